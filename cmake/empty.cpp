@@ -1,0 +1,1 @@
+// Keeps a program library that has only headers a valid static library.

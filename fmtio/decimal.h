@@ -1,0 +1,58 @@
+// Numbers to field texts and field texts to numbers.  Pure functions: no
+// state, no allocation.
+//
+// Output works on the decimal expansion of a value: a sign, up to 16
+// significant digits (correctly rounded, trailing zeros dropped) and decpt,
+// with value = 0.d1d2d3... x 10^decpt.  Zero has the digit 0, decpt 0 and no
+// sign.  The text functions write into out[0..capacity) and return the text's
+// length, or -1 when the text would be longer than `capacity` (the caller
+// then fills the field with asterisks).  The caller right-justifies the text
+// in its field.
+#pragma once
+
+#include <cstdint>
+
+#include "fmtio/fmtio.h"
+
+namespace fmtio::detail {
+
+struct DecimalExpansion {
+  bool negative = false;
+  int count = 0;       // significant digits in `digits`, 1..16
+  int decpt = 0;
+  char digits[17] = {};  // ASCII digits, NUL after the last
+};
+
+// For finite values; significantDigits is 16 for 64-bit reals (7 for 32-bit).
+DecimalExpansion expandDecimal(double value, int significantDigits = 16);
+
+// Iw.m: digits of |value| extended with zeros to at least m; '-' for a
+// negative value; '+' under SP only when a digit is shown; empty for 0 with m = 0.
+int integerText(std::int64_t value, int m, bool plusSign, char* out, int capacity);
+// Fw.d with scale factor k.
+int fixedText(double value, int d, int scale, bool plusSign, char* out, int capacity);
+// Ew.d / Ew.dEe / Dw.d; letter is 'E' or 'D'; e = 0 means the default form
+// (two digits, or the sign and three digits without the letter beyond 99).
+int exponentText(double value, int d, int e, int scale, char letter, bool plusSign, char* out, int capacity);
+// Gw.d / Gw.dEe (e = 0: default), F or E chosen from decpt before rounding.
+int generalText(double value, int d, int e, int scale, bool plusSign, char* out, int capacity);
+// The list-directed form of a 64-bit real (F24.15 when 1 <= decpt < 8,
+// otherwise one digit, the point, 15 digits and a three-digit exponent).
+int listRealText(double value, char* out, int capacity);
+
+// Infinities and values that are not a number get this one text under every
+// numeric descriptor (or asterisks when it does not fit).
+int nonFiniteText(double value, bool plusSign, char* out, int capacity);
+
+// Input.  `text` is the field after blank handling (no blanks left).
+// Integer form: optional sign and decimal digits, or b#digits; `bits` is 16
+// or 32.  Errors 6100, 6101, 6302, 6303.  An empty text is 0.
+IoStatus parseInteger(const char* text, int length, int bits, std::int32_t& out);
+// Real form: optional sign, digits with at most one point, optional exponent
+// (E or D with optional sign, or a bare sign).  Without a point the last
+// `impliedDigits` digits are the fraction; without an exponent the value is
+// divided by 10^scale.  `single` asks for a 32-bit result (rounded once,
+// from the decimal).  Errors 6102, 6103, 6104.  An empty text is 0.
+IoStatus parseReal(const char* text, int length, int impliedDigits, int scale, bool single, double& out);
+
+}  // namespace fmtio::detail

@@ -1,0 +1,130 @@
+// fmtio: formatted sequential I/O in the FORMAT notation, list-directed
+// console dialogue, console carriage control, unit connections, status values
+// and the run-time error report.  The one header a program includes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string_view>
+
+#include "fmtio/format_spec.h"
+
+namespace fmtio {
+
+// 0 on success, endOfFile at end of file, otherwise the run-time error
+// number (6000 plus the library's code for the condition).
+using IoStatus = std::int16_t;
+inline constexpr IoStatus endOfFile = -1;
+
+// Unit numbers are 16-bit; the default unit '*' is a value of its own,
+// outside the 16-bit range.
+using UnitNumber = std::int32_t;
+inline constexpr UnitNumber starUnit = -100000;
+
+enum class ItemKind : std::uint8_t { integer16, integer32, real32, real64, text };
+
+// One entry of a READ or WRITE list: a single variable or a run of `count`
+// consecutive elements transferred in storage order.  `length` is the size of
+// one element in bytes (2, 4, 4, 8, or the text length).  Writers never
+// modify through `address`.
+struct IoItem {
+  ItemKind kind;
+  void* address;
+  std::int32_t count;
+  std::int32_t length;
+
+  static IoItem of(const std::int16_t& v) { return {ItemKind::integer16, const_cast<std::int16_t*>(&v), 1, 2}; }
+  static IoItem of(const std::int32_t& v) { return {ItemKind::integer32, const_cast<std::int32_t*>(&v), 1, 4}; }
+  static IoItem of(const float& v) { return {ItemKind::real32, const_cast<float*>(&v), 1, 4}; }
+  static IoItem of(const double& v) { return {ItemKind::real64, const_cast<double*>(&v), 1, 8}; }
+  static IoItem integers(const std::int16_t* first, int n) { return {ItemKind::integer16, const_cast<std::int16_t*>(first), n, 2}; }
+  static IoItem integers(const std::int32_t* first, int n) { return {ItemKind::integer32, const_cast<std::int32_t*>(first), n, 4}; }
+  static IoItem reals(const float* first, int n) { return {ItemKind::real32, const_cast<float*>(first), n, 4}; }
+  static IoItem reals(const double* first, int n) { return {ItemKind::real64, const_cast<double*>(first), n, 8}; }
+  // `n` cells of `length` characters each, one after another, blank padded,
+  // no terminator.
+  static IoItem text(const char* first, int length, int n = 1) { return {ItemKind::text, const_cast<char*>(first), n, length}; }
+};
+
+using IoList = std::span<const IoItem>;
+
+// Per statement: which failures come back as a status instead of ending the run.
+struct IoOptions {
+  bool returnErrors = false;  // errors and end of file
+  bool returnEnd = false;     // end of file only
+};
+
+struct RecordReader {
+  // One READ statement of `unit` under `spec`.
+  static IoStatus read(UnitNumber unit, const FormatSpec& spec, IoList items, IoOptions options = {});
+  static IoStatus read(UnitNumber unit, const FormatSpec& spec, std::initializer_list<IoItem> items,
+                       IoOptions options = {}) {
+    return read(unit, spec, IoList(items.begin(), items.size()), options);
+  }
+};
+
+struct RecordWriter {
+  // One WRITE statement of `unit` under `spec`.
+  static IoStatus write(UnitNumber unit, const FormatSpec& spec, IoList items, IoOptions options = {});
+  static IoStatus write(UnitNumber unit, const FormatSpec& spec, std::initializer_list<IoItem> items = {},
+                        IoOptions options = {}) {
+    return write(unit, spec, IoList(items.begin(), items.size()), options);
+  }
+  // One list-directed WRITE statement.
+  static IoStatus writeList(UnitNumber unit, IoList items, IoOptions options = {});
+  static IoStatus writeList(UnitNumber unit, std::initializer_list<IoItem> items = {}, IoOptions options = {}) {
+    return writeList(unit, IoList(items.begin(), items.size()), options);
+  }
+};
+
+// The same statement to the console unit and then to the listing-file unit,
+// each a WRITE of its own with its own treatment of column 1.
+class DualWriter {
+ public:
+  DualWriter(UnitNumber consoleUnit, UnitNumber listingUnit) : consoleUnit_(consoleUnit), listingUnit_(listingUnit) {}
+  void write(const FormatSpec& spec, IoList items) const;
+  void write(const FormatSpec& spec, std::initializer_list<IoItem> items = {}) const {
+    write(spec, IoList(items.begin(), items.size()));
+  }
+  // The list-directed WRITE, to both units.
+  void writeList(IoList items) const;
+  void writeList(std::initializer_list<IoItem> items = {}) const { writeList(IoList(items.begin(), items.size())); }
+
+ private:
+  UnitNumber consoleUnit_;
+  UnitNumber listingUnit_;
+};
+
+struct ConsoleDialogue {
+  // One list-directed READ from the console (unit *).
+  static IoStatus readList(IoList items, IoOptions options = {});
+  static IoStatus readList(std::initializer_list<IoItem> items, IoOptions options = {}) {
+    return readList(IoList(items.begin(), items.size()), options);
+  }
+  // One READ of a console line under (A) into `length` characters.
+  static IoStatus readText(char* text, int length, IoOptions options = {});
+};
+
+// Connects `unit` to a file (or a device) for formatted sequential transfer.
+// `status` is OLD, NEW, SCRATCH or UNKNOWN and `blank` NULL or ZERO, in any
+// letter case, surrounding blanks ignored.  A blank name takes the next
+// program argument, else the library prompts for one.
+IoStatus openUnit(UnitNumber unit, std::string_view fileName, std::string_view status = "UNKNOWN",
+                  std::string_view blank = "NULL", IoOptions options = {});
+IoStatus closeUnit(UnitNumber unit, IoOptions options = {});
+
+// Called first by every program: remembers the arguments for blank file
+// names and decides whether the console is one connection (standard input
+// and output both terminals) or two.
+void startProgram(int argc, char** argv);
+
+// STOP: "Stop - Program terminated." and exit status 0, every unit closed.
+[[noreturn]] void stopProgram();
+
+// The end of the main program (exit status 0, no message) or a program's own
+// failure stop (exit status 1, after its own message): every unit is closed.
+[[noreturn]] void endProgram(int exitStatus = 0);
+
+}  // namespace fmtio

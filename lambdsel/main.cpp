@@ -1,0 +1,7 @@
+// Placeholder until the program is built: says so and fails.
+#include <cstdio>
+
+int main() {
+  std::fputs("lambdsel is not built yet.\n", stderr);
+  return 1;
+}

@@ -1,0 +1,136 @@
+// Every folder tests/e2e/<program>/<case>/ is one end-to-end case:
+//   args              optional, one program argument per line
+//   answers           optional, the bytes of standard input (typed line by line at a terminal)
+//   input/            optional, files placed in the working folder
+//   expected/status   the exit status
+//   expected/stdout   standard output through pipes
+//   expected/stdout.tty  optional: run at a pseudo-terminal too, expecting these bytes
+//   expected/stderr   optional, standard error (empty when absent)
+//   expected/files/   every file the run creates or changes, byte for byte
+// Clock digits after "BEGIN TIME = " and "END   TIME = " are masked.
+// PREDSEL_BLESS=1 writes what a run produced into expected/ (check it by hand!).
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+
+#include "tests/harness/run_program.h"
+
+namespace {
+
+struct Case {
+  std::string program;
+  std::string name;
+  std::string folder;
+};
+
+std::vector<std::string> entries(const std::string& folder, bool wantDirectories) {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (dirent* e = readdir(dir)) {
+      std::string n = e->d_name;
+      if (n == "." || n == "..") continue;
+      struct stat st;
+      if (stat((folder + "/" + n).c_str(), &st) != 0) continue;
+      if (S_ISDIR(st.st_mode) == wantDirectories) names.push_back(n);
+    }
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<Case> allCases() {
+  std::vector<Case> cases;
+  std::string root = harness::sourcePath("tests/e2e");
+  for (const auto& program : entries(root, true))
+    for (const auto& name : entries(root + "/" + program, true))
+      cases.push_back({program, name, root + "/" + program + "/" + name});
+  return cases;
+}
+
+std::string maskClock(std::string text) {
+  static const std::regex clock("(BEGIN TIME = |END   TIME = )[ 0-9]{2}:[ 0-9]{2}:[ 0-9]{2}:[ 0-9]{2}");
+  return std::regex_replace(text, clock, "$1hh:mm:ss:cc");
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+class CaseFolder : public ::testing::TestWithParam<Case> {};
+
+void check(const Case& c, harness::ConsoleMode mode) {
+  harness::RunSpec spec;
+  spec.program = c.program;
+  spec.mode = mode;
+  spec.input = harness::readFile(c.folder + "/answers");
+  {
+    std::ifstream args(c.folder + "/args");
+    for (std::string line; std::getline(args, line);) spec.arguments.push_back(line);
+  }
+  for (const auto& f : entries(c.folder + "/input", false)) spec.files[f] = harness::readFile(c.folder + "/input/" + f);
+
+  harness::RunResult r = harness::runProgram(spec);
+  ASSERT_FALSE(r.timedOut) << "the run did not end";
+  std::string expected = c.folder + "/expected";
+  bool tty = mode == harness::ConsoleMode::terminal;
+  std::string stdoutName = tty ? "/stdout.tty" : "/stdout";
+
+  if (std::getenv("PREDSEL_BLESS")) {
+    mkdir(expected.c_str(), 0755);
+    writeBytes(expected + stdoutName, r.output);
+    if (tty) return;
+    writeBytes(expected + "/status", std::to_string(r.exitStatus) + "\n");
+    if (!r.error.empty()) writeBytes(expected + "/stderr", r.error);
+    mkdir((expected + "/files").c_str(), 0755);
+    for (const auto& [name, bytes] : r.files)
+      if (!spec.files.count(name) || spec.files.at(name) != bytes) writeBytes(expected + "/files/" + name, bytes);
+    return;
+  }
+
+  EXPECT_EQ(std::atoi(harness::readFile(expected + "/status").c_str()), r.exitStatus) << "exit status";
+  std::string wantOut = maskClock(harness::readFile(expected + stdoutName));
+  std::string gotOut = maskClock(r.output);
+  EXPECT_EQ(harness::visible(wantOut), harness::visible(gotOut)) << "standard output";
+  EXPECT_EQ(harness::visible(maskClock(harness::readFile(expected + "/stderr"))), harness::visible(maskClock(r.error)))
+      << "standard error";
+
+  std::map<std::string, std::string> wantFiles = spec.files;
+  for (const auto& f : entries(expected + "/files", false)) wantFiles[f] = harness::readFile(expected + "/files/" + f);
+  for (const auto& [name, bytes] : wantFiles) {
+    auto it = r.files.find(name);
+    if (it == r.files.end()) {
+      ADD_FAILURE() << "file not written: " << name;
+      continue;
+    }
+    EXPECT_EQ(harness::visible(maskClock(bytes)), harness::visible(maskClock(it->second))) << "file " << name;
+  }
+  for (const auto& [name, bytes] : r.files)
+    if (!wantFiles.count(name)) ADD_FAILURE() << "unexpected file written: " << name;
+}
+
+TEST_P(CaseFolder, ThroughPipes) { check(GetParam(), harness::ConsoleMode::pipes); }
+
+TEST_P(CaseFolder, AtTerminal) {
+  if (!harness::fileExists(GetParam().folder + "/expected/stdout.tty") && !std::getenv("PREDSEL_BLESS_TTY"))
+    GTEST_SKIP() << "no terminal expectation for this case";
+  check(GetParam(), harness::ConsoleMode::terminal);
+}
+
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+  std::string n = info.param.program + "_" + info.param.name;
+  for (char& ch : n)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(E2E, CaseFolder, ::testing::ValuesIn(allCases()), caseName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CaseFolder);
+
+}  // namespace
