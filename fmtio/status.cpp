@@ -17,11 +17,11 @@ const char* errorMessage(int errorNumber) {
     case 6303: return "radix outside 2..36";
     case 6405: return "READ or WRITE after end of file";
     case 6407: return "keyboard line longer than 132 characters";
-    case 6412: return "invalid file name";
+    case 6412: return "invalid file name or OPEN keyword";
     case 6413: return "file already connected to another unit";
     case 6414: return "access denied";
     case 6415: return "file already exists";
-    case 6416: return "file not found";
+    case 6416: return "file or device not found";
     case 6417: return "too many open files";
     case 6418: return "too many units connected";
     case 6421: return "write refused by the system";

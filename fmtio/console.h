@@ -1,0 +1,111 @@
+// The console: the byte layer under the standard streams, and the
+// console-like connection with its 132-byte line buffer and the open-line
+// state (lineOpen, continueLine) that decides where an answer is typed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fmtio/fmtio.h"
+
+namespace fmtio::detail {
+
+// Every byte of standard input, output and error passes through one of
+// these, so that tests can put memory in place of the process's streams.
+class StandardStreams {
+ public:
+  virtual ~StandardStreams() = default;
+  // Standard input: the number of bytes read (a terminal gives at most one
+  // typed line), 0 at end of input, -1 on failure.
+  virtual long readInput(char* buffer, std::size_t capacity) = 0;
+  // Stream 1 (output) or 2 (error); false on failure with errno set.
+  virtual bool writeBytes(int stream, const char* bytes, std::size_t count) = 0;
+  // Stream 0 (input) or 1 (output).
+  virtual bool isTerminal(int stream) = 0;
+};
+
+// nullptr puts the process's own streams back.
+void useStreams(StandardStreams* streams);
+StandardStreams& streams();
+
+// Buffered output to stream 1 or 2: bytes reach the stream when the buffer
+// fills and at each flush.  Return 0 or the error of a failed write.
+IoStatus putBytes(int stream, std::string_view bytes);
+IoStatus flushStream(int stream);
+IoStatus flushStandardStreams();
+void discardStreamBuffers();
+
+// The error number of a write the system did not complete (errno).
+IoStatus writeFailure(int systemError);
+
+// Where a console-like connection reads and writes.
+enum class Endpoint : std::uint8_t {
+  standard,    // standard input and standard output
+  error,       // writes to standard error; reads meet end of file
+  null,        // writes vanish; reads meet end of file
+  descriptor,  // a device opened by the library (printer, serial port)
+};
+
+class ConsoleConnection {
+ public:
+  static constexpr int bufferSize = 132;
+
+  void attach(Endpoint endpoint, int descriptor = -1);
+  void reset();  // fresh state: nothing buffered, line not open
+  Endpoint endpoint() const { return endpoint_; }
+  int descriptor() const { return descriptor_; }
+
+  // True while a record has been written and its line not yet ended.
+  bool lineOpen = false;
+  // True when the last WRITE stopped at a backslash after its last item.
+  bool continueLine = false;
+
+  // Output.
+  IoStatus write(std::string_view bytes);
+  IoStatus flush();
+  // One finished record: carriage control from column 1 (unless the line
+  // is continued), then the rest; the line is left open.
+  IoStatus emitRecord(std::string_view record, bool stoppedAtBackslash);
+  // CR LF when the line is open; the line is then closed.
+  IoStatus endOpenLine();
+
+  // Input.  startRead applies the start-of-READ rule; readLine yields the
+  // data of the next line (up to its first CR or LF), valid until the next
+  // call; finishRead ends the READ (the user's Enter closed the line).
+  IoStatus startRead();
+  IoStatus readLine(std::string_view& data);
+  void finishRead() { lineOpen = false; }
+
+ private:
+  bool inputIsTerminal();
+  bool outputIsTerminal();
+  long fill();
+
+  Endpoint endpoint_ = Endpoint::null;
+  int descriptor_ = -1;
+  char line_[bufferSize] = {};
+  int position_ = 0;
+  int end_ = 0;
+  std::string record_;
+};
+
+// The console: one connection when standard input and output are both
+// terminals, otherwise one for input and one for output.
+class Console {
+ public:
+  void configure(bool single);
+  bool single() const { return input_ == &output_; }
+  ConsoleConnection& input() { return *input_; }
+  ConsoleConnection& output() { return output_; }
+
+ private:
+  ConsoleConnection output_;
+  ConsoleConnection separateInput_;
+  ConsoleConnection* input_ = &output_;
+};
+
+Console& console();
+
+}  // namespace fmtio::detail

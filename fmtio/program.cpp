@@ -1,0 +1,90 @@
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "fmtio/testing.h"
+#include "fmtio/units.h"
+
+namespace fmtio::detail {
+
+namespace {
+
+const char* statementName(Statement statement) {
+  switch (statement) {
+    case Statement::read: return "READ";
+    case Statement::write: return "WRITE";
+    case Statement::open: return "OPEN";
+    case Statement::close: return "CLOSE";
+    case Statement::endfile: return "ENDFILE";
+    case Statement::inquire: return "INQUIRE";
+    case Statement::locking: return "LOCKING";
+    case Statement::rewind: return "REWIND";
+    case Statement::backspace: return "BACKSPACE";
+    case Statement::eof: return "EOF";
+  }
+  return "";
+}
+
+// Every unit closed first, so that files keep what was written; then the
+// report, if any, on standard error.
+[[noreturn]] void finishRun(int exitStatus, std::string_view report) {
+  closeEverything();
+  if (!report.empty()) putBytes(2, report);
+  flushStandardStreams();
+  if (library().testMode) throw testing::RunEnded{exitStatus};
+  std::fflush(nullptr);
+  ::_exit(exitStatus);
+}
+
+}  // namespace
+
+IoStatus failStatement(Statement statement, Connection* connection, IoStatus code, IoOptions options,
+                       std::string_view name) {
+  if (code == endOfFile) {
+    if (connection && !connection->consoleLike) connection->endOfFile = true;
+    if (options.returnErrors || options.returnEnd) return endOfFile;
+    code = errEndOfFile;
+  } else if (options.returnErrors) {
+    return code;
+  }
+  std::string report = "\r\nrun-time error F";
+  report += std::to_string(code);
+  report += ": ";
+  report += statementName(statement);
+  report += '(';
+  report += connection ? std::string_view(connection->name) : name;
+  report += ')';
+  if (const char* text = errorMessage(code)) {
+    report += "\r\n- ";
+    report += text;
+  }
+  report += "\r\n";
+  finishRun(1, report);
+}
+
+void endRun(int exitStatus) { finishRun(exitStatus, {}); }
+
+}  // namespace fmtio::detail
+
+namespace fmtio {
+
+void startProgram(int argc, char** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+  detail::resetLibrary(std::move(arguments), false);
+}
+
+void stopProgram() {
+  detail::ConsoleConnection& out = detail::console().output();
+  out.endOpenLine();
+  out.write("Stop - Program terminated.\r\n");
+  // The final close of the console ends this line once more.
+  out.lineOpen = true;
+  out.continueLine = false;
+  detail::endRun(0);
+}
+
+void endProgram(int exitStatus) { detail::endRun(exitStatus); }
+
+}  // namespace fmtio
