@@ -17,8 +17,8 @@ struct SubjectTable {
 };
 
 struct GroupStatistics {
-  std::int32_t subjectsRead = 0;   // records read, retained or not
-  std::int16_t subjectCount = 0;   // N1 + N2
+  std::int32_t subjectsRead = 0;    // records read, retained or not
+  std::int16_t subjectCount = 0;    // N1 + N2
   std::int16_t groupSizes[2] = {};  // N1, N2
   // (g, i) for group g = 1, 2 and variable i: first the sums, then the means.
   double groupMeans[2 * variableSlots] = {};
@@ -28,5 +28,33 @@ struct GroupStatistics {
   double& mean(int g, int i) { return groupMeans[(g - 1) + 2 * (i - 1)]; }
   double mean(int g, int i) const { return groupMeans[(g - 1) + 2 * (i - 1)]; }
 };
+
+// Reads every record of unit 5 under the run's data FORMAT, keeps the
+// subjects of the two groups with their sums and cross-products, closes
+// unit 5 and writes SUBJECTS READ.  Stops the run with a message on the
+// console when a group is empty or holds a single subject, or when more
+// subjects are kept than the table holds.
+void readSubjects(const RunSettings& settings, SubjectTable& subjects, GroupStatistics& statistics);
+
+// True when one of the first `count` values equals the missing-data code.
+bool hasMissingValue(const double* values, int count, double missingCode);
+
+// The group a record's code marks: 1, 2, or 0 for neither.  The code is
+// truncated toward zero; a value outside the 16-bit range marks no group.
+int groupOfCode(double code, std::int16_t groupOneCode, std::int16_t groupTwoCode);
+
+// Sums into means, cross-products into the pooled within-group covariance,
+// then the mean difference and the midpoint.
+void computeGroupStatistics(int predictorCount, GroupStatistics& statistics);
+
+// The two mean vectors and the covariance matrix, to the console and then
+// to the listing file.
+void writeGroupStatistics(int predictorCount, const GroupStatistics& statistics);
+
+// (index) value pairs, four to a record.
+void writeIndexedValues(const double* values, int n);
+
+// A matrix in blocks of seven columns.
+void writeMatrixBlocks(const Matrix15& matrix, int rowCount, int columnCount);
 
 }  // namespace hitrankr

@@ -1,0 +1,163 @@
+#include "hitrankr/subjects.h"
+
+#include <cmath>
+
+#include "fmtio/fmtio.h"
+
+namespace hitrankr {
+namespace {
+
+using fmtio::FormatSpec;
+using fmtio::IoItem;
+
+// The program's own stops after reading: a message on the console only,
+// then STOP, which closes every unit with what it holds.
+[[noreturn]] void stopWith(const FormatSpec& message) {
+  fmtio::RecordWriter::write(6, message);
+  fmtio::stopProgram();
+}
+
+}  // namespace
+
+bool hasMissingValue(const double* values, int count, double missingCode) {
+  for (int k = 0; k < count; ++k)
+    if (values[k] == missingCode) return true;
+  return false;
+}
+
+int groupOfCode(double code, std::int16_t groupOneCode, std::int16_t groupTwoCode) {
+  const double truncated = std::trunc(code);
+  // Also false for NaN: such a record belongs to no group.
+  if (!(truncated >= -32768.0 && truncated <= 32767.0)) return 0;
+  const auto value = static_cast<std::int16_t>(truncated);
+  if (value == groupOneCode) return 1;  // first, so equal codes all go to group one
+  if (value == groupTwoCode) return 2;
+  return 0;
+}
+
+void readSubjects(const RunSettings& settings, SubjectTable& subjects, GroupStatistics& statistics) {
+  const int p = settings.predictorCount;
+  // The 20 cells in order: blanks outside literals carry no meaning, so this
+  // compiles as the text typed.
+  const FormatSpec dataFormat = FormatSpec::compile(&settings.dataFormat[0][0], sizeof settings.dataFormat);
+  statistics = GroupStatistics{};
+  std::int16_t groupOneSize = 0;
+  double record[variableSlots] = {};
+
+  while (fmtio::RecordReader::read(5, dataFormat, {IoItem::reals(record, p + 1)}, {.returnEnd = true}) !=
+         fmtio::endOfFile) {
+    ++statistics.subjectsRead;
+    if (hasMissingValue(record, p + 1, settings.missingCode)) continue;
+    const int g = groupOfCode(record[p], settings.groupOneCode, settings.groupTwoCode);
+    if (g == 0) continue;
+    if (statistics.subjectCount == subjectCapacity) {
+      // The table ends here: stop before writing past it.
+      static const FormatSpec tooMany =
+          FormatSpec::compile("(/,/,' ***ERROR:  Too many subjects - at most',I5,' can be kept.')");
+      fmtio::RecordWriter::write(6, tooMany, {IoItem::of(static_cast<std::int16_t>(subjectCapacity))});
+      fmtio::stopProgram();
+    }
+    ++statistics.subjectCount;
+    if (g == 1) ++groupOneSize;
+    const int n = statistics.subjectCount;
+    for (int i = 1; i <= p; ++i) {
+      statistics.mean(g, i) = static_cast<double>(static_cast<long double>(statistics.mean(g, i)) + record[i - 1]);
+      subjects.at(n, i) = record[i - 1];
+    }
+    subjects.at(n, p + 1) = g;
+    // Each sum is formed with a 64-bit significand and rounded when stored.
+    for (int j = 1; j <= p; ++j)
+      for (int i = 1; i <= j; ++i)
+        at(statistics.pooledCovariance, i, j) = static_cast<double>(
+            at(statistics.pooledCovariance, i, j) + static_cast<long double>(record[i - 1]) * record[j - 1]);
+  }
+  statistics.groupSizes[0] = groupOneSize;
+  statistics.groupSizes[1] = static_cast<std::int16_t>(statistics.subjectCount - groupOneSize);
+  fmtio::closeUnit(5);
+
+  static const FormatSpec subjectsRead = FormatSpec::compile("(/,' SUBJECTS READ = ',I6)");
+  fmtio::DualWriter(6, 7).write(subjectsRead, {IoItem::of(statistics.subjectsRead)});
+
+  static const FormatSpec emptyGroup =
+      FormatSpec::compile("(/,/,' ***ERROR:  At least one group is empty - check data.')");
+  if (statistics.groupSizes[0] == 0 || statistics.groupSizes[1] == 0) stopWith(emptyGroup);
+  // Leaving one subject out of a group of one leaves no group mean to
+  // classify it by.
+  static const FormatSpec singleSubject =
+      FormatSpec::compile("(/,/,' ***ERROR:  Each group needs at least two subjects - check data.')");
+  if (statistics.groupSizes[0] < 2 || statistics.groupSizes[1] < 2) stopWith(singleSubject);
+}
+
+void computeGroupStatistics(int p, GroupStatistics& statistics) {
+  const std::int16_t n1 = statistics.groupSizes[0];
+  const std::int16_t n2 = statistics.groupSizes[1];
+  for (int i = 1; i <= p; ++i) {
+    statistics.mean(1, i) = static_cast<double>(static_cast<long double>(statistics.mean(1, i)) / n1);
+    statistics.mean(2, i) = static_cast<double>(static_cast<long double>(statistics.mean(2, i)) / n2);
+  }
+  const std::int16_t d = static_cast<std::int16_t>(statistics.subjectCount - 2);
+  Matrix15& c = statistics.pooledCovariance;
+  for (int j = 1; j <= p; ++j) {
+    for (int i = 1; i <= j; ++i) {
+      // Group one's term first, group two's next; every step stored as a double.
+      at(c, i, j) = static_cast<double>(at(c, i, j) -
+                                        static_cast<long double>(statistics.mean(1, i)) * statistics.mean(1, j) * n1);
+      at(c, i, j) = static_cast<double>(at(c, i, j) -
+                                        static_cast<long double>(statistics.mean(2, i)) * statistics.mean(2, j) * n2);
+      at(c, i, j) = static_cast<double>(static_cast<long double>(at(c, i, j)) / d);
+      at(c, j, i) = at(c, i, j);
+    }
+  }
+  for (int i = 1; i <= p; ++i) {
+    statistics.meanDifference[i - 1] = statistics.mean(1, i) - statistics.mean(2, i);
+    statistics.midpoint[i - 1] =
+        static_cast<double>((static_cast<long double>(statistics.mean(1, i)) + statistics.mean(2, i)) / 2.0L);
+  }
+}
+
+void writeIndexedValues(const double* values, int n) {
+  static const FormatSpec pairs = FormatSpec::compile("(4(I6,') ',F10.4))");
+  std::int16_t index[variableSlots];
+  IoItem items[2 * variableSlots];
+  for (int k = 0; k < n; ++k) {
+    index[k] = static_cast<std::int16_t>(k + 1);
+    items[2 * k] = IoItem::of(index[k]);
+    items[2 * k + 1] = IoItem::of(values[k]);
+  }
+  fmtio::DualWriter(6, 7).write(pairs, fmtio::IoList(items, 2 * static_cast<std::size_t>(n)));
+}
+
+void writeMatrixBlocks(const Matrix15& matrix, int rowCount, int columnCount) {
+  static const FormatSpec columnNumbers = FormatSpec::compile("(' ',5X,7I10)");
+  static const FormatSpec row = FormatSpec::compile("(' ',I5,7F10.4)");
+  const fmtio::DualWriter both(6, 7);
+  for (int first = 1; first <= columnCount; first += 7) {
+    const int width = columnCount - first + 1 < 7 ? columnCount - first + 1 : 7;
+    std::int16_t numbers[7];
+    for (int k = 0; k < width; ++k) numbers[k] = static_cast<std::int16_t>(first + k);
+    both.write(columnNumbers, {IoItem::integers(numbers, width)});
+    for (int r = 1; r <= rowCount; ++r) {
+      const auto rowNumber = static_cast<std::int16_t>(r);
+      double values[7];
+      for (int k = 0; k < width; ++k) values[k] = at(matrix, r, first + k);
+      both.write(row, {IoItem::of(rowNumber), IoItem::reals(values, width)});
+    }
+  }
+}
+
+void writeGroupStatistics(int p, const GroupStatistics& statistics) {
+  static const FormatSpec groupOne = FormatSpec::compile("(/,' GROUP ONE (N =',I4,') MEANS')");
+  static const FormatSpec groupTwo = FormatSpec::compile("(/,' GROUP TWO (N =',I4,') MEANS')");
+  static const FormatSpec covariance = FormatSpec::compile("(/,' WITHIN-GROUP COVARIANCE MATRIX')");
+  const fmtio::DualWriter both(6, 7);
+  for (int g = 1; g <= 2; ++g) {
+    both.write(g == 1 ? groupOne : groupTwo, {IoItem::of(statistics.groupSizes[g - 1])});
+    Vector15 means;
+    for (int i = 1; i <= p; ++i) means[i - 1] = statistics.mean(g, i);
+    writeIndexedValues(means, p);
+  }
+  both.write(covariance);
+  writeMatrixBlocks(statistics.pooledCovariance, p, p);
+}
+
+}  // namespace hitrankr
