@@ -405,6 +405,42 @@ TEST(TextCapacity, NeverWritesPastTheCapacity) {
   }
 }
 
+// The same for parameters as a FORMAT typed by anyone may give them: huge or
+// negative d, e and k, values from the whole range, small and large fields.
+TEST(TextCapacity, HostileParametersStayInsideTheField) {
+  std::mt19937_64 random(99);
+  const int extremes[] = {0, 1, 2, 3, 15, 16, 17, 100, 1000, INT_MAX - 1, INT_MAX, -1, -2, -100, INT_MIN};
+  auto parameter = [&]() {
+    return random() % 2 ? extremes[random() % std::size(extremes)] : static_cast<int>(random() % 40) - 5;
+  };
+  std::vector<char> buffer(4096 + 64);
+  for (int i = 0; i < 60000; ++i) {
+    const std::uint64_t bits = random();
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    if (random() % 4 == 0) value = static_cast<double>(static_cast<int>(random() % 2001) - 1000) / 8;
+    const int capacity = static_cast<int>(random() % (random() % 8 == 0 ? 4096 : 40));
+    const int d = parameter();
+    const int e = parameter();
+    const int k = parameter();
+    const auto guardEnd = buffer.begin() + capacity + 64;
+    std::fill(buffer.begin(), guardEnd, '#');
+    int n = 0;
+    switch (i % 6) {
+      case 0: n = integerText(static_cast<std::int64_t>(bits), d, bits & 1, buffer.data(), capacity); break;
+      case 1: n = fixedText(value, d, k, bits & 1, buffer.data(), capacity); break;
+      case 2: n = exponentText(value, d, e, k, 'D', bits & 1, buffer.data(), capacity); break;
+      case 3: n = generalText(value, d, e, k, bits & 1, buffer.data(), capacity); break;
+      case 4: n = listRealText(value, buffer.data(), capacity); break;
+      case 5: n = nonFiniteText(value, bits & 1, buffer.data(), capacity); break;
+    }
+    ASSERT_LE(n, capacity) << i;
+    ASSERT_GE(n, -1) << i;
+    for (std::size_t j = static_cast<std::size_t>(capacity); j < static_cast<std::size_t>(capacity) + 64; ++j)
+      ASSERT_EQ(buffer[j], '#') << "case " << i << " kind " << i % 6 << " d=" << d << " e=" << e << " k=" << k;
+  }
+}
+
 // ---------------------------------------------------------------- integer input
 
 TEST(ParseInteger, DecimalAndRadixForms) {
@@ -580,6 +616,30 @@ TEST(ParseReal, ReadsBackWhatTheExponentFormWrites) {
     ASSERT_STREQ(a.digits, b.digits) << std::string(buffer, n);
     ASSERT_EQ(a.decpt, b.decpt);
     ASSERT_EQ(a.negative, b.negative);
+  }
+}
+
+// Any text: a status from the list and, on success only, a value.
+TEST(ParseInput, ArbitraryTextsGiveAStatusFromTheList) {
+  std::mt19937_64 random(5);
+  const char alphabet[] = "0123456789+-.eEdD#aAzZ9 0,";
+  char text[130];
+  for (int i = 0; i < 200000; ++i) {
+    const int length = static_cast<int>(random() % (random() % 16 == 0 ? 130 : 12));
+    for (int j = 0; j < length; ++j) text[j] = alphabet[random() % (sizeof alphabet - 1)];
+    std::int32_t integer = 0;
+    const IoStatus a = parseInteger(text, length, random() % 2 ? 16 : 32, integer);
+    EXPECT_TRUE(a == 0 || a == errIntegerOverflow || a == errIntegerCharacter || a == errRadixBase ||
+                a == errRadixSecondHash)
+        << std::string(text, length);
+    double real = 0;
+    const IoStatus b =
+        parseReal(text, length, static_cast<int>(random() % 5), static_cast<int>(random() % 7) - 3, random() % 2, real);
+    EXPECT_TRUE(b == 0 || b == errNoRealNumber || b == errRealLeftover || b == errRealRange)
+        << std::string(text, length);
+    if (b == 0) {
+      EXPECT_TRUE(std::isfinite(real));
+    }
   }
 }
 
