@@ -1,5 +1,7 @@
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include "fmtio/console.h"
 #include "tests/fmtio/unit_fixture.h"
 
 namespace {
@@ -131,5 +133,200 @@ TEST_F(DiskFiles, ProgramEndClosesEveryUnitSoFilesKeepTheirRecords) {
   EXPECT_EQ(fileBytes("B.LIS"), "kept b\r\n");
   EXPECT_EQ(capture.output, "");
 }
+
+}  // namespace
+
+namespace {
+
+using fmtio::closeUnit;
+using fmtio::IoOptions;
+using fmtio::openUnit;
+using fmtio_test::UnitFixture;
+
+constexpr IoOptions returned{true, false};
+
+class Opening : public UnitFixture {};
+
+TEST_F(Opening, BlankNamesTakeTheArgumentsInOrderThenPrompt) {
+  restart("  data.txt \n", false, {"IN.DAT", "OUT.LIS"});
+  putFile("IN.DAT", "in\n");
+  ASSERT_EQ(openUnit(5, "   ", "OLD"), 0);
+  ASSERT_EQ(openUnit(6, "", "NEW"), 0);
+  ASSERT_EQ(openUnit(7, ""), 0);
+  EXPECT_EQ(capture.output, "File name missing or blank - please enter file name\r\nUNIT 7? ");
+  ASSERT_EQ(writeRecords(6, {"to out"}), 0);
+  ASSERT_EQ(writeRecords(7, {"to data"}), 0);
+  std::string r;
+  ASSERT_EQ(readRecord(5, r), 0);
+  EXPECT_EQ(r, "in");
+  EXPECT_EQ(runEnds([] { fmtio::endProgram(); }), 0);
+  EXPECT_EQ(fileBytes("OUT.LIS"), "to out\r\n");
+  EXPECT_EQ(fileBytes("data.txt"), "to data\r\n");
+}
+
+TEST_F(Opening, ThePromptIsRepeatedWhileTheAnswerIsBlank) {
+  const std::string prompt = "File name missing or blank - please enter file name\r\nUNIT 12? ";
+  // Redirected: the output's line stays open across each answer.
+  restart("\n   \nX.DAT\n", false);
+  ASSERT_EQ(writeRecords(6, {" OPENING"}), 0);
+  ASSERT_EQ(openUnit(12, " "), 0);
+  ASSERT_EQ(writeRecords(6, {" OPENED"}), 0);
+  fmtio::detail::flushStandardStreams();
+  EXPECT_EQ(capture.output, "OPENING\r\n" + prompt + "\r\n" + prompt + "\r\n" + prompt + "\r\nOPENED");
+  // At a terminal the user's Enter ended each line.
+  restart("\n   \nX.DAT\n", true);
+  ASSERT_EQ(writeRecords(6, {" OPENING"}), 0);
+  ASSERT_EQ(openUnit(12, " "), 0);
+  ASSERT_EQ(writeRecords(6, {" OPENED"}), 0);
+  EXPECT_EQ(capture.output, "OPENING\r\n" + prompt + prompt + prompt + "OPENED");
+}
+
+TEST_F(Opening, NamesAreTrimmedAndCut) {
+  std::string longName(100, 'n');
+  restart("", false, {" " + longName});
+  ASSERT_EQ(openUnit(1, ""), 0);        // at most 80 characters of an argument
+  ASSERT_EQ(openUnit(2, longName), 0);  // at most 81 of a given name
+  ASSERT_EQ(openUnit(3, "  spaced.dat  "), 0);
+  EXPECT_EQ(runEnds([] { fmtio::endProgram(); }), 0);
+  EXPECT_TRUE(std::filesystem::exists(std::string(79, 'n')));  // the leading blank counted
+  EXPECT_TRUE(std::filesystem::exists(std::string(81, 'n')));
+  EXPECT_TRUE(std::filesystem::exists("spaced.dat"));
+}
+
+TEST_F(Opening, EndOfInputAtThePromptFailsTheOpen) {
+  restart("");
+  EXPECT_EQ(runEnds([] { openUnit(7, ""); }), 1);
+  EXPECT_EQ(capture.error, "\r\nrun-time error F6501: OPEN()\r\n- end of file encountered\r\n");
+}
+
+TEST_F(Opening, AUnitNotConnectedIsConnectedByABlankName) {
+  restart("", false, {"AUTO.DAT"});
+  putFile("AUTO.DAT", "auto\n");
+  std::string r;
+  ASSERT_EQ(readRecord(11, r), 0);
+  EXPECT_EQ(r, "auto");
+}
+
+TEST_F(Opening, StatusErrors) {
+  putFile("OLD.DAT", "x\n");
+  std::filesystem::create_directory("FOLDER");
+  EXPECT_EQ(openUnit(1, "MISSING.DAT", "OLD", "NULL", returned), 6416);
+  EXPECT_EQ(openUnit(1, "OLD.DAT", "NEW", "NULL", returned), 6415);
+  EXPECT_EQ(openUnit(1, "OLD.DAT", "SCRATCH", "NULL", returned), 6415);
+  EXPECT_EQ(openUnit(1, "FOLDER", "OLD", "NULL", returned), 6414);
+  EXPECT_EQ(openUnit(1, "NODIR/X.DAT", "NEW", "NULL", returned), 6416);
+  EXPECT_EQ(openUnit(1, "OLD.DAT", "OLDER", "NULL", returned), 6412);
+  EXPECT_EQ(openUnit(1, "OLD.DAT", "OLD", "ZEROS", returned), 6412);
+  EXPECT_EQ(openUnit(1, "OLD.DAT", "  old ", " zero", returned), 0);
+  EXPECT_EQ(fileBytes("OLD.DAT"), "x\n");
+}
+
+TEST_F(Opening, TooManyOpenFilesIs6417) {
+  rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  int lowest = dup(0);
+  ASSERT_GE(lowest, 0);
+  close(lowest);
+  rlimit tight = saved;
+  tight.rlim_cur = static_cast<rlim_t>(lowest);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+  fmtio::IoStatus s = openUnit(1, "ANY.DAT", "NEW", "NULL", returned);
+  setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(s, 6417);
+}
+
+TEST_F(Opening, AFileHeldByAnotherUnitIs6413) {
+  ASSERT_EQ(openUnit(7, "Shared.Dat", "NEW"), 0);
+  EXPECT_EQ(openUnit(8, "SHARED.DAT", "UNKNOWN", "NULL", returned), 6413);
+  EXPECT_EQ(runEnds([] { openUnit(8, "shared.dat"); }), 1);
+  EXPECT_EQ(capture.error,
+            "\r\nrun-time error F6413: OPEN(shared.dat)\r\n- file already connected to another unit\r\n");
+}
+
+TEST_F(Opening, TheNullDeviceMayServeManyUnits) {
+  ASSERT_EQ(openUnit(7, "NUL"), 0);
+  ASSERT_EQ(openUnit(8, "nul.lst"), 0);
+  ASSERT_EQ(writeRecords(7, {" gone"}), 0);
+  std::string r;
+  EXPECT_EQ(readRecord(8, r, {false, true}), fmtio::endOfFile);
+  EXPECT_EQ(readRecord(8, r, {false, true}), fmtio::endOfFile);  // a device is never marked
+  EXPECT_EQ(runEnds([] { fmtio::endProgram(); }), 0);
+  EXPECT_EQ(capture.output, "");
+  EXPECT_FALSE(std::filesystem::exists("NUL"));
+}
+
+TEST_F(Opening, TwentyUnitsAtMost) {
+  for (int u = 1; u <= 20; ++u) ASSERT_EQ(openUnit(u, "F" + std::to_string(u) + ".DAT"), 0);
+  EXPECT_EQ(openUnit(21, "F21.DAT", "UNKNOWN", "NULL", returned), 6418);
+  ASSERT_EQ(openUnit(20, "F20.DAT", "UNKNOWN", "ZERO"), 0);  // the same file again
+  ASSERT_EQ(closeUnit(3), 0);
+  EXPECT_EQ(openUnit(21, "F21.DAT", "UNKNOWN", "NULL", returned), 0);
+}
+
+TEST_F(Opening, TheSameFileAgainOnlyChangesBlankZero) {
+  putFile("IN.DAT", "1\n2\n");
+  ASSERT_EQ(openUnit(5, "IN.DAT", "OLD"), 0);
+  std::string r;
+  ASSERT_EQ(readRecord(5, r), 0);
+  using namespace fmtio::detail;
+  fmtio::IoStatus s;
+  EXPECT_FALSE(blanksAreZeros(*unitForTransfer(5, Direction::input, Statement::read, {}, s)));
+  ASSERT_EQ(openUnit(5, "in.dat", "OLD", "ZERO"), 0);
+  EXPECT_TRUE(blanksAreZeros(*unitForTransfer(5, Direction::input, Statement::read, {}, s)));
+  ASSERT_EQ(readRecord(5, r), 0);
+  EXPECT_EQ(r, "2");
+}
+
+TEST_F(Opening, AnotherFileOnTheSameUnitClosesTheFirst) {
+  ASSERT_EQ(openUnit(7, "FIRST.LIS", "NEW"), 0);
+  ASSERT_EQ(writeRecords(7, {"one"}), 0);
+  ASSERT_EQ(openUnit(7, "SECOND.LIS", "NEW"), 0);
+  EXPECT_EQ(fileBytes("FIRST.LIS"), "one\r\n");
+  EXPECT_EQ(openUnit(8, "FIRST.LIS", "OLD"), 0);  // no longer held
+}
+
+TEST_F(Opening, TheConsoleByName) {
+  ASSERT_EQ(openUnit(7, "con.dat"), 0);
+  ASSERT_EQ(openUnit(8, "USER"), 0);
+  ASSERT_EQ(writeRecords(7, {" one"}), 0);
+  ASSERT_EQ(writeRecords(8, {"0two"}), 0);
+  ASSERT_EQ(writeRecords(6, {"+three"}), 0);
+  ASSERT_EQ(closeUnit(7), 0);
+  EXPECT_EQ(capture.output, "one\r\n\r\ntwo\rthree\r\n");
+  EXPECT_FALSE(std::filesystem::exists("con.dat"));
+}
+
+TEST_F(Opening, StandardErrorByName) {
+  ASSERT_EQ(openUnit(9, "Err"), 0);
+  ASSERT_EQ(writeRecords(9, {" warning", " again"}), 0);
+  EXPECT_EQ(runEnds([] { fmtio::endProgram(); }), 0);
+  EXPECT_EQ(capture.error, "warning\r\nagain\r\n");
+  EXPECT_EQ(capture.output, "");
+}
+
+TEST_F(Opening, DeviceNamesOnlyBeforeTheLastPeriod) {
+  ASSERT_EQ(openUnit(7, "my.con", "NEW"), 0);
+  ASSERT_EQ(openUnit(8, "CONS", "NEW"), 0);
+  ASSERT_EQ(openUnit(9, "nul.x.y", "NEW"), 0);
+  EXPECT_EQ(runEnds([] { fmtio::endProgram(); }), 0);
+  EXPECT_TRUE(std::filesystem::exists("my.con"));
+  EXPECT_TRUE(std::filesystem::exists("CONS"));
+  EXPECT_TRUE(std::filesystem::exists("nul.x.y"));
+}
+
+TEST_F(Opening, APrinterThatTheMachineLacksFailsTheOpen) {
+  if (std::filesystem::exists("/dev/lp0")) GTEST_SKIP() << "this machine has a printer device";
+  EXPECT_EQ(openUnit(7, "PRN", "UNKNOWN", "NULL", returned), 6416);
+  EXPECT_EQ(openUnit(7, "lpt1.txt", "UNKNOWN", "NULL", returned), 6416);
+}
+
+TEST_F(Opening, AWriteTheSystemDoesNotCompleteIs6422WhenTheDiskIsFull) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP();
+  ASSERT_EQ(openUnit(7, "/dev/full", "OLD"), 0);
+  ASSERT_EQ(writeRecords(7, {"x"}), 0);  // still in the buffer
+  EXPECT_EQ(closeUnit(7, returned), 6422);
+}
+
+TEST_F(Opening, CloseOfAUnitNotConnectedIsIgnored) { EXPECT_EQ(closeUnit(33), 0); }
 
 }  // namespace
