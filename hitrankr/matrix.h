@@ -4,6 +4,8 @@
 // explicitly, elements numbered from 1 and stored column-major.
 #pragma once
 
+#include <cstdint>
+
 #include "hitrankr/settings.h"
 
 namespace hitrankr {
@@ -14,6 +16,43 @@ using Vector15 = double[variableSlots];
 inline double& at(Matrix15& a, int i, int j, int ld = variableSlots) { return a[(i - 1) + ld * (j - 1)]; }
 inline double at(const Matrix15& a, int i, int j, int ld = variableSlots) { return a[(i - 1) + ld * (j - 1)]; }
 
-// (The kernels are declared below by the matrix routines' author.)
+// How an orthogonalisation or an inversion ended.  Only `ok` leaves defined
+// results; the other two leave the outputs unspecified.
+enum class InversionStatus : std::uint8_t {
+  ok,
+  singular,       // a singular value is zero, or its reciprocal is not finite
+  noConvergence,  // maximumSweeps sweeps without convergence (NaN input, for one)
+};
+
+// Far more sweeps than a covariance matrix of order 14 ever needs; the cap
+// only keeps input that cannot converge from hanging the run.
+inline constexpr int maximumSweeps = 100;
+
+// y(i) = sum over j of a(j, i) x(j): column i of a with x.  Each sum starts at
+// 0 and runs in increasing j.
+void multiplyTransposed(const Vector15& x, const Matrix15& a, Vector15& y, std::int16_t n, std::int16_t ld);
+
+// y(i) = sum over j of a(i, j) x(j): row i of a with x, in increasing j.
+void multiply(const Matrix15& a, const Vector15& x, Vector15& y, std::int16_t n, std::int16_t ld);
+
+// The sum over i of y(i) x(i), accumulated in double in increasing i, then
+// rounded to single precision.  ld is accepted for the common calling style.
+float dotProduct(const Vector15& y, const Vector15& x, std::int16_t n, std::int16_t ld);
+
+// One-sided Jacobi: rotates the columns of a in pairs until every pair is
+// orthogonal within tol = s * 1.0e-10 / n (s the sum of squares of a) and the
+// columns stand longest first, then puts the column lengths in sv(1..n) and
+// normalises the columns.  For a symmetric positive definite a the columns
+// end as its eigenvectors and sv as its eigenvalues, largest first.  A zero
+// column length is reported instead of divided by.  `pairsVisited`, when
+// given, receives the number of column pairs examined.
+InversionStatus orthogonaliseColumns(Matrix15& a, Vector15& sv, std::int16_t n, std::int16_t ld,
+                                     std::int32_t* pairsVisited = nullptr);
+
+// ainv = U diag(1/sv) U^T, the inverse of the symmetric positive definite a.
+// For n >= 2, a is left holding U (the eigenvectors), sv the eigenvalues and
+// work U diag(1/sv); for n = 1, ainv = 1/a(1,1) and a(1,1) becomes 1.
+InversionStatus invertSymmetric(Matrix15& a, Matrix15& ainv, Vector15& sv, Matrix15& work, std::int16_t n,
+                                std::int16_t ld);
 
 }  // namespace hitrankr

@@ -1,0 +1,309 @@
+#include "hitrankr/hitrate.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "tests/hitrankr/two_groups.h"
+
+namespace hitrankr {
+namespace {
+
+using testing::buildTwoGroups;
+using testing::randomSubjects;
+using testing::Subject;
+using testing::TwoGroups;
+
+std::vector<int> variablesOf(int subset, int p) {
+  std::vector<int> v;
+  for (int i = 1; i <= p; ++i)
+    if (subset & (1 << (i - 1))) v.push_back(i);
+  return v;
+}
+
+std::vector<char> flagsOf(int subset, int p) {
+  std::vector<char> flags(p);
+  for (int i = 0; i < p; ++i) flags[i] = (subset >> i) & 1;
+  return flags;
+}
+
+// The evaluation one subject at a time, straight from its description:
+// the reference for the lane-parallel one.
+struct Reference {
+  Evaluation outcome = Evaluation::counted;
+  int hits[2] = {};
+  std::vector<float> scores;
+  std::vector<ScoreTrace> traces;
+};
+
+Reference evaluateOneByOne(const TwoGroups& data, const std::vector<int>& variables) {
+  const GroupStatistics& s = data.statistics;
+  const int k = static_cast<int>(variables.size());
+  Matrix15 sub = {}, inverse = {}, work = {};
+  Vector15 sv = {}, d = {}, mp = {};
+  for (int c = 1; c <= k; ++c) {
+    d[c - 1] = s.meanDifference[variables[c - 1] - 1];
+    mp[c - 1] = s.midpoint[variables[c - 1] - 1];
+    for (int l = 1; l <= k; ++l) at(sub, c, l) = at(s.pooledCovariance, variables[c - 1], variables[l - 1]);
+  }
+  Reference result;
+  if (invertSymmetric(sub, inverse, sv, work, static_cast<std::int16_t>(k), variableSlots) != InversionStatus::ok) {
+    result.outcome = Evaluation::leftOut;
+    return result;
+  }
+  const int p = data.settings.predictorCount;
+  for (int n = 1; n <= s.subjectCount; ++n) {
+    const int g = static_cast<int>(data.subjects.at(n, p + 1));
+    Vector15 x = {}, m = {};
+    for (int c = 0; c < k; ++c) {
+      x[c] = data.subjects.at(n, variables[c]);
+      m[c] = s.mean(g, variables[c]);
+    }
+    ScoreTrace trace;
+    const float score = leaveOneOutScore(x, m, s.groupSizes[g - 1], s.subjectCount, g, inverse, d, mp,
+                                         static_cast<std::int16_t>(k), &trace);
+    result.scores.push_back(score);
+    result.traces.push_back(trace);
+    if (std::isnan(score)) result.outcome = Evaluation::leftOut;
+    const double widened = score;
+    if (g == 1 ? widened > data.settings.logPriorRatio : widened <= data.settings.logPriorRatio) ++result.hits[g - 1];
+  }
+  return result;
+}
+
+struct Evaluated {
+  Evaluation outcome;
+  SubsetRecord record;
+  std::vector<float> scores;
+  std::vector<ScoreTrace> traces;
+};
+
+Evaluated evaluateFast(HitRateContext& context, int subset, int p, int n) {
+  Evaluated e;
+  e.scores.assign(n, 0.0f);
+  e.traces.assign(n, ScoreTrace{});
+  std::vector<char> flags = flagsOf(subset, p);
+  bool membership[maximumPredictors] = {};
+  for (int i = 0; i < p; ++i) membership[i] = flags[i];
+  e.outcome = evaluateSubset(context, membership, e.record, e.scores.data(), e.traces.data());
+  return e;
+}
+
+std::uint32_t bits(float f) {
+  std::uint32_t b;
+  std::memcpy(&b, &f, sizeof b);
+  return b;
+}
+
+// The score of subject `left` refitted from scratch without it: both means
+// and the pooled covariance (divisor N - 3) of the other subjects, in long
+// double, and the linear system solved by elimination.
+long double refitScore(const TwoGroups& data, const std::vector<int>& variables, int left) {
+  const int k = static_cast<int>(variables.size());
+  long double mean[2][14] = {};
+  int count[2] = {};
+  for (int n = 0; n < static_cast<int>(data.list.size()); ++n) {
+    if (n == left) continue;
+    const Subject& s = data.list[n];
+    ++count[s.group - 1];
+    for (int c = 0; c < k; ++c) mean[s.group - 1][c] += s.values[variables[c] - 1];
+  }
+  for (int g = 0; g < 2; ++g)
+    for (int c = 0; c < k; ++c) mean[g][c] /= count[g];
+  long double system[14][15] = {};
+  for (int n = 0; n < static_cast<int>(data.list.size()); ++n) {
+    if (n == left) continue;
+    const Subject& s = data.list[n];
+    for (int r = 0; r < k; ++r)
+      for (int c = 0; c < k; ++c)
+        system[r][c] += (s.values[variables[r] - 1] - mean[s.group - 1][r]) *
+                        (s.values[variables[c] - 1] - mean[s.group - 1][c]) / (data.list.size() - 3.0L);
+  }
+  const Subject& subject = data.list[left];
+  for (int r = 0; r < k; ++r) system[r][k] = subject.values[variables[r] - 1] - (mean[0][r] + mean[1][r]) / 2;
+  for (int c = 0; c < k; ++c) {
+    int pivot = c;
+    for (int r = c + 1; r < k; ++r)
+      if (std::fabs(system[r][c]) > std::fabs(system[pivot][c])) pivot = r;
+    std::swap(system[c], system[pivot]);
+    for (int r = 0; r < k; ++r) {
+      if (r == c) continue;
+      const long double factor = system[r][c] / system[c][c];
+      for (int j = c; j <= k; ++j) system[r][j] -= factor * system[c][j];
+    }
+  }
+  long double score = 0;
+  for (int c = 0; c < k; ++c) score += (mean[0][c] - mean[1][c]) * system[c][k] / system[c][c];
+  return score;
+}
+
+TEST(LeaveOneOut, EveryScoreMatchesARefitWithoutTheSubject) {
+  const int p = 4;
+  auto data = std::make_unique<TwoGroups>();
+  buildTwoGroups(*data, p, randomSubjects(p, 9, 7, 17));
+  auto context = std::make_unique<HitRateContext>();
+  prepareHitRate(*context, data->settings, data->statistics, data->subjects);
+  const int n = data->statistics.subjectCount;
+  for (int subset = 1; subset < (1 << p); ++subset) {
+    const std::vector<int> variables = variablesOf(subset, p);
+    const Evaluated fast = evaluateFast(*context, subset, p, n);
+    ASSERT_EQ(fast.outcome, Evaluation::counted);
+    for (int left = 0; left < n; ++left) {
+      const double expected = static_cast<double>(refitScore(*data, variables, left));
+      EXPECT_NEAR(fast.scores[left], expected, 1e-6 * std::max(1.0, std::fabs(expected)))
+          << "subset " << subset << ", subject " << left + 1;
+    }
+  }
+}
+
+TEST(LeaveOneOut, SideBySideEvaluationIsBitIdenticalToOneByOne) {
+  struct Case {
+    int p, n1, n2;
+    double cut;
+    int stride;  // evaluate every stride-th subset
+  };
+  const Case cases[] = {
+      {7, 45, 38, 0.0, 1},
+      {5, 8, 16, std::log(0.8 / 0.2), 1},
+      {3, 2, 3, std::log(0.3 / 0.7), 1},
+      {14, 500, 500, 0.0, 211},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "p " << c.p << ", N1 " << c.n1 << ", N2 " << c.n2);
+    auto data = std::make_unique<TwoGroups>();
+    buildTwoGroups(*data, c.p, randomSubjects(c.p, c.n1, c.n2, 1000 + c.p), c.cut);
+    auto context = std::make_unique<HitRateContext>();
+    prepareHitRate(*context, data->settings, data->statistics, data->subjects);
+    const int n = data->statistics.subjectCount;
+    int compared = 0;
+    for (int subset = 1; subset < (1 << c.p); subset += c.stride) {
+      const Reference reference = evaluateOneByOne(*data, variablesOf(subset, c.p));
+      const Evaluated fast = evaluateFast(*context, subset, c.p, n);
+      ASSERT_EQ(fast.outcome, reference.outcome) << "subset " << subset;
+      if (reference.outcome == Evaluation::leftOut) continue;
+      ++compared;
+      EXPECT_EQ(fast.record(17), reference.hits[0]) << "subset " << subset;
+      EXPECT_EQ(fast.record(18), reference.hits[1]) << "subset " << subset;
+      EXPECT_EQ(fast.record(19), reference.hits[0] + reference.hits[1]);
+      // Every bit of the scores and of the double sums behind them (a
+      // difference there would only now and then reach a rounded score).
+      for (int m = 0; m < n; ++m) {
+        ASSERT_EQ(bits(fast.scores[m]), bits(reference.scores[m])) << "subset " << subset << ", subject " << m + 1;
+        ASSERT_EQ(fast.traces[m].quadraticForm, reference.traces[m].quadraticForm) << subset << ", " << m + 1;
+        ASSERT_EQ(fast.traces[m].product, reference.traces[m].product) << subset << ", " << m + 1;
+      }
+    }
+    EXPECT_GT(compared, 0);
+  }
+}
+
+TEST(LeaveOneOut, RecordListsTheSubsetInIncreasingOrder) {
+  const int p = 6;
+  auto data = std::make_unique<TwoGroups>();
+  buildTwoGroups(*data, p, randomSubjects(p, 12, 10, 5));
+  auto context = std::make_unique<HitRateContext>();
+  prepareHitRate(*context, data->settings, data->statistics, data->subjects);
+  const Evaluated e = evaluateFast(*context, 0b101010, p, data->statistics.subjectCount);
+  ASSERT_EQ(e.outcome, Evaluation::counted);
+  EXPECT_EQ(e.record(16), 3);
+  EXPECT_EQ(e.record(1), 2);
+  EXPECT_EQ(e.record(2), 4);
+  EXPECT_EQ(e.record(3), 6);
+  EXPECT_LE(e.record(17), 12);
+  EXPECT_LE(e.record(18), 10);
+  EXPECT_EQ(e.record(19), e.record(17) + e.record(18));
+}
+
+// Group one {1, 3, 8} (mean 4), group two {3, 5, -2} (mean 2).  Without 8,
+// group one's mean is 2, and without -2 group two's is 4: for both subjects
+// the mean difference without them is exactly 0, and so is their score.
+std::vector<Subject> zeroScoreSubjects() { return {{{1}, 1}, {{3}, 1}, {{8}, 1}, {{3}, 2}, {{5}, 2}, {{-2}, 2}}; }
+
+TEST(ClassificationRule, AScoreEqualToTheCutCountsForGroupTwo) {
+  auto data = std::make_unique<TwoGroups>();
+  buildTwoGroups(*data, 1, zeroScoreSubjects());
+  auto context = std::make_unique<HitRateContext>();
+  prepareHitRate(*context, data->settings, data->statistics, data->subjects);
+  const Evaluated e = evaluateFast(*context, 1, 1, 6);
+  ASSERT_EQ(e.outcome, Evaluation::counted);
+  EXPECT_EQ(e.scores[2], 0.0f);
+  EXPECT_EQ(e.scores[5], 0.0f);
+  // The four others lie on their own group's side of the midpoint.
+  for (int m : {0, 1}) EXPECT_LT(e.scores[m], 0.0f) << m;
+  EXPECT_GT(e.scores[3], 0.0f);
+  EXPECT_GT(e.scores[4], 0.0f);
+  // Subjects 1 and 2 score below 0 though in group one (misses), 8 scores 0
+  // (a miss for group one); 3 and 5 of group two score above 0 (misses), -2
+  // scores 0 (a hit for group two).
+  EXPECT_EQ(e.record(17), 0);
+  EXPECT_EQ(e.record(18), 1);
+  EXPECT_EQ(e.record(19), 1);
+}
+
+TEST(ClassificationRule, UnequalPriorsMoveTheCutToTheLogOfTheirRatio) {
+  const int p = 3;
+  const double cut = std::log(0.8 / 0.2);  // ln 4
+  auto equal = std::make_unique<TwoGroups>();
+  auto unequal = std::make_unique<TwoGroups>();
+  const std::vector<Subject> list = randomSubjects(p, 40, 40, 99);
+  buildTwoGroups(*equal, p, list, 0.0);
+  buildTwoGroups(*unequal, p, list, cut);
+  auto context = std::make_unique<HitRateContext>();
+  prepareHitRate(*context, equal->settings, equal->statistics, equal->subjects);
+  const Evaluated atZero = evaluateFast(*context, 0b111, p, 80);
+  prepareHitRate(*context, unequal->settings, unequal->statistics, unequal->subjects);
+  const Evaluated atLn4 = evaluateFast(*context, 0b111, p, 80);
+  ASSERT_EQ(atZero.outcome, Evaluation::counted);
+  ASSERT_EQ(atLn4.outcome, Evaluation::counted);
+  // Group one loses the subjects scoring in (0, ln 4]; group two gains them.
+  int between[2] = {};
+  for (int m = 0; m < 80; ++m) {
+    EXPECT_EQ(bits(atZero.scores[m]), bits(atLn4.scores[m]));
+    if (atZero.scores[m] > 0.0f && atZero.scores[m] <= cut) ++between[list[m].group - 1];
+  }
+  ASSERT_GT(between[0] + between[1], 0);
+  EXPECT_EQ(atLn4.record(17), atZero.record(17) - between[0]);
+  EXPECT_EQ(atLn4.record(18), atZero.record(18) + between[1]);
+}
+
+TEST(LeftOutSubsets, AVariableWithoutWithinGroupVariationCannotBeInverted) {
+  // Variable 2 is 1 throughout group one and 3 throughout group two.  Whole
+  // numbers and groups of 8 keep every sum and mean exact, so its covariances
+  // come out exactly zero (with rounding they would only be tiny, and such a
+  // nearly singular subset is counted like any other).
+  std::vector<Subject> list = randomSubjects(3, 8, 8, 3);
+  for (Subject& s : list) {
+    for (double& v : s.values) v = std::round(4 * v);
+    s.values[1] = s.group == 1 ? 1.0 : 3.0;
+  }
+  auto data = std::make_unique<TwoGroups>();
+  buildTwoGroups(*data, 3, list);
+  for (int j = 1; j <= 3; ++j) ASSERT_EQ(at(data->statistics.pooledCovariance, 2, j), 0.0);
+  auto context = std::make_unique<HitRateContext>();
+  prepareHitRate(*context, data->settings, data->statistics, data->subjects);
+  for (int subset = 1; subset < 8; ++subset) {
+    const Evaluated e = evaluateFast(*context, subset, 3, 16);
+    EXPECT_EQ(e.outcome, (subset & 2) ? Evaluation::leftOut : Evaluation::counted) << subset;
+    EXPECT_EQ(e.record(16), static_cast<int>(variablesOf(subset, 3).size()));
+  }
+}
+
+TEST(LeftOutSubsets, ASubjectWhoseRemovalLeavesTheCovarianceSingular) {
+  // Variable 1 varies only in group one, which has two subjects: without
+  // either of them the pooled variance is 0, and den = 1 - f Q is exactly 0.
+  const std::vector<Subject> list = {{{0, 1.5}, 1}, {{2, 0.5}, 1}, {{5, 2.0}, 2}, {{5, 1.0}, 2}, {{5, 3.5}, 2}};
+  auto data = std::make_unique<TwoGroups>();
+  buildTwoGroups(*data, 2, list);
+  auto context = std::make_unique<HitRateContext>();
+  prepareHitRate(*context, data->settings, data->statistics, data->subjects);
+  const Evaluated one = evaluateFast(*context, 0b01, 2, 5);
+  EXPECT_EQ(one.outcome, Evaluation::leftOut);
+  EXPECT_TRUE(std::isnan(evaluateOneByOne(*data, {1}).scores[0]));
+  const Evaluated two = evaluateFast(*context, 0b10, 2, 5);
+  EXPECT_EQ(two.outcome, Evaluation::counted);
+}
+
+}  // namespace
+}  // namespace hitrankr

@@ -1,0 +1,249 @@
+#include "hitrankr/matrix.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+namespace hitrankr {
+namespace {
+
+constexpr std::int16_t ld = variableSlots;
+
+struct Square {
+  Matrix15 m = {};
+  double& operator()(int i, int j) { return at(m, i, j); }
+  double operator()(int i, int j) const { return at(m, i, j); }
+};
+
+Square diagonal(std::initializer_list<double> values) {
+  Square s;
+  int i = 1;
+  for (double v : values) s(i, i) = v, ++i;
+  return s;
+}
+
+TEST(MatrixProducts, SumInIncreasingIndexOrderWithTheirOwnOrientation) {
+  // 1 + 2^54 rounds to 2^54, so the terms (1, 2^54, -2^54) sum to 0 left to
+  // right and to 1 in any order that adds the large ones first.
+  const double big = std::ldexp(1.0, 54);
+  Square a;
+  const double rows[3][3] = {{1, big, -big}, {5, 0, 0}, {7, 0, 0}};
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) a(i, j) = rows[i - 1][j - 1];
+  Vector15 ones = {1, 1, 1};
+  Vector15 y = {};
+  multiply(a.m, ones, y, 3, ld);  // row sums
+  EXPECT_EQ(y[0], 0.0);
+  EXPECT_EQ(y[1], 5.0);
+  EXPECT_EQ(y[2], 7.0);
+  multiplyTransposed(ones, a.m, y, 3, ld);  // column sums
+  EXPECT_EQ(y[0], 13.0);
+  EXPECT_EQ(y[1], big);
+  EXPECT_EQ(y[2], -big);
+  Vector15 x = {1, big, -big};
+  EXPECT_EQ(dotProduct(ones, x, 3, ld), 0.0f);
+}
+
+TEST(MatrixProducts, HonourTheLeadingDimension) {
+  // A 2 by 2 block stored with leading dimension 3: (i, j) at (i-1) + 3(j-1).
+  Matrix15 a = {};
+  a[0] = 1, a[1] = 2, a[3] = 3, a[4] = 4;  // rows (1 3) and (2 4)
+  Vector15 x = {10, 100};
+  Vector15 y = {};
+  multiply(a, x, y, 2, 3);
+  EXPECT_EQ(y[0], 310.0);
+  EXPECT_EQ(y[1], 420.0);
+  multiplyTransposed(x, a, y, 2, 3);
+  EXPECT_EQ(y[0], 210.0);
+  EXPECT_EQ(y[1], 430.0);
+}
+
+TEST(MatrixProducts, DotProductIsRoundedToSinglePrecision) {
+  Vector15 y = {1.0 / 3.0};
+  Vector15 x = {1.0};
+  const float r = dotProduct(y, x, 1, ld);
+  EXPECT_EQ(r, 1.0f / 3.0f);
+  EXPECT_NE(static_cast<double>(r), 1.0 / 3.0);
+}
+
+TEST(Inversion, OrderOneIsTheReciprocalWithoutIteration) {
+  Square a;
+  a(1, 1) = 4.0;
+  Matrix15 ainv = {}, work = {};
+  Vector15 sv = {};
+  ASSERT_EQ(invertSymmetric(a.m, ainv, sv, work, 1, ld), InversionStatus::ok);
+  EXPECT_EQ(at(ainv, 1, 1), 0.25);
+  EXPECT_EQ(a(1, 1), 1.0);
+}
+
+TEST(Orthogonalisation, IdentityConvergesAfterOnePair) {
+  Square a = diagonal({1, 1});
+  Vector15 sv = {};
+  std::int32_t pairs = 0;
+  ASSERT_EQ(orthogonaliseColumns(a.m, sv, 2, ld, &pairs), InversionStatus::ok);
+  EXPECT_EQ(pairs, 1);
+  EXPECT_EQ(sv[0], 1.0);
+  EXPECT_EQ(sv[1], 1.0);
+  EXPECT_EQ(a(1, 1), 1.0);
+  EXPECT_EQ(a(2, 1), 0.0);
+  EXPECT_EQ(a(1, 2), 0.0);
+  EXPECT_EQ(a(2, 2), 1.0);
+
+  Square b = diagonal({1, 1});
+  Matrix15 ainv = {}, work = {};
+  ASSERT_EQ(invertSymmetric(b.m, ainv, sv, work, 2, ld), InversionStatus::ok);
+  EXPECT_EQ(at(ainv, 1, 1), 1.0);
+  EXPECT_EQ(at(ainv, 2, 1), 0.0);
+  EXPECT_EQ(at(ainv, 1, 2), 0.0);
+  EXPECT_EQ(at(ainv, 2, 2), 1.0);
+}
+
+TEST(Orthogonalisation, ShorterColumnFirstIsRotatedBehindTheLongerOne) {
+  Square a = diagonal({1, 4});
+  Vector15 sv = {};
+  std::int32_t pairs = 0;
+  ASSERT_EQ(orthogonaliseColumns(a.m, sv, 2, ld, &pairs), InversionStatus::ok);
+  EXPECT_EQ(pairs, 2);  // the rotation, then one pair that needs nothing
+  EXPECT_EQ(sv[0], 4.0);
+  EXPECT_EQ(sv[1], 1.0);
+  // Column 1 became (0, 4) and column 2 (-1, 0) before normalisation.
+  EXPECT_EQ(a(1, 1) * sv[0], 0.0);
+  EXPECT_EQ(a(2, 1) * sv[0], 4.0);
+  EXPECT_EQ(a(1, 2) * sv[1], -1.0);
+  EXPECT_EQ(a(2, 2) * sv[1], 0.0);
+
+  Square b = diagonal({1, 4});
+  Matrix15 ainv = {}, work = {};
+  ASSERT_EQ(invertSymmetric(b.m, ainv, sv, work, 2, ld), InversionStatus::ok);
+  EXPECT_EQ(at(ainv, 1, 1), 1.0);
+  EXPECT_EQ(at(ainv, 2, 1), 0.0);
+  EXPECT_EQ(at(ainv, 1, 2), 0.0);
+  EXPECT_EQ(at(ainv, 2, 2), 0.25);
+}
+
+TEST(Orthogonalisation, StopsInMidSweepOnceAFullRunOfPairsNeedsNothing) {
+  // Only pair (1, 2) rotates.  Pairs (1, 3) and (2, 3) of the first sweep and
+  // (1, 2) of the second then complete three consecutive quiet pairs, so the
+  // second sweep stops after its first pair: 4 pairs, not 6.
+  Square a = diagonal({1, 4, 0.25});
+  Vector15 sv = {};
+  std::int32_t pairs = 0;
+  ASSERT_EQ(orthogonaliseColumns(a.m, sv, 3, ld, &pairs), InversionStatus::ok);
+  EXPECT_EQ(pairs, 4);
+  EXPECT_EQ(sv[0], 4.0);
+  EXPECT_EQ(sv[1], 1.0);
+  EXPECT_EQ(sv[2], 0.25);
+}
+
+TEST(Orthogonalisation, ARotationRestartsTheCountOfQuietPairs) {
+  // (1, 2) is quiet, (1, 3) and (2, 3) rotate, and only the three quiet pairs
+  // of the second sweep end the iteration: 6 pairs.  Counting on from the
+  // first quiet pair would stop after 5.
+  Square a = diagonal({4, 1, 9});
+  Vector15 sv = {};
+  std::int32_t pairs = 0;
+  ASSERT_EQ(orthogonaliseColumns(a.m, sv, 3, ld, &pairs), InversionStatus::ok);
+  EXPECT_EQ(pairs, 6);
+  EXPECT_EQ(sv[0], 9.0);
+  EXPECT_EQ(sv[1], 4.0);
+  EXPECT_EQ(sv[2], 1.0);
+}
+
+// The inverse by Gauss-Jordan elimination with partial pivoting in long double.
+void gaussJordanInverse(const Square& a, int n, long double inverse[14][14]) {
+  long double w[14][28] = {};
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) w[i][j] = a(i + 1, j + 1);
+    w[i][n + i] = 1;
+  }
+  for (int c = 0; c < n; ++c) {
+    int pivot = c;
+    for (int r = c + 1; r < n; ++r)
+      if (std::fabs(w[r][c]) > std::fabs(w[pivot][c])) pivot = r;
+    for (int k = 0; k < 2 * n; ++k) std::swap(w[c][k], w[pivot][k]);
+    const long double d = w[c][c];
+    for (int k = 0; k < 2 * n; ++k) w[c][k] /= d;
+    for (int r = 0; r < n; ++r) {
+      if (r == c) continue;
+      const long double factor = w[r][c];
+      for (int k = 0; k < 2 * n; ++k) w[r][k] -= factor * w[c][k];
+    }
+  }
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) inverse[i][j] = w[i][n + j];
+}
+
+TEST(Inversion, RandomPositiveDefiniteMatricesOfEveryOrder) {
+  std::mt19937 random(20240611);
+  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+  for (int trial = 0; trial < 20; ++trial) {
+    for (int n = 1; n <= 14; ++n) {
+      SCOPED_TRACE(::testing::Message() << "order " << n << ", trial " << trial);
+      // M M^T / n + I, scaled: positive definite with a moderate condition.
+      double m[14][14];
+      for (auto& row : m)
+        for (double& v : row) v = uniform(random);
+      const double scale = std::ldexp(1.0, trial % 7 - 3);
+      Square a;
+      for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j) {
+          double sum = 0.0;
+          for (int k = 0; k < n; ++k) sum += m[i - 1][k] * m[j - 1][k];
+          a(i, j) = scale * (sum / n + (i == j ? 0.2 : 0.0));
+        }
+      Square input = a;
+      Matrix15 ainv = {}, work = {};
+      Vector15 sv = {};
+      ASSERT_EQ(invertSymmetric(a.m, ainv, sv, work, static_cast<std::int16_t>(n), ld), InversionStatus::ok);
+
+      long double expected[14][14];
+      gaussJordanInverse(input, n, expected);
+      long double largest = 0;
+      for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) largest = std::max(largest, std::fabs(expected[i][j]));
+      for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j)
+          EXPECT_NEAR(static_cast<double>(at(ainv, i, j)), static_cast<double>(expected[i - 1][j - 1]),
+                      static_cast<double>(largest) * 1e-8)
+              << "(" << i << ", " << j << ")";
+      for (int j = 2; j <= n; ++j) EXPECT_GE(sv[j - 2], sv[j - 1]);
+      // The inverse times the input is the identity.
+      for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j) {
+          double sum = 0.0;
+          for (int k = 1; k <= n; ++k) sum += at(ainv, i, k) * input(k, j);
+          EXPECT_NEAR(sum, i == j ? 1.0 : 0.0, 1e-8);
+        }
+    }
+  }
+}
+
+TEST(Inversion, ZeroSingularValueIsReportedNotDividedBy) {
+  // A variable without within-group variation: its row and column are zero.
+  Square a;
+  a(1, 1) = 2.0, a(1, 2) = 0.5, a(2, 1) = 0.5, a(2, 2) = 1.0;
+  Matrix15 ainv = {}, work = {};
+  Vector15 sv = {};
+  EXPECT_EQ(invertSymmetric(a.m, ainv, sv, work, 3, ld), InversionStatus::singular);
+  EXPECT_EQ(sv[2], 0.0);
+
+  Square zero1;
+  EXPECT_EQ(invertSymmetric(zero1.m, ainv, sv, work, 1, ld), InversionStatus::singular);
+  Square zero2;
+  EXPECT_EQ(invertSymmetric(zero2.m, ainv, sv, work, 2, ld), InversionStatus::singular);
+}
+
+TEST(Inversion, InputThatCannotConvergeEndsAtTheSweepCap) {
+  Square a = diagonal({1, 2, 3});
+  a(2, 3) = a(3, 2) = std::numeric_limits<double>::quiet_NaN();
+  a(1, 1) = 1.0;
+  Vector15 sv = {};
+  std::int32_t pairs = 0;
+  EXPECT_EQ(orthogonaliseColumns(a.m, sv, 3, ld, &pairs), InversionStatus::noConvergence);
+  EXPECT_EQ(pairs, 3 * maximumSweeps);
+}
+
+}  // namespace
+}  // namespace hitrankr

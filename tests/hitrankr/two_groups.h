@@ -1,0 +1,87 @@
+// Small two-group data sets for the search tests: the subject table and the
+// group statistics formed the way the data reading forms them (sums and
+// cross-products in reading order, means, then the pooled covariance with
+// divisor N - 2, group one's term subtracted first).
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "hitrankr/settings.h"
+#include "hitrankr/subjects.h"
+
+namespace hitrankr::testing {
+
+struct Subject {
+  std::vector<double> values;  // p predictors
+  int group;                   // 1 or 2
+};
+
+struct TwoGroups {
+  RunSettings settings;
+  SubjectTable subjects;
+  GroupStatistics statistics;
+  std::vector<Subject> list;
+};
+
+inline void buildTwoGroups(TwoGroups& data, int p, const std::vector<Subject>& list, double cut = 0.0) {
+  data.settings = RunSettings{};
+  data.settings.predictorCount = static_cast<std::int16_t>(p);
+  data.settings.logPriorRatio = cut;
+  data.settings.bestTotal = bestCapacity;
+  data.settings.bestPerSize = static_cast<std::int16_t>(bestCapacity / p);
+  data.subjects = SubjectTable{};
+  data.list = list;
+  GroupStatistics& s = data.statistics;
+  s = GroupStatistics{};
+  double sums[2][variableSlots] = {};
+  for (const Subject& subject : list) {
+    ++s.subjectCount;
+    ++s.subjectsRead;
+    ++s.groupSizes[subject.group - 1];
+    for (int i = 1; i <= p; ++i) {
+      data.subjects.at(s.subjectCount, i) = subject.values[i - 1];
+      sums[subject.group - 1][i - 1] += subject.values[i - 1];
+    }
+    data.subjects.at(s.subjectCount, p + 1) = subject.group;
+    for (int i = 1; i <= p; ++i)
+      for (int j = i; j <= p; ++j) at(s.pooledCovariance, i, j) += subject.values[i - 1] * subject.values[j - 1];
+  }
+  for (int g = 1; g <= 2; ++g)
+    for (int i = 1; i <= p; ++i) s.mean(g, i) = sums[g - 1][i - 1] / s.groupSizes[g - 1];
+  const double d = s.subjectCount - 2;
+  for (int i = 1; i <= p; ++i)
+    for (int j = i; j <= p; ++j) {
+      double c = at(s.pooledCovariance, i, j);
+      c = c - s.mean(1, i) * s.mean(1, j) * s.groupSizes[0];
+      c = c - s.mean(2, i) * s.mean(2, j) * s.groupSizes[1];
+      c = c / d;
+      at(s.pooledCovariance, i, j) = c;
+      at(s.pooledCovariance, j, i) = c;
+    }
+  for (int i = 1; i <= p; ++i) {
+    s.meanDifference[i - 1] = s.mean(1, i) - s.mean(2, i);
+    s.midpoint[i - 1] = (s.mean(1, i) + s.mean(2, i)) / 2.0;
+  }
+}
+
+// n1 + n2 subjects with correlated, overlapping groups, in shuffled order.
+inline std::vector<Subject> randomSubjects(int p, int n1, int n2, unsigned seed) {
+  std::mt19937 random(seed);
+  std::normal_distribution<double> normal(0.0, 1.0);
+  std::vector<Subject> list;
+  for (int g = 1; g <= 2; ++g)
+    for (int n = 0; n < (g == 1 ? n1 : n2); ++n) {
+      Subject s{std::vector<double>(p), g};
+      double common = normal(random);
+      for (int i = 0; i < p; ++i)
+        s.values[i] = (g == 1 ? 0.4 * std::sqrt(i + 1.0) : 0.0) + 0.5 * common + normal(random) * (1.0 + 0.1 * i);
+      list.push_back(s);
+    }
+  std::shuffle(list.begin(), list.end(), random);
+  return list;
+}
+
+}  // namespace hitrankr::testing
