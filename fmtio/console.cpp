@@ -41,7 +41,8 @@ StandardStreams* current = &processStreams;
 // Redirected output collects this much before a system call; a terminal is
 // flushed after every record instead.
 constexpr std::size_t streamBufferSize = 8192;
-std::string pending[3];
+// Never destroyed, so that output written while the process exits is kept.
+std::string* const pending = new std::string[3];
 
 }  // namespace
 
@@ -74,7 +75,7 @@ IoStatus flushStandardStreams() {
 }
 
 void discardStreamBuffers() {
-  for (auto& p : pending) p.clear();
+  for (int i = 0; i < 3; ++i) pending[i].clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -257,7 +258,7 @@ void Console::configure(bool single) {
 }
 
 Console& console() {
-  static Console instance;
+  static Console& instance = *new Console;
   return instance;
 }
 

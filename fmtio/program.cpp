@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "fmtio/testing.h"
@@ -70,6 +71,11 @@ void endRun(int exitStatus) { finishRun(exitStatus, {}); }
 namespace fmtio {
 
 void startProgram(int argc, char** argv) {
+  // A main program that simply returns still closes every unit.
+  static const bool registered = std::atexit([] {
+                                   if (!detail::library().testMode) detail::closeEverything();
+                                 }) == 0;
+  (void)registered;
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
   detail::resetLibrary(std::move(arguments), false);

@@ -220,7 +220,9 @@ IoStatus closeConnection(Connection& c) {
 }  // namespace
 
 Library& library() {
-  static Library lib;
+  // Never destroyed: the units must outlive everything that may still end
+  // the run while the process exits.
+  static Library& lib = *new Library;
   if (!lib.started) {
     lib.started = true;
     setUpConsole(lib);
