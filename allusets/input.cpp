@@ -1,0 +1,157 @@
+#include "allusets/input.h"
+
+#include <string_view>
+
+#include "fmtio/fmtio.h"
+
+namespace allusets {
+
+namespace {
+
+using fmtio::FormatSpec;
+using fmtio::IoItem;
+
+// Intermediate results of one expression keep a 64-bit significand; a value
+// is rounded to its destination's width only when it is stored.
+using Wide = long double;
+
+const FormatSpec& textOf24() {
+  static const FormatSpec spec = FormatSpec::compile("(A24)");
+  return spec;
+}
+
+// Input outside the program's capacity: the reason goes to the console and
+// to the report, which keeps its banner, and the run ends with status 1.
+[[noreturn]] void reject(const FormatSpec& spec, std::initializer_list<IoItem> items) {
+  fmtio::DualWriter(fmtio::starUnit, reportUnit).write(spec, items);
+  fmtio::endProgram(1);
+}
+
+void readParameters(GroupedInput& input) {
+  // The parameters are laid out for (2I5,/,16I5,/,4I5) with the list P, G
+  // and the sizes of groups 1..G.  The length of that list is known only once
+  // G has been read, so the read is made in two statements that consume the
+  // same records: P and G from record 2, then the sizes from record 3 on.
+  // Reading the sizes stops inside record 3 when G <= 15; with G = 16 the
+  // slash after the sixteenth field still starts record 4, which is passed
+  // over; with G >= 17 the last sizes come from record 4.
+  static const FormatSpec counts = FormatSpec::compile("(2I5)");
+  static const FormatSpec sizes = FormatSpec::compile("(16I5,/,4I5)");
+  fmtio::RecordReader::read(inputUnit, counts, {IoItem::of(input.variableCount), IoItem::of(input.groupCount)});
+
+  if (input.variableCount < 1 || input.variableCount > capacity) {
+    static const FormatSpec message =
+        FormatSpec::compile("(' ***ERROR:  THE NUMBER OF VARIABLES IS',I6,'; IT MUST BE 1 TO 20.')");
+    reject(message, {IoItem::of(input.variableCount)});
+  }
+  if (input.groupCount < 1 || input.groupCount > capacity) {
+    static const FormatSpec message =
+        FormatSpec::compile("(' ***ERROR:  THE NUMBER OF GROUPS IS',I6,'; IT MUST BE 1 TO 20.')");
+    reject(message, {IoItem::of(input.groupCount)});
+  }
+
+  fmtio::RecordReader::read(inputUnit, sizes, {IoItem::integers(input.groupSizes, input.groupCount)});
+  for (std::int32_t g = 1; g <= input.groupCount; ++g) {
+    if (input.groupSizes[g - 1] < 1) {
+      // A blank size field reads as 0 and is caught here too.
+      static const FormatSpec message =
+          FormatSpec::compile("(' ***ERROR:  GROUP',I3,' HAS',I6,' OBSERVATIONS; IT MUST HAVE AT LEAST ONE.')");
+      reject(message, {IoItem::of(g), IoItem::of(input.groupSizes[g - 1])});
+    }
+  }
+}
+
+}  // namespace
+
+SscpAccumulator::SscpAccumulator(GroupedInput& input, int variableCount) : input_(input), p_(variableCount) {
+  for (double& e : input_.within.element) e = 0.0;
+  for (double& e : input_.total.element) e = 0.0;
+  for (int j = 0; j < capacity; ++j) {
+    input_.constantWithinGroups[j] = 1;
+    input_.constantOverall[j] = 1;
+  }
+}
+
+void SscpAccumulator::add(int g, const float* x) {
+  if (n_ == 0)
+    for (int j = 0; j < p_; ++j) firstOverall_[j] = x[j];
+  if (g != currentGroup_) {
+    currentGroup_ = g;
+    for (int j = 0; j < p_; ++j) firstInGroup_[j] = x[j];
+  }
+  ++n_;
+  for (int j = 1; j <= p_; ++j) {
+    const float xj = x[j - 1];
+    if (xj != firstOverall_[j - 1]) input_.constantOverall[j - 1] = 0;
+    if (xj != firstInGroup_[j - 1]) input_.constantWithinGroups[j - 1] = 0;
+    s_[j - 1] = static_cast<double>(Wide(s_[j - 1]) + xj);
+    double& agj = a_[(g - 1) + capacity * (j - 1)];
+    agj = static_cast<double>(Wide(agj) + xj);
+    double* c = input_.within.row(p_, j);
+    // The product of two 32-bit values is exact; it is added to the 64-bit sum.
+    for (int k = 1; k <= j; ++k) c[k - 1] = static_cast<double>(Wide(c[k - 1]) + Wide(xj) * x[k - 1]);
+  }
+}
+
+void SscpAccumulator::formMatrices() {
+  const double n = static_cast<double>(input_.observationCount);
+  for (int j = 1; j <= p_; ++j) {
+    for (int k = 1; k <= j; ++k) {
+      const double c = input_.within(p_, j, k);
+      input_.total(p_, j, k) = static_cast<double>(Wide(c) - Wide(s_[k - 1]) * s_[j - 1] / n);
+      double w = c;
+      for (int g = 1; g <= input_.groupCount; ++g) {
+        const double ng = static_cast<double>(input_.groupSizes[g - 1]);
+        w = static_cast<double>(Wide(w) -
+                                Wide(a_[(g - 1) + capacity * (j - 1)]) * a_[(g - 1) + capacity * (k - 1)] / ng);
+      }
+      input_.within(p_, j, k) = w;
+    }
+  }
+}
+
+void writeUratioBanner() {
+  static const FormatSpec banner = FormatSpec::compile(
+      "(/,/,/,/,/,/,/,/,'1',/,"
+      "'   PREDSEL, 2026: A PROGRAM TO COMPUTE ALL POSSIBLE SUBSETS FOR DISCRIMINANT',/,"
+      "'       ANALYSES BY THEIR U RATIOS, BASED ON A MAINFRAME PROGRAM BY THE',/,"
+      "'       AUTHOR OF THE METHOD.',/,"
+      "/,"
+      "'   THE METHOD: A 1975 ARTICLE ON THE COMPUTATIONS FOR VARIABLE SELECTION',/,"
+      "'       IN DISCRIMINANT ANALYSIS.')");
+  fmtio::RecordWriter::write(reportUnit, banner);
+}
+
+void readGroupedInput(GroupedInput& input) {
+  static const FormatSpec prompt = FormatSpec::compile("('    ENTER INPUT FILENAME:  ',\\)");
+  fmtio::RecordWriter::write(fmtio::starUnit, prompt);
+  char inputFileName[24];
+  fmtio::RecordReader::read(fmtio::starUnit, textOf24(), {IoItem::text(inputFileName, 24)});
+  fmtio::openUnit(inputUnit, std::string_view(inputFileName, 24), "OLD");
+
+  fmtio::RecordReader::read(inputUnit, textOf24(), {IoItem::text(input.outputFileName, 24)});
+  fmtio::openUnit(reportUnit, std::string_view(input.outputFileName, 24), "NEW");
+  writeUratioBanner();
+
+  readParameters(input);
+  const int p = input.variableCount;
+  SscpAccumulator sums(input, p);
+
+  static const FormatSpec formatRecord = FormatSpec::compile("(20A4)");
+  fmtio::RecordReader::read(inputUnit, formatRecord, {IoItem::text(&input.formatText[0][0], 80, capacity)});
+
+  // An observation's group is given by its place in the file alone.
+  input.observationCount = 0;
+  float x[capacity];
+  for (int g = 1; g <= input.groupCount; ++g) {
+    input.observationCount += input.groupSizes[g - 1];
+    for (std::int32_t i = 0; i < input.groupSizes[g - 1]; ++i) {
+      const FormatSpec observation = FormatSpec::compile(&input.formatText[0][0], sizeof input.formatText);
+      fmtio::RecordReader::read(inputUnit, observation, {IoItem::reals(x, p)});
+      sums.add(g, x);
+    }
+  }
+  sums.formMatrices();
+}
+
+}  // namespace allusets
