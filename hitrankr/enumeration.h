@@ -27,7 +27,7 @@ struct BestOverallTable {
 
 struct BestBySizeTable {
   SubsetRecord rows[bestCapacity];
-  std::int16_t count = 0;                    // nsz
+  std::int16_t count = 0;                      // nsz
   std::int16_t sizeCount[variableSlots] = {};  // cnt(s) at [s-1]
 };
 
@@ -51,5 +51,19 @@ void runEnumeration(const RunSettings& settings, const GroupStatistics& statisti
 
 // Non-increasing order of total hits by the exchange procedure (not stable).
 void sortByTotal(SubsetRecord* rows, int count);
+
+// The percentage shown after the isub-th of nsub subsets, step = 100/nsub:
+// the product is formed with a 64-bit significand and truncated, so the
+// last one shows 99 for some nsub.
+std::int16_t progressPercent(std::int16_t isub, double step);
+
+// Offers a record to a table.  While the table (or, by size, the record's
+// size) holds fewer than `limit` rows the record is appended; after that one
+// carrying pass keeps the highest totals offered so far: the record takes the
+// place of the first row with a lower total, the row it displaced moves on
+// to the next row lower than itself, and so on; the last one carried is
+// discarded.  A limit of 0 or less keeps the table empty.
+void offerToOverall(BestOverallTable& table, const SubsetRecord& record, int limit);
+void offerToBySize(BestBySizeTable& table, const SubsetRecord& record, int limit);
 
 }  // namespace hitrankr

@@ -1,0 +1,222 @@
+#include "hitrankr/enumeration.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <regex>
+
+#include "fmtio/fmtio.h"
+#include "fmtio/testing.h"
+#include "tests/hitrankr/two_groups.h"
+
+namespace hitrankr {
+namespace {
+
+SubsetRecord withTotal(int total, int tag, int size = 1) {
+  SubsetRecord r;
+  r(1) = static_cast<std::int16_t>(tag);  // tells rows apart
+  r(16) = static_cast<std::int16_t>(size);
+  r(17) = static_cast<std::int16_t>(total);
+  r(19) = static_cast<std::int16_t>(total);
+  return r;
+}
+
+std::vector<int> totals(const SubsetRecord* rows, int count) {
+  std::vector<int> t;
+  for (int r = 0; r < count; ++r) t.push_back(rows[r].total());
+  return t;
+}
+
+std::vector<int> tags(const SubsetRecord* rows, int count) {
+  std::vector<int> t;
+  for (int r = 0; r < count; ++r) t.push_back(rows[r](1));
+  return t;
+}
+
+std::vector<int> indices(const SubsetRecord& r) {
+  std::vector<int> v;
+  for (int c = 1; c <= r.size(); ++c) v.push_back(r(c));
+  return v;
+}
+
+TEST(Progress, PercentagesOfThreePredictors) {
+  const double step = 100.0 / 7;
+  std::vector<int> shown;
+  for (std::int16_t isub = 1; isub <= 7; ++isub) shown.push_back(progressPercent(isub, step));
+  EXPECT_EQ(shown, (std::vector<int>{14, 28, 42, 57, 71, 85, 100}));
+}
+
+TEST(Progress, LastPercentageFallsJustShortOfHundredForSomeSizes) {
+  for (int p = 1; p <= 14; ++p) {
+    const std::int16_t nsub = static_cast<std::int16_t>((1 << p) - 1);
+    const bool short99 = p == 5 || p == 6 || (p >= 8 && p <= 12) || p == 14;
+    EXPECT_EQ(progressPercent(nsub, 100.0 / nsub), short99 ? 99 : 100) << "p = " << p;
+  }
+}
+
+TEST(BestTables, CarryingPassDisplacesTheFirstLowerRow) {
+  BestOverallTable table;
+  int tag = 0;
+  for (int t : {9, 6, 8, 6}) offerToOverall(table, withTotal(t, ++tag), 4);
+  ASSERT_EQ(totals(table.rows, table.count), (std::vector<int>{9, 6, 8, 6}));
+
+  BestOverallTable same = table;
+  offerToOverall(same, withTotal(6, 5), 4);
+  EXPECT_EQ(tags(same.rows, same.count), (std::vector<int>{1, 2, 3, 4}));
+
+  offerToOverall(table, withTotal(7, 5), 4);
+  EXPECT_EQ(totals(table.rows, table.count), (std::vector<int>{9, 7, 8, 6}));
+  // Row 2 (total 6) was carried past row 3 (8) and displaced nothing further:
+  // row 4, also 6, is not lower than it, so row 2 was discarded.
+  EXPECT_EQ(tags(table.rows, table.count), (std::vector<int>{1, 5, 3, 4}));
+
+  // A displaced row moves on to the next row lower than itself.
+  BestOverallTable chain;
+  tag = 0;
+  for (int t : {5, 3, 4}) offerToOverall(chain, withTotal(t, ++tag), 3);
+  offerToOverall(chain, withTotal(6, 4), 3);
+  EXPECT_EQ(totals(chain.rows, chain.count), (std::vector<int>{6, 5, 4}));
+  EXPECT_EQ(tags(chain.rows, chain.count), (std::vector<int>{4, 1, 3}));
+}
+
+TEST(BestTables, BySizeTableKeepsEachSizeApart) {
+  BestBySizeTable table;
+  offerToBySize(table, withTotal(9, 1, 1), 2);
+  offerToBySize(table, withTotal(2, 2, 2), 2);
+  offerToBySize(table, withTotal(6, 3, 1), 2);
+  offerToBySize(table, withTotal(3, 4, 2), 2);
+  // Size 1 is full: a 7 displaces the 6 of size 1, never the lower size-2 rows.
+  offerToBySize(table, withTotal(7, 5, 1), 2);
+  EXPECT_EQ(tags(table.rows, table.count), (std::vector<int>{1, 2, 5, 4}));
+  EXPECT_EQ(table.sizeCount[0], 2);
+  EXPECT_EQ(table.sizeCount[1], 2);
+  offerToBySize(table, withTotal(1, 6, 3), 2);
+  EXPECT_EQ(table.count, 5);
+  EXPECT_EQ(table.sizeCount[2], 1);
+}
+
+TEST(BestTables, LimitOfZeroKeepsATableEmpty) {
+  BestOverallTable overall;
+  BestBySizeTable bySize;
+  offerToOverall(overall, withTotal(5, 1), 0);
+  offerToBySize(bySize, withTotal(5, 1), 0);
+  EXPECT_EQ(overall.count, 0);
+  EXPECT_EQ(bySize.count, 0);
+  EXPECT_EQ(bySize.sizeCount[0], 0);
+}
+
+TEST(BestTables, SortByTotalIsNotStable) {
+  SubsetRecord rows[3] = {withTotal(5, 'a'), withTotal(5, 'b'), withTotal(7, 'c')};
+  sortByTotal(rows, 3);
+  EXPECT_EQ(tags(rows, 3), (std::vector<int>{'c', 'b', 'a'}));
+}
+
+// A whole search inside the test process, the console captured.
+struct Search {
+  std::unique_ptr<testing::TwoGroups> data = std::make_unique<testing::TwoGroups>();
+  std::unique_ptr<SearchResult> result = std::make_unique<SearchResult>();
+  std::string console;
+
+  void run() {
+    // The console goes to memory; ending the run flushes it.
+    fmtio::testing::ConsoleCapture capture;
+    fmtio::testing::install(capture);
+    try {
+      runEnumeration(data->settings, data->statistics, data->subjects, *result);
+      fmtio::endProgram(0);
+    } catch (const fmtio::testing::RunEnded& end) {
+      EXPECT_EQ(end.exitStatus, 0);
+    }
+    fmtio::testing::uninstall();
+    console = capture.output;
+  }
+  std::vector<int> percentages() const {
+    std::vector<int> shown;
+    static const std::regex record("\\s*(\\d+) % COMPLETE\\.");
+    for (auto it = std::sregex_iterator(console.begin(), console.end(), record); it != std::sregex_iterator(); ++it)
+      shown.push_back(std::stoi((*it)[1]));
+    return shown;
+  }
+};
+
+TEST(Enumeration, VisitsEverySubsetInBinaryCountingOrder) {
+  Search search;
+  buildTwoGroups(*search.data, 3, testing::randomSubjects(3, 10, 12, 8));
+  search.data->settings.bestTotal = 10;  // more than the 7 subsets
+  search.data->settings.bestPerSize = 93;
+  search.run();
+  EXPECT_EQ(search.percentages(), (std::vector<int>{14, 28, 42, 57, 71, 85, 100}));
+  // Two empty lines, then each record returns to the start of the same line.
+  const std::string records =
+      "\r\n\r\n"
+      "\r  14 % COMPLETE.\r  28 % COMPLETE.\r  42 % COMPLETE.\r  57 % COMPLETE."
+      "\r  71 % COMPLETE.\r  85 % COMPLETE.\r 100 % COMPLETE.";
+  EXPECT_EQ(search.console.substr(0, records.size()), records);
+  const BestBySizeTable& bySize = search.result->bySize;
+  ASSERT_EQ(bySize.count, 7);
+  const std::vector<std::vector<int>> order = {{1}, {2}, {1, 2}, {3}, {1, 3}, {2, 3}, {1, 2, 3}};
+  for (int r = 0; r < 7; ++r) EXPECT_EQ(indices(bySize.rows[r]), order[r]) << r;
+  EXPECT_EQ(bySize.sizeCount[0], 3);
+  EXPECT_EQ(bySize.sizeCount[1], 3);
+  EXPECT_EQ(bySize.sizeCount[2], 1);
+  // The overall table holds every subset, ordered by total.
+  const BestOverallTable& overall = search.result->overall;
+  ASSERT_EQ(overall.count, 7);
+  for (int r = 1; r < 7; ++r) EXPECT_GE(overall.rows[r - 1].total(), overall.rows[r].total());
+  EXPECT_EQ(search.result->leftOut.count, 0);
+}
+
+TEST(Enumeration, ForcedVariablesSkipSubsetsButNotTheirProgressRecords) {
+  Search search;
+  buildTwoGroups(*search.data, 3, testing::randomSubjects(3, 10, 12, 8));
+  search.data->settings.forcedCount = 1;
+  search.data->settings.forcedVariables[0] = 2;
+  search.run();
+  EXPECT_EQ(search.percentages().size(), 7u);
+  const BestBySizeTable& bySize = search.result->bySize;
+  ASSERT_EQ(bySize.count, 4);
+  const std::vector<std::vector<int>> order = {{2}, {1, 2}, {2, 3}, {1, 2, 3}};
+  for (int r = 0; r < 4; ++r) EXPECT_EQ(indices(bySize.rows[r]), order[r]) << r;
+  EXPECT_EQ(search.result->overall.count, 4);
+}
+
+TEST(Enumeration, TheBestSubsetsSurviveASmallTable) {
+  Search search;
+  buildTwoGroups(*search.data, 5, testing::randomSubjects(5, 30, 30, 21));
+  search.data->settings.bestTotal = 3;
+  search.data->settings.bestPerSize = 2;
+  search.run();
+  // A table big enough for everything, cut to its first three rows, has the
+  // same totals.
+  Search everything;
+  buildTwoGroups(*everything.data, 5, search.data->list);
+  everything.run();
+  const BestOverallTable& small = search.result->overall;
+  const BestOverallTable& all = everything.result->overall;
+  ASSERT_EQ(small.count, 3);
+  ASSERT_EQ(all.count, 31);
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(small.rows[r].total(), all.rows[r].total());
+  EXPECT_EQ(search.percentages().back(), 99);
+  for (int s = 1; s <= 5; ++s) EXPECT_EQ(search.result->bySize.sizeCount[s - 1], s == 5 ? 1 : 2);
+}
+
+TEST(Enumeration, SubsetsWithoutHitCountsAreCountedApart) {
+  // Variable 2 has no within-group variation: the 4 subsets holding it are
+  // left out of both tables, and {2} is the first.
+  Search search;
+  std::vector<testing::Subject> list = testing::randomSubjects(3, 8, 8, 3);
+  for (testing::Subject& s : list) {
+    for (double& v : s.values) v = std::round(4 * v);
+    s.values[1] = s.group == 1 ? 1.0 : 3.0;
+  }
+  buildTwoGroups(*search.data, 3, list);
+  search.run();
+  EXPECT_EQ(search.result->leftOut.count, 4);
+  EXPECT_EQ(indices(search.result->leftOut.first), (std::vector<int>{2}));
+  EXPECT_EQ(search.result->overall.count, 3);
+  EXPECT_EQ(search.result->bySize.count, 3);
+  EXPECT_EQ(search.percentages().size(), 7u);
+}
+
+}  // namespace
+}  // namespace hitrankr
