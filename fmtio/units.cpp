@@ -398,6 +398,9 @@ IoStatus beginOutput(Connection& c) {
   if (c.consoleLike) return 0;
   if (c.endOfFile) return errAfterEndOfFile;
   if (!c.writeMode) {
+    // A file the system let us open for reading only refuses the WRITE
+    // here rather than when its buffer is written.
+    if ((::fcntl(c.descriptor, F_GETFL) & O_ACCMODE) == O_RDONLY) return errWriteRefused;
     // Writing after opening or reading: whatever follows is lost.
     long long cut = c.bufferEndOffset - (c.end - c.position);
     c.position = c.end = 0;

@@ -330,3 +330,31 @@ TEST_F(Opening, AWriteTheSystemDoesNotCompleteIs6422WhenTheDiskIsFull) {
 TEST_F(Opening, CloseOfAUnitNotConnectedIsIgnored) { EXPECT_EQ(closeUnit(33), 0); }
 
 }  // namespace
+
+namespace {
+
+using fmtio::openUnit;
+using fmtio_test::UnitFixture;
+
+class SystemFailures : public UnitFixture {};
+
+TEST_F(SystemFailures, AWriteTheSystemRefusesIs6421) {
+  // The system normally refuses to open this file for writing, so it is
+  // opened read-only and the first WRITE fails.
+  // Where the system opens it for writing after all, the refusal comes when
+  // the buffered record is written at close.
+  ASSERT_EQ(openUnit(7, "/proc/version", "OLD"), 0);
+  fmtio::IoStatus write = writeRecords(7, {"x"}, false, {true, false});
+  fmtio::IoStatus close = fmtio::closeUnit(7, {true, false});
+  EXPECT_EQ(write == 0 ? close : write, 6421);
+}
+
+TEST_F(SystemFailures, AReadTheSystemFailsIs6500) {
+  ASSERT_EQ(openUnit(7, "/proc/self/mem", "OLD"), 0);
+  std::string r;
+  EXPECT_EQ(runEnds([&] { readRecord(7, r); }), 1);
+  EXPECT_EQ(capture.error,
+            "\r\nrun-time error F6500: READ(/proc/self/mem)\r\n- read failure reported by the system\r\n");
+}
+
+}  // namespace
