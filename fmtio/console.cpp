@@ -32,7 +32,14 @@ class ProcessStreams final : public StandardStreams {
     }
     return true;
   }
-  bool isTerminal(int stream) override { return ::isatty(stream) == 1; }
+  // Asked once per stream: a system call per record would undo the buffering.
+  bool isTerminal(int stream) override {
+    if (terminal_[stream] < 0) terminal_[stream] = ::isatty(stream) == 1 ? 1 : 0;
+    return terminal_[stream] == 1;
+  }
+
+ private:
+  int terminal_[3] = {-1, -1, -1};
 };
 
 ProcessStreams processStreams;

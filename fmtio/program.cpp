@@ -71,6 +71,8 @@ void endRun(int exitStatus) { finishRun(exitStatus, {}); }
 namespace fmtio {
 
 void startProgram(int argc, char** argv) {
+  // Under the testing hook the console and the arguments are the test's.
+  if (detail::library().testMode) return;
   // A main program that simply returns still closes every unit.
   static const bool registered = std::atexit([] {
                                    if (!detail::library().testMode) detail::closeEverything();
