@@ -4,7 +4,7 @@
 # peak resident memory, and the time per subset.  Expects BIN (bench/run
 # exports it).
 set -euo pipefail
-: "${BIN:?run through bench/run, or set BIN to the bench build's bin folder}"
+: "${BIN:?run through bench/run, or set BIN to the bin folder of the bench build}"
 runs=7
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

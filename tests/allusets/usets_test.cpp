@@ -9,11 +9,33 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "allusets/input.h"
 #include "tests/allusets/sample_data.h"
+
+// Every allocation of this test program is counted, so that a test can show
+// that the visits allocate nothing (not under AddressSanitizer, which keeps
+// allocation to itself).
+namespace {
+long allocations = 0;
+}  // namespace
+
+#ifndef __SANITIZE_ADDRESS__
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+#endif
 
 namespace {
 
@@ -113,6 +135,21 @@ TEST(Enumeration, ListsHoldTheTenSmallestDeterminantRatios) {
     EXPECT_EQ(run.result->subsetsWithoutRatio, 0);
     expectListsAreTheSmallest(run, everySubset);
   }
+}
+
+TEST(Enumeration, VisitsAllocateNothing) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "allocations are not counted under AddressSanitizer";
+#endif
+  Enumerated run;
+  const std::vector<int> sizes = {30, 30};
+  sample::fill(*run.input, 16, sizes, sample::groupedData(61, 16, sizes, 5.0f));
+  const allusets::PivotLimits limits = allusets::pivotLimits(*run.input);
+  const long before = allocations;
+  ASSERT_GT(before, 0) << "allocations are counted";
+  allusets::visitAllSubsets(16, run.input->within, run.input->total, limits, *run.result);
+  EXPECT_EQ(allocations, before);
+  EXPECT_EQ(run.result->subsetsVisited, 65535);
 }
 
 TEST(Enumeration, EqualRatiosKeepTheVisitingOrder) {
