@@ -50,6 +50,8 @@ class OutputRecord {
   }
 
  private:
+  bool fillGap(std::int64_t start);
+
   std::string chars_;
   std::int64_t column_ = 0;
 };

@@ -18,14 +18,21 @@ char field[fieldBufferSize];
 
 char* fieldBuffer() { return field; }
 
+bool OutputRecord::fillGap(std::int64_t start) {
+  // Pending blanks up to where the characters go (or up to the limit, the
+  // record being cut there).
+  const std::int64_t end = start < recordLimit ? start : recordLimit;
+  const auto size = static_cast<std::int64_t>(chars_.size());
+  if (size < end) chars_.append(static_cast<std::size_t>(end - size), ' ');
+  return start < recordLimit;
+}
+
 void OutputRecord::place(const char* chars, std::int64_t count) {
   if (count <= 0) return;
   const std::int64_t start = column_;
   moveRight(count);
-  if (start >= recordLimit) return;
-  const std::int64_t stop = column_ < recordLimit ? column_ : recordLimit;
-  const auto size = static_cast<std::int64_t>(chars_.size());
-  if (size < start) chars_.append(static_cast<std::size_t>(start - size), ' ');  // pending blanks
+  if (!fillGap(start)) return;
+  const std::int64_t stop = column_ < recordLimit ? column_ : recordLimit;  // pending blanks
   const auto n = static_cast<std::size_t>(stop - start);
   const auto at = static_cast<std::size_t>(start);
   // Overwrites what a move to the left came back over, then lengthens.
@@ -38,10 +45,8 @@ void OutputRecord::repeat(char c, std::int64_t count) {
   if (count <= 0) return;
   const std::int64_t start = column_;
   moveRight(count);
-  if (start >= recordLimit) return;
+  if (!fillGap(start)) return;
   const std::int64_t stop = column_ < recordLimit ? column_ : recordLimit;
-  const auto size = static_cast<std::int64_t>(chars_.size());
-  if (size < start) chars_.append(static_cast<std::size_t>(start - size), ' ');
   const auto n = static_cast<std::size_t>(stop - start);
   const auto at = static_cast<std::size_t>(start);
   const std::size_t overlap = at + n <= chars_.size() ? n : chars_.size() - at;
