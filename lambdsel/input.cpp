@@ -1,0 +1,98 @@
+#include "lambdsel/input.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "fmtio/fmtio.h"
+
+namespace lambdsel {
+
+using fmtio::FormatSpec;
+using fmtio::IoItem;
+using fmtio::RecordReader;
+
+namespace {
+
+std::string_view name24(const char* text) { return std::string_view(text, 24); }
+
+}  // namespace
+
+void readSelectionInput(SelectionInput& input) {
+  static const FormatSpec prompt = FormatSpec::compile("('    ENTER INPUT FILENAME:  ',\\)");
+  static const FormatSpec a24 = FormatSpec::compile("(A24)");
+  static const FormatSpec parameters = FormatSpec::compile("(I2,2I3,2I2)");
+  static const FormatSpec order = FormatSpec::compile("(40I2)");
+  static const FormatSpec cells = FormatSpec::compile("(20A4)");
+
+  fmtio::RecordWriter::write(fmtio::starUnit, prompt);
+  char inputFileName[24];
+  RecordReader::read(fmtio::starUnit, a24, {IoItem::text(inputFileName, 24)});
+  fmtio::openUnit(inputUnit, name24(inputFileName), "OLD");
+
+  RecordReader::read(inputUnit, a24, {IoItem::text(input.outputFileName, 24)});
+  fmtio::openUnit(reportUnit, name24(input.outputFileName), "NEW");
+
+  RecordReader::read(inputUnit, parameters,
+                     {IoItem::of(input.variableCount), IoItem::of(input.errorDf), IoItem::of(input.hypothesisDf),
+                      IoItem::of(input.minSubsetSize), IoItem::of(input.maxSubsetSize)});
+  const int n = input.variableCount;
+  // Only the n fields of the order are read; with n out of range at most the
+  // 20 the order can hold (the run is rejected later anyway).
+  const int orderFields = std::clamp(n, 0, variableCapacity);
+  IoItem orderItem = IoItem::integers(input.initialOrder, orderFields);
+  RecordReader::read(inputUnit, order, fmtio::IoList(&orderItem, orderFields > 0 ? 1 : 0));
+  RecordReader::read(inputUnit, cells, {IoItem::text(input.comment, 8, variableCapacity)});
+  RecordReader::read(inputUnit, cells, {IoItem::text(input.formatText, 8, variableCapacity)});
+  if (n < 1 || n > variableCapacity) return;
+
+  for (double* matrix : {input.errorSscp, input.totalSscp}) {
+    for (int i = 1; i <= n; ++i) {
+      double row[variableCapacity] = {};
+      const FormatSpec rowFormat = FormatSpec::compile(input.formatText, sizeof input.formatText);
+      RecordReader::read(inputUnit, rowFormat, {IoItem::reals(row, n)});
+      for (int j = 1; j <= n; ++j) element(matrix, i, j) = row[j - 1];
+    }
+  }
+}
+
+void applyDefaultOrder(SelectionInput& input) {
+  if (input.initialOrder[0] != 0) return;
+  for (int i = 1; i <= variableCapacity; ++i) input.initialOrder[i - 1] = static_cast<std::int16_t>(i);
+}
+
+void formTotalMatrix(SelectionInput& input) {
+  const int n = input.variableCount;
+  for (int j = 1; j <= n; ++j)
+    for (int i = 1; i <= n; ++i) element(input.totalSscp, i, j) += element(input.errorSscp, i, j);
+}
+
+int largestReportedSize(const SelectionInput& input) {
+  const int n = input.variableCount;
+  const int first = input.minSubsetSize;
+  const int last = input.maxSubsetSize;
+  // A search that starts at size n reports that size only; otherwise it goes
+  // on to the maximum when that lies in first..n-1, else to n - 1.
+  if (first >= n) return first;
+  if (last >= first && last <= n - 1) return last;
+  return n - 1;
+}
+
+const char* checkSelectionInput(const SelectionInput& input) {
+  const int n = input.variableCount;
+  if (n < 1 || n > variableCapacity) return "THE NUMBER OF VARIABLES MUST BE FROM 1 TO 20.";
+  if (input.minSubsetSize < 1) return "THE MINIMUM SUBSET SIZE MUST BE AT LEAST 1.";
+  if (input.minSubsetSize > n) return "THE MINIMUM SUBSET SIZE MUST NOT EXCEED THE NUMBER OF VARIABLES.";
+  if (input.hypothesisDf < 1) return "THE D.F. FOR HYPOTHESIS MUST BE AT LEAST 1.";
+  bool seen[variableCapacity + 1] = {};
+  for (int i = 0; i < n; ++i) {
+    const int v = input.initialOrder[i];
+    if (v < 1 || v > n || seen[v]) return "THE STARTING ORDER MUST NAME EACH VARIABLE FROM 1 TO N ONCE.";
+    seen[v] = true;
+  }
+  if (input.errorDf < largestReportedSize(input))
+    return "THE D.F. FOR ERROR MUST BE AT LEAST THE LARGEST SUBSET SIZE TO BE REPORTED.";
+  return nullptr;
+}
+
+}  // namespace lambdsel

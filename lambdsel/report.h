@@ -1,0 +1,42 @@
+// Every record of lambdsel's report file: the header, one block per
+// converged subset, the redundancy notice, and the notice of a run that
+// could not search.
+#pragma once
+
+#include <cstdint>
+
+#include "lambdsel/input.h"
+#include "lambdsel/search.h"
+
+namespace lambdsel {
+
+// Banner, parameter block, and the echo of the data FORMAT and the comment.
+void writeSelectionHeader(const SelectionInput& input);
+
+// One block: separator, size, members in their order in `workingOrder`,
+// lambda, the maximum adjusted F ratio with its degrees of freedom and the
+// probability of a greater one, separator.
+void writeSubsetBlock(const std::int16_t* workingOrder, int k, double subsetLambda, double fRatio, double df1,
+                      double df2);
+
+void writeRedundancyNotice();
+
+// Input the search cannot handle: the reason on the console and in the
+// report, then the run ends with exit status 1.
+[[noreturn]] void rejectInput(const char* reason);
+
+// The search met a factor of a matrix that is not positive definite: the
+// blocks written so far stand, the reason goes to the console and the
+// report, and the run ends with exit status 1.
+[[noreturn]] void stopOnMatrix(SearchEnd end);
+
+// Hands each converged subset to writeSubsetBlock.
+class ReportWriter final : public SubsetReport {
+ public:
+  void subset(const std::int16_t* workingOrder, int k, double subsetLambda, double fRatio, double df1,
+              double df2) override {
+    writeSubsetBlock(workingOrder, k, subsetLambda, fRatio, df1, df2);
+  }
+};
+
+}  // namespace lambdsel

@@ -1,0 +1,64 @@
+// The best-subset search: forward addition and one-for-one exchanges on two
+// Cholesky factors (of E and of T = E + H) extended column by column in the
+// working order, so that every ratio needed is a ratio of residual variances.
+#pragma once
+
+#include <cstdint>
+
+#include "lambdsel/input.h"
+
+namespace lambdsel {
+
+// A variable whose residual error variance is below this is taken to depend
+// linearly on the factored variables and is never a candidate.
+inline constexpr double dependenceTolerance = static_cast<double>(1.0E-10f);
+// The search ends as redundant when no candidate lowers lambda by 0.01 %.
+inline constexpr double redundancyTolerance = static_cast<double>(0.9999f);
+
+enum class SearchEnd : std::int16_t {
+  normal = 0,
+  redundant = 1,
+  // A factor needed the square root of a value that is not positive: the
+  // matrix is not positive definite and no further block could be trusted.
+  errorNotPositiveDefinite = 2,
+  totalNotPositiveDefinite = 3,
+};
+
+// Work space of the search.  The factors are indexed by variable numbers:
+// for factored positions j and later positions p, L(v_p, v_j) is below the
+// diagonal L(v_j, v_j); for an unfactored position the diagonal cell holds
+// the residual variance.  `lastRatio` lives for the whole run: it is the
+// last partial lambda any scan computed, and it is not reset between calls.
+struct SearchWork {
+  double errorFactor[leadingDimension * variableCapacity] = {};
+  double totalFactor[leadingDimension * variableCapacity] = {};
+  double lastRatio = 0.0;
+};
+
+// Receives each converged subset: positions 1..k of `workingOrder` (stored
+// from index 0) are the subset in its current order; df1 = hypothesisDf and
+// df2 = errorDf - k + 1.
+class SubsetReport {
+ public:
+  virtual void subset(const std::int16_t* workingOrder, int k, double subsetLambda, double fRatio, double df1,
+                      double df2) = 0;
+
+ protected:
+  ~SubsetReport() = default;
+};
+
+// Searches sizes minSubsetSize up to maxSubsetSize (at most n - 1) over
+// positions 1..n of `workingOrder` (a permutation, index 0 = position 1),
+// reporting each converged subset.  Leaves `workingOrder` in its final order:
+// after a normal end positions 1..k hold the last subset reported.
+SearchEnd searchBestSubsets(const SelectionInput& input, std::int16_t* workingOrder, int n, SearchWork& work,
+                            SubsetReport& report);
+
+// After a normal search of one size k < n: for each member i of the subset in
+// positions 1..k, the best subset of size k without it (the member is moved
+// to position n, outside a search of n - 1 variables).  Ends at once when one
+// of those searches does not end normally.
+SearchEnd searchAlternatives(const SelectionInput& input, std::int16_t* workingOrder, int n, SearchWork& work,
+                             SubsetReport& report);
+
+}  // namespace lambdsel
