@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
+#include <cctype>
 
 #include "tests/harness/run_program.h"
 
@@ -53,9 +53,22 @@ std::vector<Case> allCases() {
   return cases;
 }
 
+// "hh:mm:ss:cc" after each clock label, each two-character field digits or blanks.
 std::string maskClock(std::string text) {
-  static const std::regex clock("(BEGIN TIME = |END   TIME = )[ 0-9]{2}:[ 0-9]{2}:[ 0-9]{2}:[ 0-9]{2}");
-  return std::regex_replace(text, clock, "$1hh:mm:ss:cc");
+  for (const char* label : {"BEGIN TIME = ", "END   TIME = "}) {
+    const std::string key = label;
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+      size_t start = at + key.size();
+      if (start + 11 > text.size()) continue;
+      bool clock = true;
+      for (size_t k = 0; k < 11; ++k) {
+        char c = text[start + k];
+        clock = clock && (k % 3 == 2 ? c == ':' : (c == ' ' || std::isdigit(static_cast<unsigned char>(c))));
+      }
+      if (clock) text.replace(start, 11, "hh:mm:ss:cc");
+    }
+  }
+  return text;
 }
 
 void writeBytes(const std::string& path, const std::string& bytes) {
