@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -86,9 +85,14 @@ inline int occurrences(const std::string& text, const std::string& part) {
   return n;
 }
 
-inline std::string maskClock(const std::string& text) {
-  static const std::regex clock("(BEGIN TIME = |END   TIME = )[ 0-9]{2}:[ 0-9]{2}:[ 0-9]{2}:[ 0-9]{2}");
-  return std::regex_replace(text, clock, "$1hh:mm:ss:cc");
+// The clock digits after BEGIN TIME and END TIME become hh:mm:ss:cc.
+inline std::string maskClock(std::string text) {
+  for (const char* label : {"BEGIN TIME = ", "END   TIME = "}) {
+    const std::string l = label;
+    for (auto at = text.find(l); at != std::string::npos; at = text.find(l, at + 1))
+      if (at + l.size() + 11 <= text.size()) text.replace(at + l.size(), 11, "hh:mm:ss:cc");
+  }
+  return text;
 }
 
 }  // namespace hitrankr::testing
