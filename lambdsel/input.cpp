@@ -1,6 +1,7 @@
 #include "lambdsel/input.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -78,21 +79,32 @@ int largestReportedSize(const SelectionInput& input) {
   return n - 1;
 }
 
-const char* checkSelectionInput(const SelectionInput& input) {
+std::string checkSelectionInput(const SelectionInput& input) {
   const int n = input.variableCount;
-  if (n < 1 || n > variableCapacity) return "THE NUMBER OF VARIABLES MUST BE FROM 1 TO 20.";
-  if (input.minSubsetSize < 1) return "THE MINIMUM SUBSET SIZE MUST BE AT LEAST 1.";
-  if (input.minSubsetSize > n) return "THE MINIMUM SUBSET SIZE MUST NOT EXCEED THE NUMBER OF VARIABLES.";
-  if (input.hypothesisDf < 1) return "THE D.F. FOR HYPOTHESIS MUST BE AT LEAST 1.";
+  char text[160];
+  auto say = [&text](const char* format, auto... values) {
+    std::snprintf(text, sizeof text, format, values...);
+    return std::string(text);
+  };
+  if (n < 1 || n > variableCapacity) return say("THE NUMBER OF VARIABLES IS %d; IT MUST BE 1 TO 20.", n);
+  const int first = input.minSubsetSize;
+  if (first < 1) return say("THE MINIMUM SUBSET SIZE IS %d; IT MUST BE AT LEAST 1.", first);
+  if (first > n) return say("THE MINIMUM SUBSET SIZE IS %d; IT MUST NOT EXCEED THE NUMBER OF VARIABLES, %d.", first, n);
+  if (input.hypothesisDf < 1)
+    return say("THE D.F. FOR HYPOTHESIS IS %d; IT MUST BE AT LEAST 1.", int{input.hypothesisDf});
   bool seen[variableCapacity + 1] = {};
-  for (int i = 0; i < n; ++i) {
-    const int v = input.initialOrder[i];
-    if (v < 1 || v > n || seen[v]) return "THE STARTING ORDER MUST NAME EACH VARIABLE FROM 1 TO N ONCE.";
+  for (int i = 1; i <= n; ++i) {
+    const int v = input.initialOrder[i - 1];
+    if (v < 1 || v > n || seen[v])
+      return say("ENTRY %d OF THE STARTING ORDER IS %d; THE ORDER MUST NAME EACH OF THE VARIABLES 1 TO %d ONCE.", i, v,
+                 n);
     seen[v] = true;
   }
-  if (input.errorDf < largestReportedSize(input))
-    return "THE D.F. FOR ERROR MUST BE AT LEAST THE LARGEST SUBSET SIZE TO BE REPORTED.";
-  return nullptr;
+  const int largest = largestReportedSize(input);
+  if (input.errorDf < largest)
+    return say("THE D.F. FOR ERROR IS %d; A SUBSET OF %d VARIABLES NEEDS AT LEAST %d.", int{input.errorDf}, largest,
+               largest);
+  return {};
 }
 
 }  // namespace lambdsel

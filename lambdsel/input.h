@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace lambdsel {
 
@@ -38,8 +39,8 @@ struct SelectionInput {
 // last row of H.  A failure of any of these ends the run through the
 // library.  When the number of variables is outside 1..20 the matrices are
 // not read (they could not be held); checkSelectionInput then rejects the run.
-inline constexpr int inputUnit = 1;
-inline constexpr int reportUnit = 2;
+inline constexpr int inputUnit = 5;
+inline constexpr int reportUnit = 6;
 void readSelectionInput(SelectionInput& input);
 
 // When the first entry of the order is 0, the order becomes 1..n.
@@ -48,11 +49,12 @@ void applyDefaultOrder(SelectionInput& input);
 // T = E + H over the leading n by n block.
 void formTotalMatrix(SelectionInput& input);
 
-// The reason the search cannot be run on this input, or nullptr when it can:
+// The reason the search cannot be run on this input, or an empty text when
+// it can:
 // n outside 1..20, a minimum subset size below 1 or above n, hypothesis
 // degrees of freedom below 1, an order that is not a permutation of 1..n, or
 // error degrees of freedom below the largest size the search could report.
-const char* checkSelectionInput(const SelectionInput& input);
+std::string checkSelectionInput(const SelectionInput& input);
 
 // The largest subset size the search can report for these parameters.
 int largestReportedSize(const SelectionInput& input);

@@ -1,5 +1,7 @@
 // lambdsel: best subsets of up to 20 variables by Wilks' lambda, from the
 // error and hypothesis SSCP matrices of an input file.
+#include <string>
+
 #include "fmtio/fmtio.h"
 #include "lambdsel/input.h"
 #include "lambdsel/report.h"
@@ -13,7 +15,7 @@ int main(int argc, char** argv) {
   readSelectionInput(input);
   writeSelectionHeader(input);
   applyDefaultOrder(input);
-  if (const char* reason = checkSelectionInput(input)) rejectInput(reason);
+  if (const std::string reason = checkSelectionInput(input); !reason.empty()) rejectInput(reason.c_str());
   formTotalMatrix(input);
 
   static SearchWork work;

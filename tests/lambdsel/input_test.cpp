@@ -53,8 +53,8 @@ TEST(TotalMatrix, IsErrorPlusHypothesisOverTheLeadingBlock) {
 
 struct CheckCase {
   int n, errorDf, hypothesisDf, minSize, maxSize;
-  std::vector<int> order;    // empty: the default order
-  const char* problemStart;  // nullptr: accepted
+  std::vector<int> order;  // empty: the default order
+  const char* problem;     // nullptr: accepted
 };
 
 class InputCheck : public ::testing::TestWithParam<CheckCase> {};
@@ -64,32 +64,49 @@ TEST_P(InputCheck, RejectsWhatTheSearchCannotHandle) {
   SelectionInput in = parameters(c.n, c.errorDf, c.hypothesisDf, c.minSize, c.maxSize);
   for (std::size_t i = 0; i < c.order.size(); ++i) in.initialOrder[i] = static_cast<std::int16_t>(c.order[i]);
   applyDefaultOrder(in);
-  const char* problem = checkSelectionInput(in);
-  if (c.problemStart == nullptr) {
-    EXPECT_EQ(problem, nullptr) << problem;
-  } else {
-    ASSERT_NE(problem, nullptr);
-    EXPECT_EQ(std::string(problem).rfind(c.problemStart, 0), 0u) << problem;
-  }
+  const std::string problem = checkSelectionInput(in);
+  EXPECT_EQ(problem, c.problem == nullptr ? "" : c.problem);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InputCheck,
-    ::testing::Values(CheckCase{4, 20, 2, 1, 3, {}, nullptr}, CheckCase{20, 30, 1, 1, 19, {}, nullptr},
-                      CheckCase{1, 1, 1, 1, 1, {}, nullptr}, CheckCase{4, 20, 2, 1, 3, {2, 4, 1, 3}, nullptr},
-                      CheckCase{0, 20, 2, 1, 3, {}, "THE NUMBER OF VARIABLES"},
-                      CheckCase{21, 20, 2, 1, 3, {}, "THE NUMBER OF VARIABLES"},
-                      CheckCase{-3, 20, 2, 1, 3, {}, "THE NUMBER OF VARIABLES"},
-                      CheckCase{4, 20, 2, 0, 3, {}, "THE MINIMUM SUBSET SIZE MUST BE AT LEAST"},
-                      CheckCase{4, 20, 2, 5, 5, {}, "THE MINIMUM SUBSET SIZE MUST NOT EXCEED"},
-                      CheckCase{4, 20, 0, 1, 3, {}, "THE D.F. FOR HYPOTHESIS"},
-                      CheckCase{4, 20, 2, 1, 3, {2, 2, 1, 3}, "THE STARTING ORDER"},
-                      CheckCase{4, 20, 2, 1, 3, {2, 5, 1, 3}, "THE STARTING ORDER"},
-                      CheckCase{4, 20, 2, 1, 3, {2, -1, 1, 3}, "THE STARTING ORDER"},
-                      // df2 = errorDf - k + 1 must stay at least 1 for the largest size.
-                      CheckCase{6, 3, 2, 1, 3, {}, nullptr}, CheckCase{6, 2, 2, 1, 3, {}, "THE D.F. FOR ERROR"},
-                      CheckCase{6, 4, 2, 2, 9, {}, "THE D.F. FOR ERROR"}, CheckCase{6, 5, 2, 2, 9, {}, nullptr},
-                      CheckCase{6, 5, 2, 6, 2, {}, "THE D.F. FOR ERROR"}, CheckCase{6, 6, 2, 6, 2, {}, nullptr}));
+    ::testing::Values(
+        CheckCase{4, 20, 2, 1, 3, {}, nullptr}, CheckCase{20, 30, 1, 1, 19, {}, nullptr},
+        CheckCase{1, 1, 1, 1, 1, {}, nullptr}, CheckCase{4, 20, 2, 1, 3, {2, 4, 1, 3}, nullptr},
+        CheckCase{0, 20, 2, 1, 3, {}, "THE NUMBER OF VARIABLES IS 0; IT MUST BE 1 TO 20."},
+        CheckCase{21, 20, 2, 1, 3, {}, "THE NUMBER OF VARIABLES IS 21; IT MUST BE 1 TO 20."},
+        CheckCase{-3, 20, 2, 1, 3, {}, "THE NUMBER OF VARIABLES IS -3; IT MUST BE 1 TO 20."},
+        CheckCase{4, 20, 2, 0, 3, {}, "THE MINIMUM SUBSET SIZE IS 0; IT MUST BE AT LEAST 1."},
+        CheckCase{4, 20, 2, 5, 5, {}, "THE MINIMUM SUBSET SIZE IS 5; IT MUST NOT EXCEED THE NUMBER OF VARIABLES, 4."},
+        CheckCase{4, 20, 0, 1, 3, {}, "THE D.F. FOR HYPOTHESIS IS 0; IT MUST BE AT LEAST 1."},
+        CheckCase{4,
+                  20,
+                  2,
+                  1,
+                  3,
+                  {2, 2, 1, 3},
+                  "ENTRY 2 OF THE STARTING ORDER IS 2; THE ORDER MUST NAME EACH OF THE VARIABLES 1 TO 4 ONCE."},
+        CheckCase{4,
+                  20,
+                  2,
+                  1,
+                  3,
+                  {2, 5, 1, 3},
+                  "ENTRY 2 OF THE STARTING ORDER IS 5; THE ORDER MUST NAME EACH OF THE VARIABLES 1 TO 4 ONCE."},
+        CheckCase{4,
+                  20,
+                  2,
+                  1,
+                  3,
+                  {2, -1, 1, 3},
+                  "ENTRY 2 OF THE STARTING ORDER IS -1; THE ORDER MUST NAME EACH OF THE VARIABLES 1 TO 4 ONCE."},
+        // df2 = errorDf - k + 1 must stay at least 1 for the largest size.
+        CheckCase{6, 3, 2, 1, 3, {}, nullptr},
+        CheckCase{6, 2, 2, 1, 3, {}, "THE D.F. FOR ERROR IS 2; A SUBSET OF 3 VARIABLES NEEDS AT LEAST 3."},
+        CheckCase{6, 4, 2, 2, 9, {}, "THE D.F. FOR ERROR IS 4; A SUBSET OF 5 VARIABLES NEEDS AT LEAST 5."},
+        CheckCase{6, 5, 2, 2, 9, {}, nullptr},
+        CheckCase{6, 5, 2, 6, 2, {}, "THE D.F. FOR ERROR IS 5; A SUBSET OF 6 VARIABLES NEEDS AT LEAST 6."},
+        CheckCase{6, 6, 2, 6, 2, {}, nullptr}));
 
 TEST(LargestReportedSize, IsTheMaximumWhenReachableElseNMinusOneOrTheStartAtN) {
   EXPECT_EQ(largestReportedSize(parameters(6, 20, 2, 1, 3)), 3);
