@@ -62,10 +62,18 @@ void prepareHitRate(HitRateContext& context, const RunSettings& settings, const 
   context.firstSlot[1] = padded0;
   int next[2] = {0, padded0};
   for (int row = 1; row <= n; ++row) {
-    const int g = static_cast<int>(subjects.at(row, p + 1)) == 1 ? 0 : 1;
-    const int slot = next[g]++;
+    const int g = static_cast<int>(subjects.at(row, p + 1)) == 1 ? 1 : 2;
+    const int slot = next[g - 1]++;
     context.storageRow[slot] = static_cast<std::int16_t>(row);
-    for (int i = 1; i <= p; ++i) context.values[i - 1][slot] = subjects.at(row, i);
+    const double a = statistics.groupSizes[g - 1] - 1.0;
+    for (int i = 1; i <= p; ++i) {
+      const double x = subjects.at(row, i);
+      const double e = x - statistics.mean(g, i);
+      const double d = statistics.meanDifference[i - 1];
+      context.deviation[i - 1][slot] = e;
+      context.fromMidpoint[i - 1][slot] = x + e / (2.0 * a) - statistics.midpoint[i - 1];
+      context.difference[i - 1][slot] = g == 1 ? d - e / a : d + e / a;
+    }
   }
   // Pad each group's last block with copies of its last subject, so every
   // lane computes defined values; the copies are never counted.
@@ -76,98 +84,182 @@ void prepareHitRate(HitRateContext& context, const RunSettings& settings, const 
     const int end = context.firstSlot[g] + (members[g] + laneCount - 1) / laneCount * laneCount;
     for (int slot = last + 1; slot < end; ++slot) {
       context.storageRow[slot] = context.storageRow[last];
-      for (int i = 0; i < p; ++i) context.values[i][slot] = context.values[i][last];
+      for (int i = 0; i < p; ++i) {
+        context.deviation[i][slot] = context.deviation[i][last];
+        context.fromMidpoint[i][slot] = context.fromMidpoint[i][last];
+        context.difference[i][slot] = context.difference[i][last];
+      }
     }
   }
 }
 
 namespace {
 
-typedef double Lanes __attribute__((vector_size(laneCount * sizeof(double))));
-typedef float FloatLanes __attribute__((vector_size(laneCount * sizeof(float))));
-
 // One group's subjects of one subset.
 struct GroupPass {
-  int k;                                     // subset size
-  const double* columns[maximumPredictors];  // the subset's variables, from the group's first slot
+  int k;  // subset size
+  // The subset's variables, from the group's first slot.
+  const double* deviation[maximumPredictors];
+  const double* fromMidpoint[maximumPredictors];
+  const double* difference[maximumPredictors];
   int memberCount;
   bool groupOne;
-  double mean[maximumPredictors];  // the group's means on the subset
-  const double* difference;        // subset components
-  const double* midpoint;
   const double* inverse;  // leading dimension variableSlots
-  double a, twoA, f, nMinus3, nMinus2, cut;
+  double f, nMinus3, nMinus2, cut;
   const std::int16_t* storageRow;  // per slot of the group
   float* scores;                   // per table row, or null
   ScoreTrace* traces;              // per table row, or null
 };
+
+// Vectors of W lanes; a block of laneCount subjects is laneCount / W of
+// them.  W is 4 where the processor has 256-bit vectors and 2 otherwise.
+template <int W>
+struct Lanes {
+  typedef double Vector __attribute__((vector_size(W * sizeof(double))));
+  typedef float Floats __attribute__((vector_size(W * sizeof(float))));
+  typedef std::int64_t Mask __attribute__((vector_size(W * sizeof(std::int64_t))));
+  // For reading the context's aligned double arrays W at a time.
+  typedef double Aliased __attribute__((vector_size(W * sizeof(double)), may_alias));
+  static constexpr int count = laneCount / W;
+  using Block = Vector[count];
+};
+
+// Outputs i0 .. i0 + R - 1 of a matrix-vector product for a block, computed
+// side by side: output i is the sum over j = 0 .. k - 1 of coefficient(i, j)
+// times v[j], starting at 0 and in increasing j, as one output alone would
+// be summed.  Several independent sums keep the adder busy while each waits
+// for its previous term.  done(i, sum) receives the outputs in increasing i.
+template <int W, int R, class Coefficient, class Done>
+[[gnu::always_inline]] inline void sideBySide(int i0, int k, const Coefficient& coefficient,
+                                              const typename Lanes<W>::Block* v, const Done& done) {
+  constexpr int H = Lanes<W>::count;
+  typename Lanes<W>::Block sum[R] = {};
+  for (int j = 0; j < k; ++j) {
+#pragma GCC unroll 4
+    for (int r = 0; r < R; ++r) {
+      const double c = coefficient(i0 + r, j);
+#pragma GCC unroll 4
+      for (int h = 0; h < H; ++h) sum[r][h] = sum[r][h] + c * v[j][h];
+    }
+  }
+#pragma GCC unroll 4
+  for (int r = 0; r < R; ++r) done(i0 + r, sum[r]);
+}
+
+// All k outputs, three at a time.
+template <int W, class Coefficient, class Done>
+[[gnu::always_inline]] inline void product(int k, const Coefficient& coefficient, const typename Lanes<W>::Block* v,
+                                           const Done& done) {
+  int i = 0;
+  for (; i + 3 <= k; i += 3) sideBySide<W, 3>(i, k, coefficient, v, done);
+  if (k - i == 2) sideBySide<W, 2>(i, k, coefficient, v, done);
+  if (k - i == 1) sideBySide<W, 1>(i, k, coefficient, v, done);
+}
 
 // The leave-one-out score of laneCount subjects at a time.  Every lane goes
 // through exactly the operations of leaveOneOutScore, in the same order, so
 // each subject's score is bit for bit the same; only independent subjects
 // share an instruction.  Returns the group's hits, or -1 when a score is
 // undefined.
-__attribute__((target_clones("avx2", "default"))) int scoreGroup(const GroupPass& pass) {
+template <int W>
+[[gnu::always_inline]] inline int scoreLanes(const GroupPass& pass) {
+  using Vector = typename Lanes<W>::Vector;
+  using Floats = typename Lanes<W>::Floats;
+  using Mask = typename Lanes<W>::Mask;
+  using Aliased = typename Lanes<W>::Aliased;
+  using Block = typename Lanes<W>::Block;
+  constexpr int H = Lanes<W>::count;
   const int k = pass.k;
   const double* const inv = pass.inverse;
-  Lanes e[maximumPredictors];
-  Lanes x[maximumPredictors];
-  Lanes dc[maximumPredictors];
-  Lanes w[maximumPredictors];
-  Lanes b[maximumPredictors][maximumPredictors];
+  const double f = pass.f;
+  Block e[maximumPredictors];
+  Block x[maximumPredictors];
+  Block dc[maximumPredictors];
+  Block w[maximumPredictors];
+  Block b[maximumPredictors][maximumPredictors];
+  // Column i of the inverse, row i of the inverse.
+  const auto column = [inv](int i, int j) { return inv[j + variableSlots * i]; };
+  const auto row = [inv](int i, int j) { return inv[i + variableSlots * j]; };
   int hits = 0;
   for (int first = 0; first < pass.memberCount; first += laneCount) {
-    for (int i = 0; i < k; ++i) {
-      Lanes value;
-      std::memcpy(&value, pass.columns[i] + first, sizeof value);
-      e[i] = value - pass.mean[i];
-      x[i] = value + e[i] / pass.twoA - pass.midpoint[i];
-      dc[i] = pass.groupOne ? pass.difference[i] - e[i] / pass.a : pass.difference[i] + e[i] / pass.a;
-    }
-    // Column i of the inverse with e, then the quadratic form in single precision.
-    Lanes q = {};
-    for (int i = 0; i < k; ++i) {
-      Lanes sum = {};
-      for (int j = 0; j < k; ++j) sum = sum + inv[j + variableSlots * i] * e[j];
-      q = q + sum * e[i];
-    }
-    const Lanes qUnrounded = q;
-    q = __builtin_convertvector(__builtin_convertvector(q, FloatLanes), Lanes);
-    // Row i of the inverse with e.
-    for (int i = 0; i < k; ++i) {
-      Lanes sum = {};
-      for (int j = 0; j < k; ++j) sum = sum + inv[i + variableSlots * j] * e[j];
-      w[i] = sum;
-    }
-    const Lanes den = 1.0 - pass.f * q;
-    for (int l = 0; l < laneCount; ++l)
-      if (!(den[l] > 0.0)) return -1;
-    for (int j = 0; j < k; ++j)
-      for (int i = 0; i <= j; ++i) {
-        const Lanes v = inv[i + variableSlots * j] + ((w[j] * w[i]) * pass.f) / den;
-        b[j][i] = v;
-        b[i][j] = v;
+    for (int i = 0; i < k; ++i)
+      for (int h = 0; h < H; ++h) {
+        e[i][h] = *reinterpret_cast<const Aliased*>(pass.deviation[i] + first + W * h);
+        x[i][h] = *reinterpret_cast<const Aliased*>(pass.fromMidpoint[i] + first + W * h);
+        dc[i][h] = *reinterpret_cast<const Aliased*>(pass.difference[i] + first + W * h);
       }
-    Lanes r = {};
-    for (int i = 0; i < k; ++i) {
-      Lanes sum = {};
-      for (int j = 0; j < k; ++j) sum = sum + b[i][j] * x[j];
-      r = r + sum * dc[i];
-    }
-    const Lanes rWidened = __builtin_convertvector(__builtin_convertvector(r, FloatLanes), Lanes);
-    const FloatLanes score = __builtin_convertvector(rWidened * pass.nMinus3 / pass.nMinus2, FloatLanes);
-    const int valid = pass.memberCount - first < laneCount ? pass.memberCount - first : laneCount;
-    for (int l = 0; l < valid; ++l) {
-      const double s = score[l];
-      if (s != s) return -1;
-      if (pass.groupOne ? s > pass.cut : s <= pass.cut) ++hits;
-    }
-    if (pass.scores)
-      for (int l = 0; l < valid; ++l) pass.scores[pass.storageRow[first + l] - 1] = score[l];
+    // The quadratic form: (inverse^T e) . e, in increasing order of i.
+    Block q = {};
+    product<W>(k, column, e, [&](int i, const Block& sum) {
+      for (int h = 0; h < H; ++h) q[h] = q[h] + sum[h] * e[i][h];
+    });
     if (pass.traces)
-      for (int l = 0; l < valid; ++l) pass.traces[pass.storageRow[first + l] - 1] = {qUnrounded[l], r[l]};
+      for (int l = 0; l < laneCount && first + l < pass.memberCount; ++l)
+        pass.traces[pass.storageRow[first + l] - 1].quadraticForm = q[l / W][l % W];
+    // Q carries single precision only.
+    for (Vector& part : q) part = __builtin_convertvector(__builtin_convertvector(part, Floats), Vector);
+    product<W>(k, row, e, [&](int i, const Block& sum) {
+      for (int h = 0; h < H; ++h) w[i][h] = sum[h];
+    });
+    Block den;
+    for (int h = 0; h < H; ++h) den[h] = 1.0 - f * q[h];
+    for (int l = 0; l < laneCount; ++l)
+      if (!(den[l / W][l % W] > 0.0)) return -1;
+    // The corrected inverse, column by column: column i gets its elements
+    // from row i down (each formed once from the upper triangle of the
+    // inverse and mirrored into row i), the rows above it having come with
+    // the earlier columns; then column i with x enters the product with d'.
+    // Forming the next column's quotients overlaps this column's sums.
+    Block r = {};
+    for (int i = 0; i < k; ++i) {
+      for (int j = i; j < k; ++j) {
+        const double c = inv[i + variableSlots * j];
+        for (int h = 0; h < H; ++h) {
+          const Vector v = c + ((w[j][h] * w[i][h]) * f) / den[h];
+          b[i][j][h] = v;
+          b[j][i][h] = v;
+        }
+      }
+      Block sum = {};
+      for (int j = 0; j < k; ++j)
+        for (int h = 0; h < H; ++h) sum[h] = sum[h] + b[i][j][h] * x[j][h];
+      for (int h = 0; h < H; ++h) r[h] = r[h] + sum[h] * dc[i][h];
+    }
+    Floats score[H];
+    const int valid = pass.memberCount - first < laneCount ? pass.memberCount - first : laneCount;
+    for (int h = 0; h < H; ++h) {
+      const Vector rounded = __builtin_convertvector(__builtin_convertvector(r[h], Floats), Vector);
+      score[h] = __builtin_convertvector(rounded * pass.nMinus3 / pass.nMinus2, Floats);
+      // Lanes past the group's last subject hold copies and are not counted.
+      Vector lane;
+      for (int l = 0; l < W; ++l) lane[l] = W * h + l;
+      const Mask counted = lane < static_cast<double>(valid);
+      const Vector widened = __builtin_convertvector(score[h], Vector);
+      const Mask undefined = (widened != widened) & counted;
+      const Mask hit = (pass.groupOne ? widened > pass.cut : widened <= pass.cut) & counted;
+      for (int l = 0; l < W; ++l) {
+        if (undefined[l]) return -1;
+        hits -= static_cast<int>(hit[l]);
+      }
+    }
+    if (pass.scores || pass.traces)
+      for (int l = 0; l < valid; ++l) {
+        const int subject = pass.storageRow[first + l] - 1;
+        if (pass.scores) pass.scores[subject] = score[l / W][l % W];
+        if (pass.traces) pass.traces[subject].product = r[l / W][l % W];
+      }
   }
   return hits;
+}
+
+// The same arithmetic in 256-bit and in 128-bit vectors; IEEE operations
+// give the same bits in either (and no multiply-add is ever fused).
+[[gnu::target("avx2")]] int scoreGroupWide(const GroupPass& pass) { return scoreLanes<4>(pass); }
+int scoreGroupNarrow(const GroupPass& pass) { return scoreLanes<2>(pass); }
+
+int scoreGroup(const GroupPass& pass, int vectorLanes) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2 && vectorLanes != 2 ? scoreGroupWide(pass) : scoreGroupNarrow(pass);
 }
 
 }  // namespace
@@ -186,14 +278,9 @@ Evaluation evaluateSubset(HitRateContext& context, const bool* membership, Subse
   record(16) = static_cast<std::int16_t>(k);
   if (k == 0) return Evaluation::leftOut;
 
-  Vector15 difference = {};
-  Vector15 midpoint = {};
-  for (int c = 0; c < k; ++c) {
-    difference[c] = statistics.meanDifference[variable[c] - 1];
-    midpoint[c] = statistics.midpoint[variable[c] - 1];
+  for (int c = 0; c < k; ++c)
     for (int l = 0; l < k; ++l)
       at(context.covariance, c + 1, l + 1) = at(statistics.pooledCovariance, variable[c], variable[l]);
-  }
   const std::int16_t order = static_cast<std::int16_t>(k);
   if (invertSymmetric(context.covariance, context.inverse, context.eigenvalues, context.work, order, variableSlots) !=
       InversionStatus::ok)
@@ -204,25 +291,22 @@ Evaluation evaluateSubset(HitRateContext& context, const bool* membership, Subse
     GroupPass pass;
     pass.k = k;
     for (int c = 0; c < k; ++c) {
-      pass.columns[c] = &context.values[variable[c] - 1][context.firstSlot[g]];
-      pass.mean[c] = statistics.mean(g + 1, variable[c]);
+      pass.deviation[c] = &context.deviation[variable[c] - 1][context.firstSlot[g]];
+      pass.fromMidpoint[c] = &context.fromMidpoint[variable[c] - 1][context.firstSlot[g]];
+      pass.difference[c] = &context.difference[variable[c] - 1][context.firstSlot[g]];
     }
     pass.memberCount = context.memberCount[g];
     pass.groupOne = g == 0;
-    pass.difference = difference;
-    pass.midpoint = midpoint;
     pass.inverse = context.inverse;
     const double ng = statistics.groupSizes[g];
-    pass.a = ng - 1.0;
-    pass.twoA = 2.0 * pass.a;
-    pass.f = ng / (pass.a * (context.subjectCount - 2.0));
+    pass.f = ng / ((ng - 1.0) * (context.subjectCount - 2.0));
     pass.nMinus3 = context.subjectCount - 3.0;
     pass.nMinus2 = context.subjectCount - 2.0;
     pass.cut = context.cut;
     pass.storageRow = &context.storageRow[context.firstSlot[g]];
     pass.scores = scores;
     pass.traces = traces;
-    hits[g] = scoreGroup(pass);
+    hits[g] = scoreGroup(pass, context.vectorLanes);
     if (hits[g] < 0) return Evaluation::leftOut;
   }
   record(17) = static_cast<std::int16_t>(hits[0]);

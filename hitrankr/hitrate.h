@@ -36,10 +36,14 @@ float leaveOneOutScore(Vector15& x, const Vector15& m, std::int16_t ng, std::int
 inline constexpr int laneCount = 8;
 inline constexpr int slotCapacity = subjectCapacity + 2 * laneCount;
 
-// The subjects rearranged once per run for evaluateSubset: each group's
-// subjects in consecutive slots, padded to whole blocks of laneCount with
-// copies of the group's last subject, stored variable by variable so that
-// one variable of one block is one aligned run of laneCount values.  Also
+// The subjects rearranged once per run for evaluateSubset.  Each group's
+// subjects stand in consecutive slots, padded to whole blocks of laneCount
+// with copies of the group's last subject, and are stored variable by
+// variable so that one variable of one block is one aligned run of
+// laneCount values.  What a subject contributes that does not depend on the
+// subset is formed here once, by the same operations as in
+// leaveOneOutScore: its deviation e from its group's mean, its deviation
+// from the midpoint without it, and the mean difference without it.  Also
 // the working storage of one subset, reused from subset to subset.
 struct HitRateContext {
   int predictorCount = 0;
@@ -48,7 +52,12 @@ struct HitRateContext {
   const GroupStatistics* statistics = nullptr;
   int firstSlot[2] = {};    // per group
   int memberCount[2] = {};  // subjects of the group in the table
-  alignas(64) double values[maximumPredictors][slotCapacity] = {};
+  // Subjects per vector instruction: 0 for the widest the processor offers,
+  // 2 for 128-bit vectors everywhere.  The results are the same either way.
+  int vectorLanes = 0;
+  alignas(64) double deviation[maximumPredictors][slotCapacity] = {};
+  alignas(64) double fromMidpoint[maximumPredictors][slotCapacity] = {};
+  alignas(64) double difference[maximumPredictors][slotCapacity] = {};
   std::int16_t storageRow[slotCapacity] = {};  // row of the SubjectTable, 1-based
   Matrix15 covariance = {};
   Matrix15 inverse = {};

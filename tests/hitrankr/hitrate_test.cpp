@@ -180,6 +180,8 @@ TEST(LeaveOneOut, SideBySideEvaluationIsBitIdenticalToOneByOne) {
     int compared = 0;
     for (int subset = 1; subset < (1 << c.p); subset += c.stride) {
       const Reference reference = evaluateOneByOne(*data, variablesOf(subset, c.p));
+      // Both vector widths, whichever this processor picks by itself.
+      context->vectorLanes = subset % 2 == 0 ? 2 : 0;
       const Evaluated fast = evaluateFast(*context, subset, c.p, n);
       ASSERT_EQ(fast.outcome, reference.outcome) << "subset " << subset;
       if (reference.outcome == Evaluation::leftOut) continue;
