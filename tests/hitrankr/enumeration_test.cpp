@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <regex>
+#include <string>
 
 #include "fmtio/fmtio.h"
 #include "fmtio/testing.h"
@@ -131,10 +131,11 @@ struct Search {
     console = capture.output;
   }
   std::vector<int> percentages() const {
+    // The I4 field before each " % COMPLETE.".
     std::vector<int> shown;
-    static const std::regex record("\\s*(\\d+) % COMPLETE\\.");
-    for (auto it = std::sregex_iterator(console.begin(), console.end(), record); it != std::sregex_iterator(); ++it)
-      shown.push_back(std::stoi((*it)[1]));
+    const std::string tail = " % COMPLETE.";
+    for (auto at = console.find(tail); at != std::string::npos; at = console.find(tail, at + 1))
+      shown.push_back(at >= 4 ? std::stoi(console.substr(at - 4, 4)) : -1);
     return shown;
   }
 };
