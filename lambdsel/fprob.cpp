@@ -1,5 +1,6 @@
 #include "lambdsel/fprob.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -11,6 +12,8 @@ namespace {
 
 // Constants held as the 32-bit float nearest to the decimal, widened.
 constexpr double widen(float x) { return static_cast<double>(x); }
+
+constexpr double extremeTail = 1e-12;
 
 // (1 - x^2 + 2 x ln x) / (1 - x)^2, taken as 0 near x = 1 where it is 0/0.
 double g(double x) {
@@ -57,6 +60,11 @@ float fRatioTailProbability(double f, double df1, double df2) {
     const double bigN = static_cast<double>((static_cast<long double>(df1) + df2) / 2 - 1);
     const double p = static_cast<double>(df2 / (static_cast<long double>(df2) + static_cast<long double>(df1) * f));
     const double q = 1 - p;
+    // Far out in either tail the terms of z cancel to nothing but rounding
+    // (from about q or p = 1E-16 on); long before that, at 1E-12, the exact
+    // probability is within 1E-12 of its limit.
+    if (q < extremeTail) return 1.0f;
+    if (p < extremeTail) return 0.0f;
     const double d =
         static_cast<double>(s - (bigN + third) * p + sixth +
                             widen(0.02f) * ((q - 0.5L) / (bigN + 1.0L) + q / (s + 0.5L) - p / (fh + 0.5L)));
@@ -82,7 +90,9 @@ float fRatioTailProbability(double f, double df1, double df2) {
       (w - twoThirds + 1.0L / (10.0L * w)) *
       std::sqrt((std::log(static_cast<long double>(gRatio) + w) - std::log(static_cast<long double>(w))) /
                 (w - static_cast<long double>(fiveSixths))));
-  const float twoTails = static_cast<float>(2.0L * normalUpperTail(z));
+  // Near z = 0 the approximation's one half is a little above 0.5: a
+  // probability is never above 1.
+  const float twoTails = std::min(static_cast<float>(2.0L * normalUpperTail(z)), 1.0f);
   if (i2 == 1) return static_cast<float>(1.0f - twoTails);
   return twoTails;
 }

@@ -67,6 +67,22 @@ TEST(FTail, FallsWithTheRatioAndStaysAProbability) {
   }
 }
 
+TEST(FTail, StaysAProbabilityFarOutInBothTails) {
+  // F from the smallest a ratio just below 1 can give to beyond 1E18, where
+  // the terms of the approximation would cancel to rounding noise.
+  for (auto [df1, df2] : {std::pair{2.0, 2.0}, {3.0, 50.0}, {20.0, 2.0}, {1.0, 4.0}, {4.0, 1.0}}) {
+    float previous = 1.0f;
+    for (double f = 1e-30; f < 1e30; f *= 10) {
+      const float p = fRatioTailProbability(f, df1, df2);
+      EXPECT_GE(p, 0.0f) << "F = " << f << " with " << df1 << " and " << df2;
+      EXPECT_LE(p, previous) << "F = " << f << " with " << df1 << " and " << df2;
+      previous = p;
+    }
+    EXPECT_EQ(fRatioTailProbability(1e-20, df1, df2), 1.0f);
+    EXPECT_LT(fRatioTailProbability(1e25, df1, df2), 1e-6f);
+  }
+}
+
 TEST(FTail, EndsOfTheRangeGiveTheExactLimitsNotAMadeUpValue) {
   const double inf = std::numeric_limits<double>::infinity();
   for (auto [df1, df2] : {std::pair{3.0, 50.0}, {1.0, 30.0}, {4.0, 1.0}, {1.0, 1.0}}) {
