@@ -1,0 +1,31 @@
+#include "hitrankr/run.h"
+
+#include "hitrankr/dialogue.h"
+#include "hitrankr/enumeration.h"
+#include "hitrankr/report.h"
+#include "hitrankr/settings.h"
+#include "hitrankr/subjects.h"
+
+namespace hitrankr {
+namespace {
+
+// Fixed in size and alive for the whole run.
+RunSettings settings;
+SubjectTable subjects;
+GroupStatistics statistics;
+SearchResult search;
+
+}  // namespace
+
+void run() {
+  settings = runDialogue();
+  writeRunHeader(settings);
+  readSubjects(settings, subjects, statistics);
+  computeGroupStatistics(settings.predictorCount, statistics);
+  writeGroupStatistics(settings.predictorCount, statistics);
+  runEnumeration(settings, statistics, subjects, search);
+  writeBestTables(settings, search);
+  finishRun();
+}
+
+}  // namespace hitrankr
