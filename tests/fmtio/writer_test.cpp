@@ -269,6 +269,39 @@ TEST_P(ConsoleWriting, DualWriterWritesTheConsoleThenTheListingFile) {
   EXPECT_EQ(shown(fileBytes("HITRANKR.LIS")), " SUBJECTS READ =   150<CR><LF>0 END<CR><LF> <CR><LF>");
 }
 
+TEST_P(ConsoleWriting, FieldExamplesOnTheConsoleLoseColumnOneToCarriageControl) {
+  struct Example {
+    const char* format;
+    double value;
+    bool integer;
+    // What reaches the screen after the previous record: its line ends, then
+    // column 1 is read as carriage control (007 leaves an empty line,
+    // 1.00000 starts a new page).
+    const char* shownText;
+  };
+  const Example examples[] = {
+      {"(I3)", 1000, true, "**"},
+      {"(I3)", -99, true, "99"},
+      {"(I3.3)", 7, true, "<CR><LF>07"},
+      {"(SP,I4)", 7, true, " +7"},
+      {"(F7.5)", 1.0, false, "<FF><BS> <CR>.00000"},
+      {"(F7.5)", 10.0, false, "******"},
+      {"(E12.4)", -0.000123456, false, " -.1235E-03"},
+      {"(F6.3)", -0.0004, false, " .000"},
+      {"(G10.3)", 9.9999, false, "10.00    "},
+      {"(G10.3)", 12345.0, false, " .123E+05"},
+  };
+  RecordWriter::write(6, FormatSpec::compile("(' FIRST')"));
+  std::string expected = "FIRST";
+  for (const Example& e : examples) {
+    const FormatSpec spec = FormatSpec::compile(e.format);
+    const auto n = static_cast<std::int16_t>(e.value);
+    RecordWriter::write(6, spec, {e.integer ? IoItem::of(n) : IoItem::of(e.value)});
+    expected += std::string("<CR><LF>") + e.shownText;
+  }
+  EXPECT_EQ(screen(), expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(RedirectedAndTerminal, ConsoleWriting, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "terminal" : "redirected"; });
 
