@@ -336,3 +336,15 @@ TEST(SearchMoves, AMatrixThatIsNotPositiveDefiniteStopsTheSearchBeforeAnyBlockFr
 
 }  // namespace
 }  // namespace lambdsel
+
+namespace lambdsel {
+namespace {
+
+TEST(SearchConstants, AreThe32BitFloatsNearestTheirDecimalsWidened) {
+  EXPECT_EQ(dependenceTolerance, 1.00000001335143196e-10);
+  EXPECT_EQ(redundancyTolerance, 0.99989998340606689453125);
+  EXPECT_NE(redundancyTolerance, 0.9999);
+}
+
+}  // namespace
+}  // namespace lambdsel
