@@ -146,12 +146,13 @@ template <int W, int R, class Coefficient, class Done>
   for (int r = 0; r < R; ++r) done(i0 + r, sum[r]);
 }
 
-// All k outputs, three at a time.
+// All k outputs, four at a time.
 template <int W, class Coefficient, class Done>
 [[gnu::always_inline]] inline void product(int k, const Coefficient& coefficient, const typename Lanes<W>::Block* v,
                                            const Done& done) {
   int i = 0;
-  for (; i + 3 <= k; i += 3) sideBySide<W, 3>(i, k, coefficient, v, done);
+  for (; i + 4 <= k; i += 4) sideBySide<W, 4>(i, k, coefficient, v, done);
+  if (k - i == 3) sideBySide<W, 3>(i, k, coefficient, v, done);
   if (k - i == 2) sideBySide<W, 2>(i, k, coefficient, v, done);
   if (k - i == 1) sideBySide<W, 1>(i, k, coefficient, v, done);
 }
