@@ -1,6 +1,5 @@
 #include "hitrankr/hitrate.h"
 
-#include <cstring>
 #include <limits>
 
 namespace hitrankr {
