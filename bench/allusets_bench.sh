@@ -4,6 +4,7 @@
 # peak resident memory, and the time per subset.  Expects BIN (bench/run
 # exports it).
 set -euo pipefail
+. "$(dirname "$0")/lib.sh"
 : "${BIN:?run through bench/run, or set BIN to the bin folder of the bench build}"
 runs=7
 work=$(mktemp -d)
@@ -12,18 +13,8 @@ trap 'rm -rf "$work"' EXIT
 printf '%-9s %-16s %12s %12s %16s\n' program case "median ms" "peak RSS KB" "ns per subset"
 for p in 12 16 20; do
   "$BIN/gen_allusets" "$p" 4 1000 "$work"
-  times=()
-  peak=0
-  for ((r = 0; r < runs; r++)); do
-    rm -f "$work/ALLU$p.RPT"
-    start=$(date +%s%N)
-    (cd "$work" && /usr/bin/time -f %M -o "$work/rss" "$BIN/allusets" <"ALLU$p.ANS" >/dev/null)
-    end=$(date +%s%N)
-    times+=($(((end - start) / 1000)))
-    rss=$(tail -n 1 "$work/rss")
-    ((rss > peak)) && peak=$rss
-  done
-  median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$((runs / 2 + 1))p")
+  measure "$work" "$runs" "rm -f ALLU$p.RPT" "'$BIN/allusets' <ALLU$p.ANS"
+  median=$MEDIAN_US peak=$PEAK_KB
   subsets=$(((1 << p) - 1))
   awk -v p="$p" -v us="$median" -v kb="$peak" -v n="$subsets" \
     'BEGIN { printf "%-9s %-16s %12.2f %12d %16.1f\n", "allusets", "P=" p " N=1000", us / 1000, kb, us * 1000 / n }'

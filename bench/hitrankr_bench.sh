@@ -6,6 +6,7 @@
 # subject's leave-one-out score in one subset).  Expects BIN (bench/run
 # exports it).
 set -euo pipefail
+. "$(dirname "$0")/lib.sh"
 : "${BIN:?run through bench/run, or set BIN to the bin folder of the bench build}"
 runs=7
 work=$(mktemp -d)
@@ -15,17 +16,8 @@ printf '%-9s %-16s %12s %12s %16s %16s\n' program case "median ms" "peak RSS KB"
 for p in 8 10 12 14; do
   for n in 200 1000; do
     (cd "$work" && "$BIN/gen_hitrankr" "$p" "$n")
-    times=()
-    peak=0
-    for ((r = 0; r < runs; r++)); do
-      start=$(date +%s%N)
-      (cd "$work" && /usr/bin/time -f %M -o "$work/rss" "$BIN/hitrankr" <HITBENCH.ANS >/dev/null)
-      end=$(date +%s%N)
-      times+=($(((end - start) / 1000)))
-      rss=$(tail -n 1 "$work/rss")
-      ((rss > peak)) && peak=$rss
-    done
-    median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$((runs / 2 + 1))p")
+    measure "$work" "$runs" true "'$BIN/hitrankr' <HITBENCH.ANS"
+    median=$MEDIAN_US peak=$PEAK_KB
     subsets=$(((1 << p) - 1))
     awk -v p="$p" -v n="$n" -v us="$median" -v kb="$peak" -v s="$subsets" \
       'BEGIN { printf "%-9s %-16s %12.2f %12d %16.2f %16.2f\n", "hitrankr", "p=" p " N=" n, us / 1000, kb, us / s, us * 1000 / (s * n) }'

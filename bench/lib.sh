@@ -1,0 +1,21 @@
+# Shared by the benchmark scripts: time one command line in a folder.
+#
+#   measure FOLDER RUNS PREPARE COMMAND
+# runs PREPARE (e.g. removing the last report) and then COMMAND in FOLDER,
+# RUNS times, with standard output thrown away; sets MEDIAN_US (median wall
+# time in microseconds) and PEAK_KB (largest resident set of any run).
+measure() {
+  local folder=$1 runs=$2 prepare=$3 command=$4
+  local times=() r start end rss
+  PEAK_KB=0
+  for ((r = 0; r < runs; r++)); do
+    (cd "$folder" && eval "$prepare")
+    start=$(date +%s%N)
+    (cd "$folder" && /usr/bin/time -f %M -o "$folder/.rss" bash -c "$command" >/dev/null)
+    end=$(date +%s%N)
+    times+=($(((end - start) / 1000)))
+    rss=$(tail -n 1 "$folder/.rss")
+    ((rss > PEAK_KB)) && PEAK_KB=$rss
+  done
+  MEDIAN_US=$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$((runs / 2 + 1))p")
+}
