@@ -83,7 +83,26 @@ void startProgram(int argc, char** argv) {
   detail::resetLibrary(std::move(arguments), false);
 }
 
+namespace {
+
+// A disk file's last records reach the system only when it is closed, so at
+// a program end that close is the file's last WRITE: when the system refuses
+// it (a full disk), the run ends with the report of that failure, exit
+// status 1, instead of a stop that would hide the loss.
+void closeDiskFiles() {
+  for (;;) {
+    const detail::Connection* disk = nullptr;
+    for (const auto& slot : detail::library().slots)
+      if (slot && !slot->consoleLike) disk = slot.get();
+    if (!disk) return;
+    closeUnit(disk->unit);
+  }
+}
+
+}  // namespace
+
 void stopProgram() {
+  closeDiskFiles();
   detail::ConsoleConnection& out = detail::console().output();
   out.endOpenLine();
   out.write("Stop - Program terminated.\r\n");
@@ -93,6 +112,9 @@ void stopProgram() {
   detail::endRun(0);
 }
 
-void endProgram(int exitStatus) { detail::endRun(exitStatus); }
+void endProgram(int exitStatus) {
+  closeDiskFiles();
+  detail::endRun(exitStatus);
+}
 
 }  // namespace fmtio
