@@ -111,15 +111,63 @@ InversionStatus orthogonaliseColumns(Matrix15& a, Vector15& sv, std::int16_t n, 
     for (int i = 1; i <= n; ++i) sum = sum + element(a, i, j, ld) * element(a, i, j, ld);
     sv[j - 1] = std::sqrt(sum);
   }
+  // The iteration leaves a pair's columns orthogonal only to within tol,
+  // about 1e-10 of the largest squared length over n: a column shorter than
+  // 1e-10 of the longest is zero to within that threshold (an exactly
+  // collinear set of variables ends so, rounding keeping it just above 0).
+  double longest = 0.0;
+  for (int j = 1; j <= n; ++j) longest = std::fmax(longest, sv[j - 1]);
   for (int j = 1; j <= n; ++j)
-    if (!(sv[j - 1] > 0.0)) return InversionStatus::singular;
+    if (!(sv[j - 1] > longest * relativeZero)) return InversionStatus::singular;
   for (int j = 1; j <= n; ++j)
     for (int i = 1; i <= n; ++i) element(a, i, j, ld) = element(a, i, j, ld) / sv[j - 1];
   return InversionStatus::ok;
 }
 
+namespace {
+
+// The sum of squares of a matrix whose elements lie beyond 2^450 overflows,
+// and below 2^-450 it underflows, which would take the iteration's threshold
+// with it.  Such a matrix is scaled by a power of two (exact) to elements
+// below 1, and its results scaled back; any other matrix is left as it is.
+int scalingExponent(const Matrix15& a, std::int16_t n, std::int16_t ld) {
+  double largest = 0.0;
+  for (int j = 1; j <= n; ++j)
+    for (int i = 1; i <= n; ++i) largest = std::fmax(largest, std::fabs(element(a, i, j, ld)));
+  constexpr double high = 0x1p450;
+  constexpr double low = 0x1p-450;
+  if (!(largest > high || (largest < low && largest > 0.0))) return 0;
+  int exponent = 0;
+  std::frexp(largest, &exponent);
+  return exponent;
+}
+
+void scale(Matrix15& a, std::int16_t n, std::int16_t ld, int exponent) {
+  for (int j = 1; j <= n; ++j)
+    for (int i = 1; i <= n; ++i) element(a, i, j, ld) = std::ldexp(element(a, i, j, ld), exponent);
+}
+
+}  // namespace
+
 InversionStatus invertSymmetric(Matrix15& a, Matrix15& ainv, Vector15& sv, Matrix15& work, std::int16_t n,
                                 std::int16_t ld) {
+  if (n >= 2) {
+    if (const int exponent = scalingExponent(a, n, ld); exponent != 0) {
+      // (2^-e a)^-1 = 2^e a^-1: invert the scaled matrix, then scale back the
+      // inverse, the eigenvalues and the scratch product; the eigenvectors
+      // are those of a.
+      scale(a, n, ld, -exponent);
+      const InversionStatus status = invertSymmetric(a, ainv, sv, work, n, ld);
+      if (status != InversionStatus::ok) return status;
+      scale(ainv, n, ld, -exponent);
+      scale(work, n, ld, -exponent);
+      for (int j = 1; j <= n; ++j) sv[j - 1] = std::ldexp(sv[j - 1], exponent);
+      bool finite = true;
+      for (int j = 1; j <= n; ++j)
+        for (int i = 1; i <= n; ++i) finite = finite && std::isfinite(element(ainv, i, j, ld));
+      return finite ? InversionStatus::ok : InversionStatus::singular;
+    }
+  }
   if (n == 1) {
     const double inverse = 1.0 / element(a, 1, 1, ld);
     if (!std::isfinite(inverse)) return InversionStatus::singular;

@@ -24,6 +24,9 @@ enum class InversionStatus : std::uint8_t {
   noConvergence,  // maximumSweeps sweeps without convergence (NaN input, for one)
 };
 
+// A singular value at or below this fraction of the largest counts as zero.
+inline constexpr double relativeZero = 1.0e-10;
+
 // Far more sweeps than a covariance matrix of order 14 ever needs; the cap
 // only keeps input that cannot converge from hanging the run.
 inline constexpr int maximumSweeps = 100;
@@ -43,15 +46,19 @@ float dotProduct(const Vector15& y, const Vector15& x, std::int16_t n, std::int1
 // orthogonal within tol = s * 1.0e-10 / n (s the sum of squares of a) and the
 // columns stand longest first, then puts the column lengths in sv(1..n) and
 // normalises the columns.  For a symmetric positive definite a the columns
-// end as its eigenvectors and sv as its eigenvalues, largest first.  A zero
-// column length is reported instead of divided by.  `pairsVisited`, when
+// end as its eigenvectors and sv as its eigenvalues, largest first.  A
+// column length at or below relativeZero times the longest (zero to within
+// the threshold) is reported instead of divided by.  `pairsVisited`, when
 // given, receives the number of column pairs examined.
 InversionStatus orthogonaliseColumns(Matrix15& a, Vector15& sv, std::int16_t n, std::int16_t ld,
                                      std::int32_t* pairsVisited = nullptr);
 
 // ainv = U diag(1/sv) U^T, the inverse of the symmetric positive definite a.
 // For n >= 2, a is left holding U (the eigenvectors), sv the eigenvalues and
-// work U diag(1/sv); for n = 1, ainv = 1/a(1,1) and a(1,1) becomes 1.
+// work U diag(1/sv); for n = 1, ainv = 1/a(1,1) and a(1,1) becomes 1.  A
+// matrix whose largest element lies beyond 2^450 or below 2^-450 is
+// orthogonalised scaled by a power of two, so that its sum of squares stays
+// in range; the results are exactly those of the unscaled matrix, scaled.
 InversionStatus invertSymmetric(Matrix15& a, Matrix15& ainv, Vector15& sv, Matrix15& work, std::int16_t n,
                                 std::int16_t ld);
 

@@ -1,6 +1,7 @@
 #include "hitrankr/subjects.h"
 
 #include <cmath>
+#include <limits>
 
 #include "fmtio/fmtio.h"
 
@@ -86,6 +87,19 @@ void readSubjects(const RunSettings& settings, SubjectTable& subjects, GroupStat
   static const FormatSpec singleSubject =
       FormatSpec::compile("(/,/,' ***ERROR:  Each group needs at least two subjects - check data.')");
   if (statistics.groupSizes[0] < 2 || statistics.groupSizes[1] < 2) stopWith(singleSubject);
+
+  // A square beyond the range of a double leaves the sums, means and
+  // covariances infinite or undefined; one below the smallest normal double
+  // has lost its digits.  Either way no statistic could be trusted.
+  static const FormatSpec tooLarge = FormatSpec::compile(
+      "(/,/,' ***ERROR:  Data values too large - their squares exceed',' the range of the computation.')");
+  static const FormatSpec tooSmall = FormatSpec::compile(
+      "(/,/,' ***ERROR:  Data values too small - their squares fall',' below the range of the computation.')");
+  for (int i = 1; i <= p; ++i) {
+    const double squares = at(statistics.pooledCovariance, i, i);
+    if (!std::isfinite(squares)) stopWith(tooLarge);
+    if (squares > 0.0 && squares < std::numeric_limits<double>::min()) stopWith(tooSmall);
+  }
 }
 
 void computeGroupStatistics(int p, GroupStatistics& statistics) {
@@ -97,6 +111,8 @@ void computeGroupStatistics(int p, GroupStatistics& statistics) {
   }
   const std::int16_t d = static_cast<std::int16_t>(statistics.subjectCount - 2);
   Matrix15& c = statistics.pooledCovariance;
+  double squares[variableSlots];
+  for (int i = 1; i <= p; ++i) squares[i - 1] = at(c, i, i);
   for (int j = 1; j <= p; ++j) {
     for (int i = 1; i <= j; ++i) {
       // Group one's term first, group two's next; every step stored as a double.
@@ -106,6 +122,18 @@ void computeGroupStatistics(int p, GroupStatistics& statistics) {
                                         static_cast<long double>(statistics.mean(2, i)) * statistics.mean(2, j) * n2);
       at(c, i, j) = static_cast<double>(static_cast<long double>(at(c, i, j)) / d);
       at(c, j, i) = at(c, i, j);
+    }
+  }
+  // The sums leave a variable that takes one value within each group with
+  // a variance of rounding noise, far below its sum of squares, instead of
+  // 0; its covariances are set to the exact 0 the data imply, so that every
+  // subset holding it is seen to be singular.
+  for (int i = 1; i <= p; ++i) {
+    if (!(at(c, i, i) * d > constantVariance * squares[i - 1])) {
+      for (int k = 1; k <= p; ++k) {
+        at(c, i, k) = 0.0;
+        at(c, k, i) = 0.0;
+      }
     }
   }
   for (int i = 1; i <= p; ++i) {

@@ -32,8 +32,10 @@ struct GroupStatistics {
 // Reads every record of unit 5 under the run's data FORMAT, keeps the
 // subjects of the two groups with their sums and cross-products, closes
 // unit 5 and writes SUBJECTS READ.  Stops the run with a message on the
-// console when a group is empty or holds a single subject, or when more
-// subjects are kept than the table holds.
+// console when a group is empty or holds a single subject, when more
+// subjects are kept than the table holds, or when a variable's sum of
+// squares leaves the range of a double (overflows, or falls below the
+// smallest normal number).
 void readSubjects(const RunSettings& settings, SubjectTable& subjects, GroupStatistics& statistics);
 
 // True when one of the first `count` values equals the missing-data code.
@@ -43,8 +45,14 @@ bool hasMissingValue(const double* values, int count, double missingCode);
 // truncated toward zero; a value outside the 16-bit range marks no group.
 int groupOfCode(double code, std::int16_t groupOneCode, std::int16_t groupTwoCode);
 
+// A pooled variance at or below this fraction of the variable's sum of
+// squares (over the divisor) is rounding noise: the variable is constant
+// within each group to working accuracy.
+inline constexpr double constantVariance = 1.0e-13;
+
 // Sums into means, cross-products into the pooled within-group covariance,
-// then the mean difference and the midpoint.
+// then the mean difference and the midpoint.  A variable whose variance is
+// rounding noise (constantVariance) gets covariances of exactly 0.
 void computeGroupStatistics(int predictorCount, GroupStatistics& statistics);
 
 // The two mean vectors and the covariance matrix, to the console and then

@@ -1,6 +1,7 @@
 #include "lambdsel/input.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -104,6 +105,21 @@ std::string checkSelectionInput(const SelectionInput& input) {
   if (input.errorDf < largest)
     return say("THE D.F. FOR ERROR IS %d; A SUBSET OF %d VARIABLES NEEDS AT LEAST %d.", int{input.errorDf}, largest,
                largest);
+  // The search reads a matrix at (u,v) or at (v,u) as the order dictates: a
+  // matrix that differs there gives a subset no one lambda, and the
+  // exchanges can go round for ever.
+  for (const double* matrix : {input.errorSscp, input.totalSscp})
+    for (int j = 2; j <= n; ++j)
+      for (int i = 1; i < j; ++i)
+        if (element(matrix, i, j) != element(matrix, j, i))
+          return say("THE %s MATRIX IS NOT SYMMETRIC: ROW %d, COLUMN %d DIFFERS FROM ROW %d, COLUMN %d.",
+                     matrix == input.errorSscp ? "ERROR" : "HYPOTHESIS", i, j, j, i);
+  // Checked before T = E + H is formed: an element beyond the range of a
+  // double would leave every ratio that uses it undefined.
+  for (int j = 1; j <= n; ++j)
+    for (int i = 1; i <= n; ++i)
+      if (!std::isfinite(element(input.errorSscp, i, j) + element(input.totalSscp, i, j)))
+        return say("ROW %d, COLUMN %d OF ERROR + HYPOTHESIS IS BEYOND THE RANGE OF 64-BIT NUMBERS.", i, j);
   return {};
 }
 

@@ -53,7 +53,9 @@ void formTotalMatrix(SelectionInput& input);
 // it can:
 // n outside 1..20, a minimum subset size below 1 or above n, hypothesis
 // degrees of freedom below 1, an order that is not a permutation of 1..n, or
-// error degrees of freedom below the largest size the search could report.
+// error degrees of freedom below the largest size the search could report,
+// E or H not symmetric, or an element of E + H beyond the range of a double.
+// Called before T is formed, while totalSscp still holds H.
 std::string checkSelectionInput(const SelectionInput& input);
 
 // The largest subset size the search can report for these parameters.
