@@ -123,6 +123,29 @@ TEST(WriteRefused, AListingBeyondTheFileSizeLimitEndsWith6421AndKeepsWhatWasWrit
   expectConsolePrefix(r.output, irisConsole());
 }
 
+TEST(WriteRefused, ReportsBeyondTheFileSizeLimitEndWith6421AndKeepWhatFitted) {
+  // allusets: its 825-byte report goes out when the program stops, and
+  // 512 bytes of it fit.  lambdsel: its larger report fills whole buffers.
+  const std::string allusetsReport =
+      harness::readFile(harness::sourcePath("tests/e2e/allusets/iris/expected/files/IRIS.RPT"));
+  harness::RunResult r =
+      runPrepared("allusets", "ulimit -f 1\ntrap '' XFSZ", "IRIS.INP\n", {{"IRIS.INP", example("IRIS.INP")}});
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_EQ(r.error, report("F6421: CLOSE(IRIS.RPT)", "write refused by the system"));
+  EXPECT_EQ(r.files["IRIS.RPT"], allusetsReport.substr(0, 512));
+  EXPECT_EQ(r.output.find("Stop - Program terminated."), std::string::npos);
+
+  harness::RunSpec plain;
+  plain.program = "lambdsel";
+  plain.input = "BIG.DAT\n";
+  plain.files = {{"BIG.DAT", twentyVariables("BIG.RPT")}};
+  const std::string lambdselReport = harness::runProgram(plain).files["BIG.RPT"];
+  r = runPrepared("lambdsel", "ulimit -f 4\ntrap '' XFSZ", "BIG.DAT\n", {{"BIG.DAT", twentyVariables("BIG.RPT")}});
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_EQ(r.error, report("F6421: WRITE(BIG.RPT)", "write refused by the system"));
+  EXPECT_EQ(r.files["BIG.RPT"], lambdselReport.substr(0, 2048));
+}
+
 TEST(WriteRefused, AReadOnlyListingEndsHitrankrWith6421AtItsFirstRecord) {
   // An old listing on a file system mounted read-only: it opens for
   // reading only, and the first record written to it is refused.
