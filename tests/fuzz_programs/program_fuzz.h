@@ -76,13 +76,20 @@ inline Input split(const std::uint8_t* data, std::size_t size) {
   return input;
 }
 
-// The private working folder, made once and entered; emptied before each run.
+inline void emptyWorkingFolder();
+
+// The private working folder, made once and entered; emptied before each
+// run, and removed when the fuzzer exits.
 inline void enterWorkingFolder(const char* program) {
-  static bool entered = false;
-  if (entered) return;
+  static std::string folder;
+  if (!folder.empty()) return;
   std::string pattern = std::string("/tmp/predsel_") + program + "_fuzz_XXXXXX";
   if (!mkdtemp(pattern.data()) || chdir(pattern.c_str()) != 0) std::abort();
-  entered = true;
+  folder = pattern;
+  std::atexit([] {
+    emptyWorkingFolder();
+    if (chdir("/") == 0) rmdir(folder.c_str());
+  });
 }
 
 inline void emptyWorkingFolder() {
