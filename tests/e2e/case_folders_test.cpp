@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <cctype>
 
 #include "tests/harness/run_program.h"
@@ -76,7 +77,20 @@ void writeBytes(const std::string& path, const std::string& bytes) {
   out << bytes;
 }
 
-class CaseFolder : public ::testing::TestWithParam<Case> {};
+// Shown in test names and messages as program/case.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.program << "/" << c.name; }
+
+// The cases that also run at a terminal: those with a terminal expectation
+// (all of them while blessing terminal output).
+std::vector<Case> terminalCases() {
+  std::vector<Case> cases;
+  for (const Case& c : allCases())
+    if (harness::fileExists(c.folder + "/expected/stdout.tty") || std::getenv("PREDSEL_BLESS_TTY")) cases.push_back(c);
+  return cases;
+}
+
+class ThroughPipes : public ::testing::TestWithParam<Case> {};
+class AtTerminal : public ::testing::TestWithParam<Case> {};
 
 void check(const Case& c, harness::ConsoleMode mode) {
   harness::RunSpec spec;
@@ -128,13 +142,8 @@ void check(const Case& c, harness::ConsoleMode mode) {
     if (!wantFiles.count(name)) ADD_FAILURE() << "unexpected file written: " << name;
 }
 
-TEST_P(CaseFolder, ThroughPipes) { check(GetParam(), harness::ConsoleMode::pipes); }
-
-TEST_P(CaseFolder, AtTerminal) {
-  if (!harness::fileExists(GetParam().folder + "/expected/stdout.tty") && !std::getenv("PREDSEL_BLESS_TTY"))
-    GTEST_SKIP() << "no terminal expectation for this case";
-  check(GetParam(), harness::ConsoleMode::terminal);
-}
+TEST_P(ThroughPipes, MatchesTheFixture) { check(GetParam(), harness::ConsoleMode::pipes); }
+TEST_P(AtTerminal, MatchesTheFixture) { check(GetParam(), harness::ConsoleMode::terminal); }
 
 std::string caseName(const ::testing::TestParamInfo<Case>& info) {
   std::string n = info.param.program + "_" + info.param.name;
@@ -143,7 +152,9 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info) {
   return n;
 }
 
-INSTANTIATE_TEST_SUITE_P(E2E, CaseFolder, ::testing::ValuesIn(allCases()), caseName);
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CaseFolder);
+INSTANTIATE_TEST_SUITE_P(E2E, ThroughPipes, ::testing::ValuesIn(allCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(E2E, AtTerminal, ::testing::ValuesIn(terminalCases()), caseName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ThroughPipes);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(AtTerminal);
 
 }  // namespace
