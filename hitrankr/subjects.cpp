@@ -11,11 +11,18 @@ namespace {
 using fmtio::FormatSpec;
 using fmtio::IoItem;
 
-// The program's own stops after reading: a message on the console only,
-// then STOP, which closes every unit with what it holds.
+// An empty group ends the run as an ordinary outcome of the data: a message
+// on the console only, then STOP, which closes every unit with what it holds.
 [[noreturn]] void stopWith(const FormatSpec& message) {
   fmtio::RecordWriter::write(6, message);
   fmtio::stopProgram();
+}
+
+// Data the computation cannot serve end the run as a failure: the message on
+// the console only, every unit closed with what it holds, exit status 1.
+[[noreturn]] void failWith(const FormatSpec& message) {
+  fmtio::RecordWriter::write(6, message);
+  fmtio::endProgram(1);
 }
 
 }  // namespace
@@ -56,7 +63,7 @@ void readSubjects(const RunSettings& settings, SubjectTable& subjects, GroupStat
       static const FormatSpec tooMany =
           FormatSpec::compile("(/,/,' ***ERROR:  Too many subjects - at most',I5,' can be kept.')");
       fmtio::RecordWriter::write(6, tooMany, {IoItem::of(static_cast<std::int16_t>(subjectCapacity))});
-      fmtio::stopProgram();
+      fmtio::endProgram(1);
     }
     ++statistics.subjectCount;
     if (g == 1) ++groupOneSize;
@@ -86,7 +93,7 @@ void readSubjects(const RunSettings& settings, SubjectTable& subjects, GroupStat
   // classify it by.
   static const FormatSpec singleSubject =
       FormatSpec::compile("(/,/,' ***ERROR:  Each group needs at least two subjects - check data.')");
-  if (statistics.groupSizes[0] < 2 || statistics.groupSizes[1] < 2) stopWith(singleSubject);
+  if (statistics.groupSizes[0] < 2 || statistics.groupSizes[1] < 2) failWith(singleSubject);
 
   // A square beyond the range of a double leaves the sums, means and
   // covariances infinite or undefined; one below the smallest normal double
@@ -97,8 +104,8 @@ void readSubjects(const RunSettings& settings, SubjectTable& subjects, GroupStat
       "(/,/,' ***ERROR:  Data values too small - their squares fall',' below the range of the computation.')");
   for (int i = 1; i <= p; ++i) {
     const double squares = at(statistics.pooledCovariance, i, i);
-    if (!std::isfinite(squares)) stopWith(tooLarge);
-    if (squares > 0.0 && squares < std::numeric_limits<double>::min()) stopWith(tooSmall);
+    if (!std::isfinite(squares)) failWith(tooLarge);
+    if (squares > 0.0 && squares < std::numeric_limits<double>::min()) failWith(tooSmall);
   }
 }
 

@@ -92,10 +92,9 @@ class HitrankrOutOfRange : public ::testing::TestWithParam<StopCase> {};
 TEST_P(HitrankrOutOfRange, StopsAfterSubjectsReadWithAMessageInsteadOfUndefinedStatistics) {
   const StopCase& c = GetParam();
   const harness::RunResult r = hitrankr(irisData([&](int v, double x) { return v == 3 ? x * c.scale : x; }));
-  EXPECT_EQ(r.exitStatus, 0);  // the program's own stop, like the empty-group stop
+  EXPECT_EQ(r.exitStatus, 1);  // the program's own failure: its message, no stop message
   EXPECT_EQ(r.error, "");
-  const std::string stop =
-      std::string("SUBJECTS READ =    100\r\n\r\n\r\n") + c.message + "\r\nStop - Program terminated.\r\n\r\n";
+  const std::string stop = std::string("SUBJECTS READ =    100\r\n\r\n\r\n") + c.message + "\r\n";
   EXPECT_EQ(r.output.substr(r.output.size() - std::min(r.output.size(), stop.size())), stop)
       << harness::visible(r.output);
   EXPECT_FALSE(showsUndefined(r.output));

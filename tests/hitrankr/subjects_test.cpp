@@ -128,6 +128,7 @@ struct StopCase {
   std::int16_t one, two;
   const char* message;
   bool subjectsReadWritten;
+  bool failure;  // data the computation cannot serve: exit status 1, no stop message
 };
 
 class ReadingStops : public ::testing::TestWithParam<StopCase> {};
@@ -136,9 +137,10 @@ TEST_P(ReadingStops, MessageOnTheConsoleThenStop) {
   const StopCase& c = GetParam();
   Reading r(c.data);
   ASSERT_TRUE(r.read(settingsFor(1, c.one, c.two, -9.0, "(2F2.0)")));
-  EXPECT_EQ(r.run.exitStatus, 0);
+  EXPECT_EQ(r.run.exitStatus, c.failure ? 1 : 0);
   const std::string& out = r.run.capture.output;
-  const std::string ending = std::string("\r\n\r\n") + c.message + "\r\nStop - Program terminated.\r\n\r\n";
+  const std::string ending =
+      std::string("\r\n\r\n") + c.message + (c.failure ? "\r\n" : "\r\nStop - Program terminated.\r\n\r\n");
   ASSERT_GE(out.size(), ending.size());
   EXPECT_EQ(out.substr(out.size() - ending.size()), ending) << out;
   const std::string lis = r.run.file("HITRANKR.LIS");
@@ -158,12 +160,12 @@ std::string records(int n, const char* record) {
 }
 
 const StopCase stopCases[] = {
-    {"EmptyFile", "", 1, 2, "***ERROR:  At least one group is empty - check data.", true},
-    {"EqualCodes", "1 1\n2 1\n3 1\n", 1, 1, "***ERROR:  At least one group is empty - check data.", true},
-    {"NoRecordOfGroupTwo", "1 1\n2 1\n3 3\n", 1, 2, "***ERROR:  At least one group is empty - check data.", true},
-    {"SingleSubject", "1 1\n2 1\n3 2\n", 1, 2, "***ERROR:  Each group needs at least two subjects - check data.", true},
+    {"EmptyFile", "", 1, 2, "***ERROR:  At least one group is empty - check data.", true, false},
+    {"EqualCodes", "1 1\n2 1\n3 1\n", 1, 1, "***ERROR:  At least one group is empty - check data.", true, false},
+    {"NoRecordOfGroupTwo", "1 1\n2 1\n3 3\n", 1, 2, "***ERROR:  At least one group is empty - check data.", true, false},
+    {"SingleSubject", "1 1\n2 1\n3 2\n", 1, 2, "***ERROR:  Each group needs at least two subjects - check data.", true, true},
     {"TooManySubjects", records(600, "1 1\n") + records(401, "2 2\n") + "3 2\n", 1, 2,
-     "***ERROR:  Too many subjects - at most 1000 can be kept.", false},
+     "***ERROR:  Too many subjects - at most 1000 can be kept.", false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Data, ReadingStops, ::testing::ValuesIn(stopCases),
