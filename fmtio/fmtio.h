@@ -39,13 +39,19 @@ struct IoItem {
   static IoItem of(const std::int32_t& v) { return {ItemKind::integer32, const_cast<std::int32_t*>(&v), 1, 4}; }
   static IoItem of(const float& v) { return {ItemKind::real32, const_cast<float*>(&v), 1, 4}; }
   static IoItem of(const double& v) { return {ItemKind::real64, const_cast<double*>(&v), 1, 8}; }
-  static IoItem integers(const std::int16_t* first, int n) { return {ItemKind::integer16, const_cast<std::int16_t*>(first), n, 2}; }
-  static IoItem integers(const std::int32_t* first, int n) { return {ItemKind::integer32, const_cast<std::int32_t*>(first), n, 4}; }
+  static IoItem integers(const std::int16_t* first, int n) {
+    return {ItemKind::integer16, const_cast<std::int16_t*>(first), n, 2};
+  }
+  static IoItem integers(const std::int32_t* first, int n) {
+    return {ItemKind::integer32, const_cast<std::int32_t*>(first), n, 4};
+  }
   static IoItem reals(const float* first, int n) { return {ItemKind::real32, const_cast<float*>(first), n, 4}; }
   static IoItem reals(const double* first, int n) { return {ItemKind::real64, const_cast<double*>(first), n, 8}; }
   // `n` cells of `length` characters each, one after another, blank padded,
   // no terminator.
-  static IoItem text(const char* first, int length, int n = 1) { return {ItemKind::text, const_cast<char*>(first), n, length}; }
+  static IoItem text(const char* first, int length, int n = 1) {
+    return {ItemKind::text, const_cast<char*>(first), n, length};
+  }
 };
 
 using IoList = std::span<const IoItem>;

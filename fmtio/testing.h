@@ -13,11 +13,11 @@ struct RunEnded {
 };
 
 struct ConsoleCapture {
-  std::string input;            // what the keyboard delivers
+  std::string input;  // what the keyboard delivers
   bool inputIsTerminal = false;
   bool outputIsTerminal = false;
-  std::string output;           // bytes written to standard output
-  std::string error;            // bytes written to standard error
+  std::string output;  // bytes written to standard output
+  std::string error;   // bytes written to standard error
 };
 
 // Resets the whole library (unit table emptied without closing, console state

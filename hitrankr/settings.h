@@ -20,8 +20,8 @@ struct ClockTime {
 };
 
 struct RunSettings {
-  std::int16_t predictorCount = 0;                    // p, 1..14
-  std::int16_t forcedCount = 0;                       // 0..p-1
+  std::int16_t predictorCount = 0;                   // p, 1..14
+  std::int16_t forcedCount = 0;                      // 0..p-1
   std::int16_t forcedVariables[maximumForced] = {};  // in the order typed, each 1..p
   std::int16_t groupOneCode = 0;
   std::int16_t groupTwoCode = 0;

@@ -14,10 +14,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <ostream>
-#include <cctype>
 
 #include "tests/harness/run_program.h"
 

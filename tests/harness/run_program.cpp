@@ -224,7 +224,9 @@ void runAtTerminal(const RunSpec& spec, const std::string& path, const std::stri
 
 }  // namespace
 
-std::string sourcePath(std::string_view relative) { return std::string(PREDSEL_SOURCE_DIR) + "/" + std::string(relative); }
+std::string sourcePath(std::string_view relative) {
+  return std::string(PREDSEL_SOURCE_DIR) + "/" + std::string(relative);
+}
 
 std::string binaryPath(std::string_view program) {
   if (program.find('/') != std::string_view::npos) return std::string(program);

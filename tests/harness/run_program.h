@@ -18,7 +18,7 @@ enum class ConsoleMode {
 struct RunSpec {
   std::string program;  // a program of this project ("hitrankr") or a path
   std::vector<std::string> arguments;
-  std::string input;  // pipes: the bytes of standard input; terminal: lines typed one at a time
+  std::string input;                         // pipes: the bytes of standard input; terminal: lines typed one at a time
   std::map<std::string, std::string> files;  // placed in the working folder before the run
   ConsoleMode mode = ConsoleMode::pipes;
   int timeoutSeconds = 120;
@@ -27,8 +27,8 @@ struct RunSpec {
 };
 
 struct RunResult {
-  std::string output;  // standard output (terminal: everything the program wrote to the terminal)
-  std::string error;   // standard error
+  std::string output;   // standard output (terminal: everything the program wrote to the terminal)
+  std::string error;    // standard error
   int exitStatus = -1;  // -1 when killed by a signal or the timeout
   bool timedOut = false;
   std::map<std::string, std::string> files;  // every regular file in the folder after the run

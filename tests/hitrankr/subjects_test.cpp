@@ -162,8 +162,10 @@ std::string records(int n, const char* record) {
 const StopCase stopCases[] = {
     {"EmptyFile", "", 1, 2, "***ERROR:  At least one group is empty - check data.", true, false},
     {"EqualCodes", "1 1\n2 1\n3 1\n", 1, 1, "***ERROR:  At least one group is empty - check data.", true, false},
-    {"NoRecordOfGroupTwo", "1 1\n2 1\n3 3\n", 1, 2, "***ERROR:  At least one group is empty - check data.", true, false},
-    {"SingleSubject", "1 1\n2 1\n3 2\n", 1, 2, "***ERROR:  Each group needs at least two subjects - check data.", true, true},
+    {"NoRecordOfGroupTwo", "1 1\n2 1\n3 3\n", 1, 2, "***ERROR:  At least one group is empty - check data.", true,
+     false},
+    {"SingleSubject", "1 1\n2 1\n3 2\n", 1, 2, "***ERROR:  Each group needs at least two subjects - check data.", true,
+     true},
     {"TooManySubjects", records(600, "1 1\n") + records(401, "2 2\n") + "3 2\n", 1, 2,
      "***ERROR:  Too many subjects - at most 1000 can be kept.", false, true},
 };
