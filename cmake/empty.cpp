@@ -1,1 +1,0 @@
-// Keeps a program library that has only headers a valid static library.
