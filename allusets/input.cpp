@@ -113,7 +113,7 @@ void SscpAccumulator::formMatrices() {
 void writeUratioBanner() {
   static const FormatSpec banner = FormatSpec::compile(
       "(/,/,/,/,/,/,/,/,'1',/,"
-      "'   PREDSEL, 2026: A PROGRAM TO COMPUTE ALL POSSIBLE SUBSETS FOR DISCRIMINANT',/,"
+      "'   PREDSEL, 1991: A PROGRAM TO COMPUTE ALL POSSIBLE SUBSETS FOR DISCRIMINANT',/,"
       "'       ANALYSES BY THEIR U RATIOS, BASED ON A MAINFRAME PROGRAM BY THE',/,"
       "'       AUTHOR OF THE METHOD.',/,"
       "/,"
