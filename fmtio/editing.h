@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "fmtio/compiled_format.h"
 #include "fmtio/fmtio.h"
-#include "fmtio/format_spec.h"
 
 namespace fmtio::detail {
 

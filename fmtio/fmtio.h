@@ -9,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-#include "fmtio/format_spec.h"
+#include "fmtio/compiled_format.h"
 
 namespace fmtio {
 
