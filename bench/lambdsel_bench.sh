@@ -5,10 +5,6 @@
 # memory and the time per reported size.  Expects BIN (bench/run exports it).
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
-: "${BIN:?run through bench/run, or set BIN to the bin folder of the bench build}"
-runs=7
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 printf '%-9s %-16s %12s %12s %16s\n' program case "median ms" "peak RSS KB" "us per size"
 for n in 10 20; do

@@ -1,4 +1,11 @@
-# Shared by the benchmark scripts: time one command line in a folder.
+# Shared by the benchmark scripts, which source it: the bin folder of the
+# bench build (BIN, exported by bench/run), the number of runs per case, a
+# scratch folder removed at exit, and the timing of one command line.
+: "${BIN:?run through bench/run, or set BIN to the bin folder of the bench build}"
+runs=7
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
 #
 #   measure FOLDER RUNS PREPARE COMMAND
 # runs PREPARE (e.g. removing the last report) and then COMMAND in FOLDER,
