@@ -10,25 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
-// A fixed generator, so every run and every machine sees the same data.
-struct Random {
-  std::uint64_t state = 0x2545F4914F6CDD1DULL;
-  double uniform() {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return static_cast<double>(state >> 11) * 0x1.0p-53;
-  }
-  double normal() {  // Box-Muller, one of the pair
-    const double u = 1.0 - uniform();
-    const double v = uniform();
-    return std::sqrt(-2.0 * std::log(u)) * std::cos(6.283185307179586 * v);
-  }
-};
-
-}  // namespace
+#include "bench/random.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -47,7 +29,7 @@ int main(int argc, char** argv) {
     std::perror("gen_hitrankr");
     return 1;
   }
-  Random random;
+  Random random(0x2545F4914F6CDD1DULL);
   for (int s = 0; s < n; ++s) {
     const int group = s % 2 == 0 ? 1 : 2;
     const double common = random.normal();

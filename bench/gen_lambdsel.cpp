@@ -11,23 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-struct Random {  // fixed xorshift generator: every machine sees the same data
-  std::uint64_t state = 0x9E3779B97F4A7C15ULL;
-  double uniform() {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return static_cast<double>(state >> 11) * 0x1.0p-53;
-  }
-  double normal() {
-    const double u = 1.0 - uniform();
-    return std::sqrt(-2.0 * std::log(u)) * std::cos(6.283185307179586 * uniform());
-  }
-};
-
-}  // namespace
+#include "bench/random.h"
 
 int main(int argc, char** argv) {
   if (argc != 5) {
@@ -40,7 +24,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gen_lambdsel: n must be 2..20, G and perGroup at least 2, error df below 1000\n");
     return 2;
   }
-  Random random;
+  Random random(0x9E3779B97F4A7C15ULL);
   std::vector<double> e(n * n, 0.0), h(n * n, 0.0), groupMean(g * n), grand(n, 0.0);
   for (int k = 0; k < g; ++k)
     for (int j = 0; j < n; ++j) {

@@ -3,6 +3,17 @@
 #include <limits>
 
 namespace hitrankr {
+namespace {
+
+// The sum behind a dot product before its rounding to single precision, in
+// the same order, for the tests that compare the fast path term by term.
+double unroundedDot(const Vector15& y, const Vector15& x, int k) {
+  double sum = 0.0;
+  for (int i = 0; i < k; ++i) sum = sum + y[i] * x[i];
+  return sum;
+}
+
+}  // namespace
 
 float leaveOneOutScore(Vector15& x, const Vector15& m, std::int16_t ng, std::int16_t subjectCount, int group,
                        const Matrix15& inverse, const Vector15& d, const Vector15& mp, std::int16_t k,
@@ -21,11 +32,7 @@ float leaveOneOutScore(Vector15& x, const Vector15& m, std::int16_t ng, std::int
   Vector15 w = {};
   multiplyTransposed(e, inverse, w, k, ld);
   const double q = dotProduct(w, e, k, ld);
-  if (trace) {
-    double sum = 0.0;
-    for (int i = 0; i < k; ++i) sum = sum + w[i] * e[i];
-    trace->quadraticForm = sum;
-  }
+  if (trace) trace->quadraticForm = unroundedDot(w, e, k);
   multiply(inverse, e, w, k, ld);
   const double den = 1.0 - f * q;
   if (!(den > 0.0)) return std::numeric_limits<float>::quiet_NaN();
@@ -38,11 +45,7 @@ float leaveOneOutScore(Vector15& x, const Vector15& m, std::int16_t ng, std::int
   Vector15 v = {};
   multiplyTransposed(x, corrected, v, k, ld);
   const double r = dotProduct(v, dCorrected, k, ld);
-  if (trace) {
-    double sum = 0.0;
-    for (int i = 0; i < k; ++i) sum = sum + v[i] * dCorrected[i];
-    trace->product = sum;
-  }
+  if (trace) trace->product = unroundedDot(v, dCorrected, k);
   return static_cast<float>(r * (subjectCount - 3.0) / (subjectCount - 2.0));
 }
 
