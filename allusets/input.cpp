@@ -80,16 +80,19 @@ void SscpAccumulator::add(int g, const float* x) {
     for (int j = 0; j < p_; ++j) firstInGroup_[j] = x[j];
   }
   ++n_;
+  // Sums of the deviations from the first observation (a provisional
+  // origin): a large common offset then costs no digits of W and T.
+  Wide deviation[capacity];
   for (int j = 1; j <= p_; ++j) {
     const float xj = x[j - 1];
     if (xj != firstOverall_[j - 1]) input_.constantOverall[j - 1] = 0;
     if (xj != firstInGroup_[j - 1]) input_.constantWithinGroups[j - 1] = 0;
-    s_[j - 1] = static_cast<double>(Wide(s_[j - 1]) + xj);
+    deviation[j - 1] = Wide(xj) - firstOverall_[j - 1];
+    s_[j - 1] = static_cast<double>(s_[j - 1] + deviation[j - 1]);
     double& agj = a_[(g - 1) + capacity * (j - 1)];
-    agj = static_cast<double>(Wide(agj) + xj);
+    agj = static_cast<double>(agj + deviation[j - 1]);
     double* c = input_.within.row(p_, j);
-    // The product of two 32-bit values is exact; it is added to the 64-bit sum.
-    for (int k = 1; k <= j; ++k) c[k - 1] = static_cast<double>(Wide(c[k - 1]) + Wide(xj) * x[k - 1]);
+    for (int k = 1; k <= j; ++k) c[k - 1] = static_cast<double>(c[k - 1] + deviation[j - 1] * deviation[k - 1]);
   }
 }
 

@@ -58,8 +58,9 @@ struct GroupedInput {
   TriangleStore total;   // T in triangle P
 };
 
-// Sums of the observations: totals, group sums and raw cross products (the
-// cross products kept in triangle P of the W store, where W replaces them).
+// Sums of the observations' deviations from the first observation: totals,
+// group sums and cross products (the cross products kept in triangle P of
+// the W store, where W replaces them).
 class SscpAccumulator {
  public:
   // Zeroes the sums and both stores in full.

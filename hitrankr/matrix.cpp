@@ -10,6 +10,12 @@ namespace {
 inline double& element(Matrix15& a, int i, int j, int ld) { return a[(i - 1) + ld * (j - 1)]; }
 inline double element(const Matrix15& a, int i, int j, int ld) { return a[(i - 1) + ld * (j - 1)]; }
 
+double columnLength(const Matrix15& a, int j, int n, int ld) {
+  double sum = 0.0;
+  for (int i = 1; i <= n; ++i) sum = sum + element(a, i, j, ld) * element(a, i, j, ld);
+  return std::sqrt(sum);
+}
+
 }  // namespace
 
 void multiplyTransposed(const Vector15& x, const Matrix15& a, Vector15& y, std::int16_t n, std::int16_t ld) {
@@ -36,18 +42,23 @@ float dotProduct(const Vector15& y, const Vector15& x, std::int16_t n, std::int1
 
 InversionStatus orthogonaliseColumns(Matrix15& a, Vector15& sv, std::int16_t n, std::int16_t ld,
                                      std::int32_t* pairsVisited) {
+  // The length of every column, kept current through the rotations: a pair
+  // is judged orthogonal relative to its own two lengths, so that short
+  // columns (the small eigenvalues of a matrix near singular) are
+  // orthogonalised as accurately as long ones.
+  double length[variableSlots];
   double s = 0.0;
-  for (int j = 1; j <= n; ++j)
-    for (int i = 1; i <= n; ++i) s = s + element(a, i, j, ld) * element(a, i, j, ld);
-  const double tol = s * 1.0e-10 / n;
+  for (int j = 1; j <= n; ++j) {
+    length[j - 1] = columnLength(a, j, n, ld);
+    s = s + length[j - 1] * length[j - 1];
+  }
 
   const int full = n * (n - 1) / 2;
   int remaining = full;
   // A single column is orthogonal to nothing; it only needs its length.
   bool converged = n < 2;
   std::int32_t visited = 0;
-  // An all-zero matrix has nothing but zero singular values, and its zero
-  // threshold would make every pair rotate by an undefined angle.
+  // An all-zero matrix has nothing but zero singular values.
   if (s == 0.0) {
     for (int j = 1; j <= n; ++j) sv[j - 1] = 0.0;
     if (pairsVisited) *pairsVisited = 0;
@@ -67,7 +78,7 @@ InversionStatus orthogonaliseColumns(Matrix15& a, Vector15& sv, std::int16_t n, 
           diff = diff + (u + v) * (u - v);
         }
         const double alpha = 2.0 * dot;
-        if (std::fabs(alpha) < tol && diff >= 0.0) {
+        if (std::fabs(alpha) <= 2.0 * orthogonality * length[p - 1] * length[q - 1] && diff >= 0.0) {
           remaining = remaining - 1;
           if (remaining <= 0) converged = true;
         } else {
@@ -96,6 +107,8 @@ InversionStatus orthogonaliseColumns(Matrix15& a, Vector15& sv, std::int16_t n, 
             element(a, i, p, ld) = c * u + sn * v;
             element(a, i, q, ld) = c * v - sn * u;
           }
+          length[p - 1] = columnLength(a, p, n, ld);
+          length[q - 1] = columnLength(a, q, n, ld);
           remaining = full;
         }
         // Convergence ends the iteration at once, even in mid-sweep.
@@ -106,15 +119,10 @@ InversionStatus orthogonaliseColumns(Matrix15& a, Vector15& sv, std::int16_t n, 
   if (pairsVisited) *pairsVisited = visited;
   if (!converged) return InversionStatus::noConvergence;
 
-  for (int j = 1; j <= n; ++j) {
-    double sum = 0.0;
-    for (int i = 1; i <= n; ++i) sum = sum + element(a, i, j, ld) * element(a, i, j, ld);
-    sv[j - 1] = std::sqrt(sum);
-  }
-  // The iteration leaves a pair's columns orthogonal only to within tol,
-  // about 1e-10 of the largest squared length over n: a column shorter than
-  // 1e-10 of the longest is zero to within that threshold (an exactly
-  // collinear set of variables ends so, rounding keeping it just above 0).
+  for (int j = 1; j <= n; ++j) sv[j - 1] = length[j - 1];
+  // A column shorter than relativeZero of the longest is zero to working
+  // precision: an exactly collinear set of variables ends so, rounding
+  // keeping it just above 0.
   double longest = 0.0;
   for (int j = 1; j <= n; ++j) longest = std::fmax(longest, sv[j - 1]);
   for (int j = 1; j <= n; ++j)
@@ -126,48 +134,30 @@ InversionStatus orthogonaliseColumns(Matrix15& a, Vector15& sv, std::int16_t n, 
 
 namespace {
 
-// The sum of squares of a matrix whose elements lie beyond 2^450 overflows,
-// and below 2^-450 it underflows, which would take the iteration's threshold
-// with it.  Such a matrix is scaled by a power of two (exact) to elements
-// below 1, and its results scaled back; any other matrix is left as it is.
-int scalingExponent(const Matrix15& a, std::int16_t n, std::int16_t ld) {
-  double largest = 0.0;
-  for (int j = 1; j <= n; ++j)
-    for (int i = 1; i <= n; ++i) largest = std::fmax(largest, std::fabs(element(a, i, j, ld)));
-  constexpr double high = 0x1p450;
-  constexpr double low = 0x1p-450;
-  if (!(largest > high || (largest < low && largest > 0.0))) return 0;
+// The power of two nearest to 1/sqrt(v) for a positive finite diagonal v:
+// scaling row and column i by it brings v into [0.5, 2).  Any other diagonal
+// is left as it is (its subset is singular anyway).
+double equilibrationFactor(double v) {
+  if (!(v > 0.0) || !std::isfinite(v)) return 1.0;
   int exponent = 0;
-  std::frexp(largest, &exponent);
-  return exponent;
+  std::frexp(v, &exponent);
+  return std::ldexp(1.0, -((exponent - (exponent < 0 ? 1 : 0)) / 2));
 }
 
-void scale(Matrix15& a, std::int16_t n, std::int16_t ld, int exponent) {
+// a(i, j) times f(i) f(j), powers of two: exact, and for a symmetric
+// positive definite matrix never outside the range of a double.
+void scaleSymmetric(Matrix15& a, std::int16_t n, std::int16_t ld, const double* f) {
   for (int j = 1; j <= n; ++j)
-    for (int i = 1; i <= n; ++i) element(a, i, j, ld) = std::ldexp(element(a, i, j, ld), exponent);
+    for (int i = 1; i <= n; ++i) element(a, i, j, ld) = element(a, i, j, ld) * f[i - 1] * f[j - 1];
 }
+
+InversionStatus invertEquilibrated(Matrix15& a, Matrix15& ainv, Vector15& sv, Matrix15& work, std::int16_t n,
+                                   std::int16_t ld);
 
 }  // namespace
 
 InversionStatus invertSymmetric(Matrix15& a, Matrix15& ainv, Vector15& sv, Matrix15& work, std::int16_t n,
                                 std::int16_t ld) {
-  if (n >= 2) {
-    if (const int exponent = scalingExponent(a, n, ld); exponent != 0) {
-      // (2^-e a)^-1 = 2^e a^-1: invert the scaled matrix, then scale back the
-      // inverse, the eigenvalues and the scratch product; the eigenvectors
-      // are those of a.
-      scale(a, n, ld, -exponent);
-      const InversionStatus status = invertSymmetric(a, ainv, sv, work, n, ld);
-      if (status != InversionStatus::ok) return status;
-      scale(ainv, n, ld, -exponent);
-      scale(work, n, ld, -exponent);
-      for (int j = 1; j <= n; ++j) sv[j - 1] = std::ldexp(sv[j - 1], exponent);
-      bool finite = true;
-      for (int j = 1; j <= n; ++j)
-        for (int i = 1; i <= n; ++i) finite = finite && std::isfinite(element(ainv, i, j, ld));
-      return finite ? InversionStatus::ok : InversionStatus::singular;
-    }
-  }
   if (n == 1) {
     const double inverse = 1.0 / element(a, 1, 1, ld);
     if (!std::isfinite(inverse)) return InversionStatus::singular;
@@ -175,6 +165,29 @@ InversionStatus invertSymmetric(Matrix15& a, Matrix15& ainv, Vector15& sv, Matri
     element(a, 1, 1, ld) = 1.0;
     return InversionStatus::ok;
   }
+  // The iteration's threshold is absolute, so a variable whose variance is
+  // far below another's would count as orthogonal to it long before it is.
+  // D a D, with D the powers of two that bring the diagonal near 1, is
+  // inverted instead and its inverse scaled back: (D a D)^-1 = D^-1 a^-1
+  // D^-1, all products exact, so the answer does not depend on the units of
+  // the variables.
+  double f[variableSlots] = {};
+  for (int i = 1; i <= n; ++i) f[i - 1] = equilibrationFactor(element(a, i, i, ld));
+  scaleSymmetric(a, n, ld, f);
+  const InversionStatus status = invertEquilibrated(a, ainv, sv, work, n, ld);
+  if (status != InversionStatus::ok) return status;
+  scaleSymmetric(ainv, n, ld, f);
+  bool finite = true;
+  for (int j = 1; j <= n; ++j)
+    for (int i = 1; i <= n; ++i) finite = finite && std::isfinite(element(ainv, i, j, ld));
+  // A singular value so small that its reciprocal overflows is as good as zero.
+  return finite ? InversionStatus::ok : InversionStatus::singular;
+}
+
+namespace {
+
+InversionStatus invertEquilibrated(Matrix15& a, Matrix15& ainv, Vector15& sv, Matrix15& work, std::int16_t n,
+                                   std::int16_t ld) {
   const InversionStatus status = orthogonaliseColumns(a, sv, n, ld);
   if (status != InversionStatus::ok) return status;
 
@@ -189,8 +202,9 @@ InversionStatus invertSymmetric(Matrix15& a, Matrix15& ainv, Vector15& sv, Matri
       finite = finite && std::isfinite(sum);
     }
   }
-  // A singular value so small that its reciprocal overflows is as good as zero.
   return finite ? InversionStatus::ok : InversionStatus::singular;
 }
+
+}  // namespace
 
 }  // namespace hitrankr

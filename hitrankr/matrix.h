@@ -24,8 +24,16 @@ enum class InversionStatus : std::uint8_t {
   noConvergence,  // maximumSweeps sweeps without convergence (NaN input, for one)
 };
 
+// Two columns count as orthogonal when their inner product is at most this
+// fraction of the product of their lengths.
+inline constexpr double orthogonality = 1.0e-10;
+
 // A singular value at or below this fraction of the largest counts as zero.
-inline constexpr double relativeZero = 1.0e-10;
+// The inversion works on the matrix scaled to a diagonal near 1 (a
+// correlation matrix, to within factors of two), whose eigenvalues the
+// rotations give to about 1e-15 of the largest: below 1e-13 the matrix is
+// singular to working precision.
+inline constexpr double relativeZero = 1.0e-13;
 
 // Far more sweeps than a covariance matrix of order 14 ever needs; the cap
 // only keeps input that cannot converge from hanging the run.
@@ -43,22 +51,22 @@ void multiply(const Matrix15& a, const Vector15& x, Vector15& y, std::int16_t n,
 float dotProduct(const Vector15& y, const Vector15& x, std::int16_t n, std::int16_t ld);
 
 // One-sided Jacobi: rotates the columns of a in pairs until every pair is
-// orthogonal within tol = s * 1.0e-10 / n (s the sum of squares of a) and the
-// columns stand longest first, then puts the column lengths in sv(1..n) and
+// orthogonal relative to its two lengths (orthogonality) and the columns
+// stand longest first, then puts the column lengths in sv(1..n) and
 // normalises the columns.  For a symmetric positive definite a the columns
 // end as its eigenvectors and sv as its eigenvalues, largest first.  A
-// column length at or below relativeZero times the longest (zero to within
-// the threshold) is reported instead of divided by.  `pairsVisited`, when
-// given, receives the number of column pairs examined.
+// column length at or below relativeZero times the longest (zero to working
+// precision) is reported instead of divided by.  `pairsVisited`, when given,
+// receives the number of column pairs examined.
 InversionStatus orthogonaliseColumns(Matrix15& a, Vector15& sv, std::int16_t n, std::int16_t ld,
                                      std::int32_t* pairsVisited = nullptr);
 
-// ainv = U diag(1/sv) U^T, the inverse of the symmetric positive definite a.
-// For n >= 2, a is left holding U (the eigenvectors), sv the eigenvalues and
-// work U diag(1/sv); for n = 1, ainv = 1/a(1,1) and a(1,1) becomes 1.  A
-// matrix whose largest element lies beyond 2^450 or below 2^-450 is
-// orthogonalised scaled by a power of two, so that its sum of squares stays
-// in range; the results are exactly those of the unscaled matrix, scaled.
+// ainv = the inverse of the symmetric positive definite a.  For n >= 2 the
+// matrix is first scaled to a diagonal near 1 by powers of two, D a D, and
+// ainv = D U diag(1/sv) U^T D with U and sv the eigenvectors and eigenvalues
+// of D a D: a is left holding U, sv the eigenvalues of D a D and work
+// U diag(1/sv).  The scaling is exact, so the inverse does not depend on the
+// units of the variables.  For n = 1, ainv = 1/a(1,1) and a(1,1) becomes 1.
 InversionStatus invertSymmetric(Matrix15& a, Matrix15& ainv, Vector15& sv, Matrix15& work, std::int16_t n,
                                 std::int16_t ld);
 

@@ -43,13 +43,30 @@ int groupOfCode(double code, std::int16_t groupOneCode, std::int16_t groupTwoCod
   return 0;
 }
 
+void addToSums(GroupStatistics& statistics, int p, const double* values, int g) {
+  if (statistics.subjectCount == 0)
+    for (int i = 1; i <= p; ++i) statistics.origin[i - 1] = values[i - 1];
+  ++statistics.subjectCount;
+  ++statistics.groupSizes[g - 1];
+  // Each deviation and each sum is formed with a 64-bit significand and
+  // rounded when stored.
+  long double deviation[variableSlots];
+  for (int i = 1; i <= p; ++i) {
+    deviation[i - 1] = static_cast<long double>(values[i - 1]) - statistics.origin[i - 1];
+    statistics.mean(g, i) = static_cast<double>(statistics.mean(g, i) + deviation[i - 1]);
+  }
+  for (int j = 1; j <= p; ++j)
+    for (int i = 1; i <= j; ++i)
+      at(statistics.pooledCovariance, i, j) =
+          static_cast<double>(at(statistics.pooledCovariance, i, j) + deviation[i - 1] * deviation[j - 1]);
+}
+
 void readSubjects(const RunSettings& settings, SubjectTable& subjects, GroupStatistics& statistics) {
   const int p = settings.predictorCount;
   // The 20 cells in order: blanks outside literals carry no meaning, so this
   // compiles as the text typed.
   const FormatSpec dataFormat = FormatSpec::compile(&settings.dataFormat[0][0], sizeof settings.dataFormat);
   statistics = GroupStatistics{};
-  std::int16_t groupOneSize = 0;
   double record[variableSlots] = {};
 
   while (fmtio::RecordReader::read(5, dataFormat, {IoItem::reals(record, p + 1)}, {.returnEnd = true}) !=
@@ -65,22 +82,11 @@ void readSubjects(const RunSettings& settings, SubjectTable& subjects, GroupStat
       fmtio::RecordWriter::write(6, tooMany, {IoItem::of(static_cast<std::int16_t>(subjectCapacity))});
       fmtio::endProgram(1);
     }
-    ++statistics.subjectCount;
-    if (g == 1) ++groupOneSize;
+    addToSums(statistics, p, record, g);
     const int n = statistics.subjectCount;
-    for (int i = 1; i <= p; ++i) {
-      statistics.mean(g, i) = static_cast<double>(static_cast<long double>(statistics.mean(g, i)) + record[i - 1]);
-      subjects.at(n, i) = record[i - 1];
-    }
+    for (int i = 1; i <= p; ++i) subjects.at(n, i) = record[i - 1];
     subjects.at(n, p + 1) = g;
-    // Each sum is formed with a 64-bit significand and rounded when stored.
-    for (int j = 1; j <= p; ++j)
-      for (int i = 1; i <= j; ++i)
-        at(statistics.pooledCovariance, i, j) = static_cast<double>(
-            at(statistics.pooledCovariance, i, j) + static_cast<long double>(record[i - 1]) * record[j - 1]);
   }
-  statistics.groupSizes[0] = groupOneSize;
-  statistics.groupSizes[1] = static_cast<std::int16_t>(statistics.subjectCount - groupOneSize);
   fmtio::closeUnit(5);
 
   static const FormatSpec subjectsRead = FormatSpec::compile("(/,' SUBJECTS READ = ',I6)");
@@ -112,9 +118,16 @@ void readSubjects(const RunSettings& settings, SubjectTable& subjects, GroupStat
 void computeGroupStatistics(int p, GroupStatistics& statistics) {
   const std::int16_t n1 = statistics.groupSizes[0];
   const std::int16_t n2 = statistics.groupSizes[1];
+  // The mean deviations from the origin first: the covariances are formed
+  // from them, and the means of the data are the origin plus them.
+  double deviation[2][variableSlots];
   for (int i = 1; i <= p; ++i) {
-    statistics.mean(1, i) = static_cast<double>(static_cast<long double>(statistics.mean(1, i)) / n1);
-    statistics.mean(2, i) = static_cast<double>(static_cast<long double>(statistics.mean(2, i)) / n2);
+    deviation[0][i - 1] = static_cast<double>(static_cast<long double>(statistics.mean(1, i)) / n1);
+    deviation[1][i - 1] = static_cast<double>(static_cast<long double>(statistics.mean(2, i)) / n2);
+    statistics.mean(1, i) =
+        static_cast<double>(static_cast<long double>(statistics.origin[i - 1]) + deviation[0][i - 1]);
+    statistics.mean(2, i) =
+        static_cast<double>(static_cast<long double>(statistics.origin[i - 1]) + deviation[1][i - 1]);
   }
   const std::int16_t d = static_cast<std::int16_t>(statistics.subjectCount - 2);
   Matrix15& c = statistics.pooledCovariance;
@@ -123,18 +136,18 @@ void computeGroupStatistics(int p, GroupStatistics& statistics) {
   for (int j = 1; j <= p; ++j) {
     for (int i = 1; i <= j; ++i) {
       // Group one's term first, group two's next; every step stored as a double.
-      at(c, i, j) = static_cast<double>(at(c, i, j) -
-                                        static_cast<long double>(statistics.mean(1, i)) * statistics.mean(1, j) * n1);
-      at(c, i, j) = static_cast<double>(at(c, i, j) -
-                                        static_cast<long double>(statistics.mean(2, i)) * statistics.mean(2, j) * n2);
+      at(c, i, j) =
+          static_cast<double>(at(c, i, j) - static_cast<long double>(deviation[0][i - 1]) * deviation[0][j - 1] * n1);
+      at(c, i, j) =
+          static_cast<double>(at(c, i, j) - static_cast<long double>(deviation[1][i - 1]) * deviation[1][j - 1] * n2);
       at(c, i, j) = static_cast<double>(static_cast<long double>(at(c, i, j)) / d);
       at(c, j, i) = at(c, i, j);
     }
   }
   // The sums leave a variable that takes one value within each group with
-  // a variance of rounding noise, far below its sum of squares, instead of
-  // 0; its covariances are set to the exact 0 the data imply, so that every
-  // subset holding it is seen to be singular.
+  // a variance of rounding noise, far below its sum of squared deviations,
+  // instead of 0; its covariances are set to the exact 0 the data imply, so
+  // that every subset holding it is seen to be singular.
   for (int i = 1; i <= p; ++i) {
     if (!(at(c, i, i) * d > constantVariance * squares[i - 1])) {
       for (int k = 1; k <= p; ++k) {

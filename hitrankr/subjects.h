@@ -16,13 +16,21 @@ struct SubjectTable {
   double at(int n, int i) const { return values[(n - 1) + subjectCapacity * (i - 1)]; }
 };
 
+// The sums are taken about a provisional origin, the first retained
+// subject's values: a large common offset (dates, coordinates, readings near
+// a baseline) then costs no digits of the covariances, which one pass of raw
+// sums and cross-products would lose to cancellation.
 struct GroupStatistics {
   std::int32_t subjectsRead = 0;    // records read, retained or not
   std::int16_t subjectCount = 0;    // N1 + N2
   std::int16_t groupSizes[2] = {};  // N1, N2
-  // (g, i) for group g = 1, 2 and variable i: first the sums, then the means.
+  Vector15 origin = {};             // the first retained subject's values
+  // (g, i) for group g = 1, 2 and variable i: first the sums of the
+  // deviations from the origin, then the means.
   double groupMeans[2 * variableSlots] = {};
-  Matrix15 pooledCovariance = {};  // first the raw cross-products, then the pooled covariance
+  // First the cross-products of the deviations from the origin, then the
+  // pooled covariance.
+  Matrix15 pooledCovariance = {};
   Vector15 meanDifference = {};
   Vector15 midpoint = {};
   double& mean(int g, int i) { return groupMeans[(g - 1) + 2 * (i - 1)]; }
@@ -38,6 +46,10 @@ struct GroupStatistics {
 // smallest normal number).
 void readSubjects(const RunSettings& settings, SubjectTable& subjects, GroupStatistics& statistics);
 
+// Adds one retained subject of group g (1 or 2) to the sums and
+// cross-products; the first one added becomes the origin.
+void addToSums(GroupStatistics& statistics, int predictorCount, const double* values, int g);
+
 // True when one of the first `count` values equals the missing-data code.
 bool hasMissingValue(const double* values, int count, double missingCode);
 
@@ -46,8 +58,8 @@ bool hasMissingValue(const double* values, int count, double missingCode);
 int groupOfCode(double code, std::int16_t groupOneCode, std::int16_t groupTwoCode);
 
 // A pooled variance at or below this fraction of the variable's sum of
-// squares (over the divisor) is rounding noise: the variable is constant
-// within each group to working accuracy.
+// squared deviations from the origin (over the divisor) is rounding noise:
+// the variable is constant within each group to working accuracy.
 inline constexpr double constantVariance = 1.0e-13;
 
 // Sums into means, cross-products into the pooled within-group covariance,

@@ -126,7 +126,9 @@ SearchEnd Search::scan(int first, int factored) {
     }
     le(u, u) = static_cast<double>(dE);
     lt(u, u) = static_cast<double>(dT);
-    if (dependenceTolerance > le(u, u)) continue;
+    // Dependence is judged relative to the variable's own error variation,
+    // so that the choice does not depend on the units it is measured in.
+    if (!(le(u, u) > dependenceTolerance * e(u, u))) continue;
     // An admitted candidate always has a positive residual in T = E + H
     // unless T is not positive definite; its ratio would be meaningless.
     if (!(lt(u, u) > 0)) return SearchEnd::totalNotPositiveDefinite;

@@ -9,8 +9,10 @@
 
 namespace lambdsel {
 
-// A variable whose residual error variance is below this is taken to depend
-// linearly on the factored variables and is never a candidate.
+// A variable whose residual error variance is at most this fraction of its
+// own error variance E(u,u) (the factored variables leave it almost none of
+// its variation) is taken to depend linearly on them and is never a
+// candidate.
 inline constexpr double dependenceTolerance = static_cast<double>(1.0E-10f);
 // The search ends as redundant when no candidate lowers lambda by 0.01 %.
 inline constexpr double redundancyTolerance = static_cast<double>(0.9999f);

@@ -234,8 +234,7 @@ std::string blocks(const std::string& report) {
 }
 
 TEST(LambdselExtremes, MatricesScaledByLargePowersOfTwoGiveTheExampleBlocksExactly) {
-  // Near 1e273 and 1e93.  (Small scales meet the absolute dependence
-  // tolerance: see below.)
+  // Near 1e273 and 1e93.
   const std::string expected =
       blocks(harness::readFile(harness::sourcePath("tests/e2e/lambdsel/iris/expected/files/IRISSEL.RPT")));
   for (int exponent : {900, 300}) {
@@ -320,16 +319,16 @@ TEST(LambdselExtremes, ExactlyCollinearVariablesNeverStandTogetherInASubset) {
   EXPECT_FALSE(showsUndefined(report));
 }
 
-TEST(LambdselExtremes, ResidualVariancesBelowTheAbsoluteToleranceCountAsDependent) {
-  // The dependence test is absolute (1E-10): matrices of this scale leave
-  // no candidate after the first variable, which the report says.
-  const harness::RunResult r = lambdsel(selectionInput([](int, int, double x) { return x * 1e-12; }, "SEL.RPT"));
-  EXPECT_EQ(r.exitStatus, 0);
-  const std::string report = fileOf(r, "SEL.RPT");
-  EXPECT_NE(report.find("*** SUBSET OF SIZE  1 ***"), std::string::npos);
-  EXPECT_EQ(report.find("*** SUBSET OF SIZE  2 ***"), std::string::npos);
-  EXPECT_NE(report.find("**** THE REMAINING VARIABLES ARE REDUNDANT."), std::string::npos);
-  EXPECT_FALSE(showsUndefined(report));
+TEST(LambdselExtremes, MatricesOfAVerySmallScaleGiveTheExampleBlocks) {
+  // Residual error variances near 1e-12: dependence is judged relative to
+  // each variable's own error variance, so the scale changes nothing.
+  const std::string expected =
+      blocks(harness::readFile(harness::sourcePath("tests/e2e/lambdsel/iris/expected/files/IRISSEL.RPT")));
+  for (double scale : {1e-12, 0x1p-300}) {
+    const harness::RunResult r = lambdsel(selectionInput([&](int, int, double x) { return x * scale; }, "SEL.RPT"));
+    EXPECT_EQ(r.exitStatus, 0) << scale;
+    EXPECT_EQ(harness::visible(blocks(fileOf(r, "SEL.RPT"))), harness::visible(expected)) << scale;
+  }
 }
 
 // ---------------------------------------------------------------- allusets

@@ -139,21 +139,89 @@ long double refitScore(const TwoGroups& data, const std::vector<int>& variables,
   return score;
 }
 
-TEST(LeaveOneOut, EveryScoreMatchesARefitWithoutTheSubject) {
+// Random data whose variable i is multiplied by scale[i] and shifted by
+// offset[i] times its spread: other units, another origin.
+std::vector<Subject> rescaled(std::vector<Subject> list, const std::vector<double>& scale,
+                              const std::vector<double>& offset) {
+  for (Subject& s : list)
+    for (std::size_t i = 0; i < s.values.size(); ++i) s.values[i] = s.values[i] * scale[i] + offset[i] * scale[i];
+  return list;
+}
+
+struct UnitsCase {
+  const char* name;
+  std::vector<double> scale;
+  std::vector<double> offset;
+};
+
+TEST(LeaveOneOut, EveryScoreMatchesARefitWithoutTheSubjectWhateverTheUnits) {
   const int p = 4;
-  auto data = std::make_unique<TwoGroups>();
-  buildTwoGroups(*data, p, randomSubjects(p, 9, 7, 17));
-  auto context = std::make_unique<HitRateContext>();
-  prepareHitRate(*context, data->settings, data->statistics, data->subjects);
-  const int n = data->statistics.subjectCount;
-  for (int subset = 1; subset < (1 << p); ++subset) {
-    const std::vector<int> variables = variablesOf(subset, p);
-    const Evaluated fast = evaluateFast(*context, subset, p, n);
-    ASSERT_EQ(fast.outcome, Evaluation::counted);
-    for (int left = 0; left < n; ++left) {
-      const double expected = static_cast<double>(refitScore(*data, variables, left));
-      EXPECT_NEAR(fast.scores[left], expected, 1e-6 * std::max(1.0, std::fabs(expected)))
-          << "subset " << subset << ", subject " << left + 1;
+  const UnitsCase cases[] = {
+      {"as generated", {1, 1, 1, 1}, {0, 0, 0, 0}},
+      {"units 1e-6 to 1e6", {1e-6, 1e6, 1e-3, 1e3}, {0, 0, 0, 0}},
+      {"one variable far smaller", {1, 1, 1e-5, 1}, {0, 0, 0, 0}},
+      {"offsets of a million spreads", {1, 1, 1, 1}, {1e6, -1e6, 3e6, 0}},
+      {"both", {1e5, 1e-5, 1, 1e3}, {1e6, 0, 1e6, 1e6}},
+  };
+  for (const UnitsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto data = std::make_unique<TwoGroups>();
+    buildTwoGroups(*data, p, rescaled(randomSubjects(p, 9, 7, 17), c.scale, c.offset));
+    auto context = std::make_unique<HitRateContext>();
+    prepareHitRate(*context, data->settings, data->statistics, data->subjects);
+    const int n = data->statistics.subjectCount;
+    for (int subset = 1; subset < (1 << p); ++subset) {
+      const std::vector<int> variables = variablesOf(subset, p);
+      const Evaluated fast = evaluateFast(*context, subset, p, n);
+      ASSERT_EQ(fast.outcome, Evaluation::counted);
+      for (int left = 0; left < n; ++left) {
+        const double expected = static_cast<double>(refitScore(*data, variables, left));
+        EXPECT_NEAR(fast.scores[left], expected, 1e-6 * std::max(1.0, std::fabs(expected)))
+            << "subset " << subset << ", subject " << left + 1;
+      }
+    }
+  }
+}
+
+TEST(LeaveOneOut, NearlyCollinearVariablesAreCountedAsTheRefitCountsThem) {
+  // Five standardised variables that differ from a common one by small
+  // amounts (correlations near 1 - spread^2), the groups apart only in those
+  // amounts: the eigenvalues of the correlation matrix run down to about
+  // spread^2 / 5, still far from singular in double precision.
+  for (double spread : {1e-4, 1e-5, 3e-6}) {
+    SCOPED_TRACE(::testing::Message() << "spread " << spread);
+    const int p = 5;
+    std::mt19937 random(5);
+    std::normal_distribution<double> normal;
+    std::vector<Subject> list;
+    for (int g = 1; g <= 2; ++g)
+      for (int k = 0; k < 10; ++k) {
+        Subject s{std::vector<double>(p), g};
+        const double common = normal(random);
+        for (int i = 0; i < p; ++i) s.values[i] = common + spread * (normal(random) + (g == 1 ? 0.7 * (i % 2) : 0.0));
+        list.push_back(s);
+      }
+    for (int i = 0; i < p; ++i) {
+      double mean = 0, squares = 0;
+      for (const Subject& s : list) mean += s.values[i] / 20;
+      for (const Subject& s : list) squares += (s.values[i] - mean) * (s.values[i] - mean);
+      for (Subject& s : list) s.values[i] = (s.values[i] - mean) / std::sqrt(squares / 19);
+    }
+    auto data = std::make_unique<TwoGroups>();
+    buildTwoGroups(*data, p, list);
+    auto context = std::make_unique<HitRateContext>();
+    prepareHitRate(*context, data->settings, data->statistics, data->subjects);
+    for (int subset = 1; subset < (1 << p); ++subset) {
+      const std::vector<int> variables = variablesOf(subset, p);
+      const Evaluated fast = evaluateFast(*context, subset, p, 20);
+      ASSERT_EQ(fast.outcome, Evaluation::counted) << "subset " << subset;
+      int hits[2] = {};
+      for (int left = 0; left < 20; ++left) {
+        const long double score = refitScore(*data, variables, left);
+        if (list[left].group == 1 ? score > 0 : score <= 0) ++hits[list[left].group - 1];
+      }
+      EXPECT_EQ(fast.record(17), hits[0]) << "subset " << subset;
+      EXPECT_EQ(fast.record(18), hits[1]) << "subset " << subset;
     }
   }
 }

@@ -220,6 +220,80 @@ TEST(Inversion, RandomPositiveDefiniteMatricesOfEveryOrder) {
   }
 }
 
+// D Q diag(eigenvalues) Q^T D with Q a random rotation and D = diag(scales):
+// a covariance matrix of variables measured in units `scales` apart whose
+// correlations have the given eigenvalues.
+Square scaledCovariance(const std::vector<double>& eigenvalues, const std::vector<double>& scales, unsigned seed) {
+  const int n = static_cast<int>(eigenvalues.size());
+  std::mt19937 random(seed);
+  std::normal_distribution<double> normal;
+  long double q[14][14];
+  for (int j = 0; j < n; ++j) {
+    for (int i = 0; i < n; ++i) q[i][j] = normal(random);
+    for (int k = 0; k < j; ++k) {
+      long double dot = 0;
+      for (int i = 0; i < n; ++i) dot += q[i][j] * q[i][k];
+      for (int i = 0; i < n; ++i) q[i][j] -= dot * q[i][k];
+    }
+    long double length = 0;
+    for (int i = 0; i < n; ++i) length += q[i][j] * q[i][j];
+    for (int i = 0; i < n; ++i) q[i][j] /= std::sqrt(length);
+  }
+  Square a;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      long double sum = 0;
+      for (int k = 0; k < n; ++k) sum += q[i][k] * eigenvalues[k] * q[j][k];
+      a(i + 1, j + 1) = static_cast<double>(sum * scales[i] * scales[j]);
+    }
+  for (int i = 1; i <= n; ++i)
+    for (int j = 1; j < i; ++j) a(j, i) = a(i, j);
+  return a;
+}
+
+struct ScaleCase {
+  const char* name;
+  std::vector<double> eigenvalues;
+  std::vector<double> scales;
+};
+
+TEST(Inversion, AccurateWhateverTheUnitsOfTheVariablesAndNearSingular) {
+  // The inverse is judged against elimination in long double, relative to
+  // its largest element: a threshold of the rotations that were absolute, or
+  // a matrix left unscaled, would leave the short columns (small variances,
+  // a cluster of small eigenvalues) unrotated, and these errors near 1.
+  const std::vector<double> ones(14, 1.0);
+  const ScaleCase cases[] = {
+      {"units 1e-6 to 1e6", {3, 2, 1.5, 1, 0.8, 0.5, 0.3}, {1e-6, 1e6, 1e-3, 1e3, 1, 1e-5, 1e5}},
+      {"one variable in large units", {2, 1, 0.5, 0.2}, {1, 1, 1e-5, 1}},
+      {"eigenvalues 1e-8 in a cluster", {5, 1e-8, 1.2e-8, 1.5e-8, 2e-8}, {1, 1, 1, 1, 1}},
+      {"eigenvalues down to 1e-12", {4, 1e-12, 3e-12, 1e-10, 1e-9}, {1, 1, 1, 1, 1}},
+      {"both, order 14",
+       {9, 2, 1, 1, 1, 0.5, 0.5, 1e-8, 2e-8, 3e-8, 4e-8, 5e-8, 6e-8, 7e-8},
+       {1e-6, 1e6, 1, 1e3, 1e-3, 10, 0.1, 1e5, 1e-5, 1e2, 1e-2, 1e4, 1e-4, 1}},
+  };
+  for (const ScaleCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int n = static_cast<int>(c.eigenvalues.size());
+    Square a = scaledCovariance(c.eigenvalues, c.scales, 11);
+    Square input = a;
+    Matrix15 ainv = {}, work = {};
+    Vector15 sv = {};
+    ASSERT_EQ(invertSymmetric(a.m, ainv, sv, work, static_cast<std::int16_t>(n), ld), InversionStatus::ok);
+    long double expected[14][14];
+    gaussJordanInverse(input, n, expected);
+    for (int i = 1; i <= n; ++i)
+      for (int j = 1; j <= n; ++j) {
+        // Relative to the row's and the column's scale: the inverse of a
+        // matrix in mixed units spans many orders of magnitude.
+        const long double size = std::sqrt(std::fabs(expected[i - 1][i - 1] * expected[j - 1][j - 1]));
+        EXPECT_NEAR(static_cast<double>(at(ainv, i, j) / size), static_cast<double>(expected[i - 1][j - 1] / size),
+                    1e-4)
+            << "(" << i << ", " << j << ")";
+      }
+  }
+}
+
 TEST(Inversion, ZeroSingularValueIsReportedNotDividedBy) {
   // A variable without within-group variation: its row and column are zero.
   Square a;

@@ -102,13 +102,16 @@ TEST(ReadSubjects, ScreensMissingCodesAndForeignGroups) {
   const double kept[7][3] = {{1, 2, 1}, {3, 6, 1}, {2, 1, 2}, {4, 1, 2}, {1, 1, 1}, {0, 0, 2}, {2, 2, 2}};
   for (int n = 1; n <= 7; ++n)
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(r.subjects.at(n, i), kept[n - 1][i - 1]) << n << "," << i;
-  EXPECT_EQ(st.mean(1, 1), 5.0);  // still the sums
-  EXPECT_EQ(st.mean(1, 2), 9.0);
-  EXPECT_EQ(st.mean(2, 1), 8.0);
-  EXPECT_EQ(st.mean(2, 2), 4.0);
-  EXPECT_EQ(at(st.pooledCovariance, 1, 1), 35.0);
-  EXPECT_EQ(at(st.pooledCovariance, 1, 2), 31.0);
-  EXPECT_EQ(at(st.pooledCovariance, 2, 2), 47.0);
+  // Still the sums, of the deviations from the first kept subject (1, 2).
+  EXPECT_EQ(st.origin[0], 1.0);
+  EXPECT_EQ(st.origin[1], 2.0);
+  EXPECT_EQ(st.mean(1, 1), 2.0);
+  EXPECT_EQ(st.mean(1, 2), 3.0);
+  EXPECT_EQ(st.mean(2, 1), 4.0);
+  EXPECT_EQ(st.mean(2, 2), -4.0);
+  EXPECT_EQ(at(st.pooledCovariance, 1, 1), 16.0);
+  EXPECT_EQ(at(st.pooledCovariance, 1, 2), 6.0);
+  EXPECT_EQ(at(st.pooledCovariance, 2, 2), 23.0);
   EXPECT_EQ(r.run.file("HITRANKR.LIS"), "\r\n SUBJECTS READ =     10\r\n");
 }
 

@@ -1,7 +1,5 @@
 // Small two-group data sets for the search tests: the subject table and the
-// group statistics formed the way the data reading forms them (sums and
-// cross-products in reading order, means, then the pooled covariance with
-// divisor N - 2, group one's term subtracted first).
+// group statistics formed by the data reading's own sums, in reading order.
 #pragma once
 
 #include <algorithm>
@@ -36,35 +34,13 @@ inline void buildTwoGroups(TwoGroups& data, int p, const std::vector<Subject>& l
   data.list = list;
   GroupStatistics& s = data.statistics;
   s = GroupStatistics{};
-  double sums[2][variableSlots] = {};
   for (const Subject& subject : list) {
-    ++s.subjectCount;
     ++s.subjectsRead;
-    ++s.groupSizes[subject.group - 1];
-    for (int i = 1; i <= p; ++i) {
-      data.subjects.at(s.subjectCount, i) = subject.values[i - 1];
-      sums[subject.group - 1][i - 1] += subject.values[i - 1];
-    }
+    addToSums(s, p, subject.values.data(), subject.group);
+    for (int i = 1; i <= p; ++i) data.subjects.at(s.subjectCount, i) = subject.values[i - 1];
     data.subjects.at(s.subjectCount, p + 1) = subject.group;
-    for (int i = 1; i <= p; ++i)
-      for (int j = i; j <= p; ++j) at(s.pooledCovariance, i, j) += subject.values[i - 1] * subject.values[j - 1];
   }
-  for (int g = 1; g <= 2; ++g)
-    for (int i = 1; i <= p; ++i) s.mean(g, i) = sums[g - 1][i - 1] / s.groupSizes[g - 1];
-  const double d = s.subjectCount - 2;
-  for (int i = 1; i <= p; ++i)
-    for (int j = i; j <= p; ++j) {
-      double c = at(s.pooledCovariance, i, j);
-      c = c - s.mean(1, i) * s.mean(1, j) * s.groupSizes[0];
-      c = c - s.mean(2, i) * s.mean(2, j) * s.groupSizes[1];
-      c = c / d;
-      at(s.pooledCovariance, i, j) = c;
-      at(s.pooledCovariance, j, i) = c;
-    }
-  for (int i = 1; i <= p; ++i) {
-    s.meanDifference[i - 1] = s.mean(1, i) - s.mean(2, i);
-    s.midpoint[i - 1] = (s.mean(1, i) + s.mean(2, i)) / 2.0;
-  }
+  computeGroupStatistics(p, s);
 }
 
 // n1 + n2 subjects with correlated, overlapping groups, in shuffled order.
