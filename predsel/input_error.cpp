@@ -1,0 +1,11 @@
+#include "predsel/input_error.h"
+
+namespace predsel {
+
+std::string placeOf(std::string_view source, std::size_t line) {
+  return std::string(source) + ":" + std::to_string(line);
+}
+
+std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+}  // namespace predsel
