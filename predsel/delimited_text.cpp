@@ -18,8 +18,8 @@ std::string_view withoutByteOrderMark(std::string_view text) {
 }
 
 std::string fieldCountMismatch(const DelimitedTable& table, std::size_t line, std::size_t count) {
-  return placeOf(table.source, line) + ": " + std::to_string(count) + (count == 1 ? " field" : " fields") +
-         " where the header has " + std::to_string(table.columnCount());
+  return placeOf(table.source, line) + ": " + counted(count, "field") + " where the header has " +
+         std::to_string(table.columnCount());
 }
 
 }  // namespace

@@ -79,6 +79,42 @@ std::vector<double> columnMajor(const std::vector<double>& rows, std::size_t n, 
   return columns;
 }
 
+// Goes through the records in file order: each is kept, or left out and
+// counted as missing a value (by the column of its first missing one) or as
+// belonging to a group not kept.  Every chosen predictor's values are read,
+// so that a bad value is an error wherever it stands.
+void sortRecords(const DelimitedTable& table, const ColumnChoice& choice, const MissingValues& missing,
+                 const std::unordered_map<std::string, int>& place, GroupedData& data) {
+  std::vector<double> row(choice.predictors.size()), rows;
+  std::vector<std::size_t> missingIn(table.columnCount(), 0);
+  for (std::size_t r = 0; r < table.recordCount(); ++r) {
+    const std::size_t firstMissing = readPredictors(table, r, choice.predictors, missing, row);
+    const std::string& label = table.field(r, choice.group);
+    if (missing.isMissing(label)) {
+      ++missingIn[std::min(firstMissing, choice.group)];
+      continue;
+    }
+    const int at = place.at(label);
+    if (at < 0) {
+      ++data.leftOutOtherGroups[static_cast<std::size_t>(-1 - at)].records;
+    } else if (firstMissing != none) {
+      ++missingIn[firstMissing];
+    } else {
+      rows.insert(rows.end(), row.begin(), row.end());
+      data.group.push_back(at);
+      data.lines.push_back(table.recordLines[r]);
+      ++data.groupSizes[static_cast<std::size_t>(at)];
+    }
+  }
+  data.recordsRead = table.recordCount();
+  for (std::size_t c = 0; c < table.columnCount(); ++c)
+    if (missingIn[c] > 0) {
+      data.missingByColumn.push_back({table.header[c], missingIn[c]});
+      data.leftOutMissing += missingIn[c];
+    }
+  data.values = columnMajor(rows, data.group.size(), choice.predictors.size());
+}
+
 void checkEveryGroupHasRecords(const GroupedData& data) {
   for (std::size_t k = 0; k < data.groupCount(); ++k)
     if (data.groupSizes[k] == 0)
@@ -109,37 +145,7 @@ GroupedData groupData(const DelimitedTable& table, const DataRequest& request) {
                            " holds no group labels (every value is missing)");
   data.groupLabels = keptGroups(table, choice.group, request.groups, labels);
   data.groupSizes.assign(data.groupLabels.size(), 0);
-  const std::unordered_map<std::string, int> place = placeLabels(labels, data);
-
-  const std::size_t p = choice.predictors.size();
-  std::vector<double> row(p), rows;
-  std::vector<std::size_t> missingIn(table.columnCount(), 0);
-  for (std::size_t r = 0; r < table.recordCount(); ++r) {
-    const std::size_t firstMissing = readPredictors(table, r, choice.predictors, missing, row);
-    const std::string& label = table.field(r, choice.group);
-    if (missing.isMissing(label)) {
-      ++missingIn[std::min(firstMissing, choice.group)];
-      continue;
-    }
-    const int at = place.at(label);
-    if (at < 0) {
-      ++data.leftOutOtherGroups[static_cast<std::size_t>(-1 - at)].records;
-    } else if (firstMissing != none) {
-      ++missingIn[firstMissing];
-    } else {
-      rows.insert(rows.end(), row.begin(), row.end());
-      data.group.push_back(at);
-      data.lines.push_back(table.recordLines[r]);
-      ++data.groupSizes[static_cast<std::size_t>(at)];
-    }
-  }
-  data.recordsRead = table.recordCount();
-  for (std::size_t c = 0; c < table.columnCount(); ++c)
-    if (missingIn[c] > 0) {
-      data.missingByColumn.push_back({table.header[c], missingIn[c]});
-      data.leftOutMissing += missingIn[c];
-    }
-  data.values = columnMajor(rows, data.group.size(), p);
+  sortRecords(table, choice, missing, placeLabels(labels, data), data);
   checkEveryGroupHasRecords(data);
   return data;
 }

@@ -13,15 +13,15 @@
 namespace predsel {
 
 struct DataRequest {
-  std::string groupColumn;  // required
+  std::string groupColumn{};  // required
   // The groups to keep, in this order (group 0 first); records of the other
   // groups are left out and counted.  Empty: every label, in order of first
   // appearance.
-  std::vector<std::string> groups;
+  std::vector<std::string> groups{};
   // Column names and ranges `first:last`; empty: every numeric column.
-  std::vector<std::string> predictors;
+  std::vector<std::string> predictors{};
   // Texts that mark a missing value besides "", NA, NaN and ".".
-  std::vector<std::string> missingTokens;
+  std::vector<std::string> missingTokens{};
 };
 
 struct ColumnCount {

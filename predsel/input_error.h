@@ -4,6 +4,7 @@
 // exitStatus(); nothing in the input layer writes anything itself.
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -34,5 +35,8 @@ std::string placeOf(std::string_view source, std::size_t line);
 
 // 'text' in single quotes, as messages show names and values.
 std::string quoted(std::string_view text);
+
+// "1 field", "3 fields": a count and its noun, plural when it is not 1.
+std::string counted(std::size_t count, std::string_view noun);
 
 }  // namespace predsel

@@ -18,9 +18,8 @@ bool hasRowNames(const DelimitedTable& table) {
 void checkSquare(const DelimitedTable& table, std::size_t order) {
   if (order == 0) throw InputError::data(placeOf(table.source, table.headerLine) + ": the header names no variables");
   if (table.recordCount() != order)
-    throw InputError::data(table.source + ": " + std::to_string(order) + " variables in the header but " +
-                           std::to_string(table.recordCount()) + (table.recordCount() == 1 ? " row" : " rows") +
-                           " of numbers: the matrix must be square");
+    throw InputError::data(table.source + ": " + counted(order, "variable") + " in the header but " +
+                           counted(table.recordCount(), "row") + " of numbers: the matrix must be square");
 }
 
 void checkRowName(const DelimitedTable& table, std::size_t row, const std::string& expected) {
