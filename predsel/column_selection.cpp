@@ -54,21 +54,25 @@ std::vector<std::size_t> namedPredictors(const DelimitedTable& table, std::size_
   return chosen;
 }
 
-// Why a column cannot be a predictor by default, or nothing when it can:
-// its first value that is no number, or having no values at all.
-std::optional<std::string> whyNotNumeric(const DelimitedTable& table, std::size_t column,
-                                         const MissingValues& missing) {
-  bool anyValue = false;
-  for (std::size_t r = 0; r < table.recordCount(); ++r) {
-    const std::string& field = table.field(r, column);
-    if (missing.isMissing(field)) continue;
-    double value;
-    if (readNumber(trimBlanks(field), value) != NumberReading::number)
-      return "holds text (" + quoted(field) + " on line " + std::to_string(table.recordLines[r]) + ")";
-    anyValue = true;
-  }
-  if (!anyValue) return "holds no values";
-  return std::nullopt;
+// Why each column cannot be a predictor by default, or nothing when it can:
+// its first value that is no number, or having no values at all.  Read
+// record by record, as the text lies in memory.
+std::vector<std::optional<std::string>> whyNotNumeric(const DelimitedTable& table, const MissingValues& missing) {
+  std::vector<std::optional<std::string>> why(table.columnCount());
+  std::vector<bool> anyValue(table.columnCount(), false);
+  for (std::size_t r = 0; r < table.recordCount(); ++r)
+    for (std::size_t c = 0; c < table.columnCount(); ++c) {
+      const std::string_view field = table.field(r, c);
+      if (why[c] || missing.isMissing(field)) continue;
+      double value;
+      if (readNumber(trimBlanks(field), value) == NumberReading::number)
+        anyValue[c] = true;
+      else
+        why[c] = "holds text (" + quoted(field) + " on line " + std::to_string(table.recordLines[r]) + ")";
+    }
+  for (std::size_t c = 0; c < table.columnCount(); ++c)
+    if (!why[c] && !anyValue[c]) why[c] = "holds no values";
+  return why;
 }
 
 }  // namespace
@@ -84,10 +88,11 @@ ColumnChoice chooseColumns(const DelimitedTable& table, std::string_view groupCo
         choice.unused.push_back({table.header[c], "not among the predictors asked for"});
     return choice;
   }
+  std::vector<std::optional<std::string>> why = whyNotNumeric(table, missing);
   for (std::size_t c = 0; c < table.columnCount(); ++c) {
     if (c == choice.group) continue;
-    if (auto reason = whyNotNumeric(table, c, missing))
-      choice.unused.push_back({table.header[c], std::move(*reason)});
+    if (why[c])
+      choice.unused.push_back({table.header[c], std::move(*why[c])});
     else
       choice.predictors.push_back(c);
   }

@@ -1,6 +1,5 @@
 #include "predsel/delimited_text.h"
 
-#include <iterator>
 #include <utility>
 
 #include "predsel/delimiter_detection.h"
@@ -29,16 +28,17 @@ DelimitedTable parseDelimitedText(std::string_view text, std::string source, std
   DelimitedTable table;
   table.source = std::move(source);
   table.delimiter = delimiter ? *delimiter : detectDelimiter(text);
-  parseRecords(text, table.delimiter, table.source, [&](std::size_t line, std::vector<std::string>& fields) {
+  parseRecords(text, table.delimiter, table.source, [&](std::size_t line, const RecordFields& fields) {
     if (table.headerLine == 0) {
       table.headerLine = line;
-      table.header = std::move(fields);
+      for (std::size_t k = 0; k < fields.size(); ++k) table.header.emplace_back(fields[k]);
       return true;
     }
     if (fields.size() != table.columnCount()) throw InputError::data(fieldCountMismatch(table, line, fields.size()));
     table.recordLines.push_back(line);
-    table.cells.insert(table.cells.end(), std::make_move_iterator(fields.begin()),
-                       std::make_move_iterator(fields.end()));
+    const std::size_t offset = table.characters.size();
+    table.characters += fields.characters();
+    for (const std::size_t end : fields.ends()) table.fieldEnds.push_back(offset + end);
     return true;
   });
   if (table.headerLine == 0) throw InputError::data(table.source + ": the file is empty (no header line)");

@@ -18,12 +18,17 @@ struct DelimitedTable {
   std::size_t headerLine = 0;              // 1 unless empty lines come first
   std::vector<std::string> header;         // as written: names are checked by their users
   std::vector<std::size_t> recordLines;    // the line each record starts on
-  std::vector<std::string> cells;          // record r's field c at r * columnCount() + c
+  // Every field of every record, one after another, and where each ends in
+  // it: record r's field c is the (r * columnCount() + c)-th.
+  std::string characters;
+  std::vector<std::size_t> fieldEnds;
 
   std::size_t columnCount() const { return header.size(); }
   std::size_t recordCount() const { return recordLines.size(); }
-  const std::string& field(std::size_t record, std::size_t column) const {
-    return cells[record * header.size() + column];
+  std::string_view field(std::size_t record, std::size_t column) const {
+    const std::size_t k = record * header.size() + column;
+    const std::size_t begin = k == 0 ? 0 : fieldEnds[k - 1];
+    return std::string_view(characters).substr(begin, fieldEnds[k] - begin);
   }
 };
 

@@ -24,7 +24,7 @@ struct Sample {
 Sample sampleWith(std::string_view text, Delimiter delimiter) {
   Sample sample;
   try {
-    parseRecords(text, delimiter, "", [&](std::size_t, std::vector<std::string>& fields) {
+    parseRecords(text, delimiter, "", [&](std::size_t, const RecordFields& fields) {
       sample.fieldCounts.push_back(fields.size());
       return sample.fieldCounts.size() <= delimiterSampleRecords;
     });

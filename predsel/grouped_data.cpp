@@ -20,8 +20,8 @@ std::vector<std::string> labelsInFileOrder(const DelimitedTable& table, std::siz
   std::vector<std::string> labels;
   std::unordered_map<std::string_view, bool> seen;
   for (std::size_t r = 0; r < table.recordCount(); ++r) {
-    const std::string& label = table.field(r, group);
-    if (!missing.isMissing(label) && seen.emplace(label, true).second) labels.push_back(label);
+    const std::string_view label = table.field(r, group);
+    if (!missing.isMissing(label) && seen.emplace(label, true).second) labels.emplace_back(label);
   }
   return labels;
 }
@@ -41,13 +41,19 @@ std::vector<std::string> keptGroups(const DelimitedTable& table, std::size_t gro
 }
 
 // Where each label goes: its index among the groups kept, or the index of
-// its count among the groups left out (as -1 - index).
-std::unordered_map<std::string, int> placeLabels(const std::vector<std::string>& labels, GroupedData& data) {
-  std::unordered_map<std::string, int> place;
-  for (std::size_t k = 0; k < data.groupLabels.size(); ++k) place[data.groupLabels[k]] = static_cast<int>(k);
-  for (const std::string& label : labels)
-    if (place.emplace(label, -1 - static_cast<int>(data.leftOutOtherGroups.size())).second)
+// its count among the groups left out (as -1 - index).  The keys are views
+// of `labels`.
+std::unordered_map<std::string_view, int> placeLabels(const std::vector<std::string>& labels, GroupedData& data) {
+  std::unordered_map<std::string_view, int> place;
+  for (const std::string& label : labels) {
+    const auto kept = std::find(data.groupLabels.begin(), data.groupLabels.end(), label);
+    if (kept != data.groupLabels.end()) {
+      place.emplace(label, static_cast<int>(kept - data.groupLabels.begin()));
+    } else {
+      place.emplace(label, -1 - static_cast<int>(data.leftOutOtherGroups.size()));
       data.leftOutOtherGroups.push_back({label, 0});
+    }
+  }
   return place;
 }
 
@@ -58,7 +64,7 @@ std::size_t readPredictors(const DelimitedTable& table, std::size_t r, const std
   std::size_t firstMissing = none;
   for (std::size_t k = 0; k < predictors.size(); ++k) {
     const std::size_t c = predictors[k];
-    const std::string& field = table.field(r, c);
+    const std::string_view field = table.field(r, c);
     if (missing.isMissing(field)) {
       if (firstMissing == none) firstMissing = c;
       continue;
@@ -84,12 +90,12 @@ std::vector<double> columnMajor(const std::vector<double>& rows, std::size_t n, 
 // belonging to a group not kept.  Every chosen predictor's values are read,
 // so that a bad value is an error wherever it stands.
 void sortRecords(const DelimitedTable& table, const ColumnChoice& choice, const MissingValues& missing,
-                 const std::unordered_map<std::string, int>& place, GroupedData& data) {
+                 const std::unordered_map<std::string_view, int>& place, GroupedData& data) {
   std::vector<double> row(choice.predictors.size()), rows;
   std::vector<std::size_t> missingIn(table.columnCount(), 0);
   for (std::size_t r = 0; r < table.recordCount(); ++r) {
     const std::size_t firstMissing = readPredictors(table, r, choice.predictors, missing, row);
-    const std::string& label = table.field(r, choice.group);
+    const std::string_view label = table.field(r, choice.group);
     if (missing.isMissing(label)) {
       ++missingIn[std::min(firstMissing, choice.group)];
       continue;

@@ -23,7 +23,7 @@ void checkSquare(const DelimitedTable& table, std::size_t order) {
 }
 
 void checkRowName(const DelimitedTable& table, std::size_t row, const std::string& expected) {
-  const std::string& name = table.field(row, 0);
+  const std::string_view name = table.field(row, 0);
   if (name != expected)
     throw InputError::data(placeOf(table.source, table.recordLines[row]) + ": row " + std::to_string(row + 1) +
                            " is named " + quoted(name) + " where the header has " + quoted(expected));

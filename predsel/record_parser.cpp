@@ -18,17 +18,17 @@ int isRecordEnd(unsigned char c) { return c == '\n'; }
 // What libcsv's callbacks collect: they must not throw, so they only store.
 struct Collected {
   bool dropEmptyUnquoted = false;  // blanks: a run of separators yields no empty fields
-  std::vector<std::string> fields;
+  RecordFields fields;
   bool recordEnded = false;
 };
 
 void takeField(void* text, std::size_t length, void* data) {
   auto& collected = *static_cast<Collected*>(data);
   if (text == nullptr) {  // an empty field that was not quoted
-    if (!collected.dropEmptyUnquoted) collected.fields.emplace_back();
+    if (!collected.dropEmptyUnquoted) collected.fields.add("", 0);
     return;
   }
-  collected.fields.emplace_back(static_cast<const char*>(text), length);
+  collected.fields.add(static_cast<const char*>(text), length);
 }
 
 void endRecord(int, void* data) { static_cast<Collected*>(data)->recordEnded = true; }

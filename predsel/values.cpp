@@ -8,11 +8,14 @@
 
 namespace predsel {
 
+namespace {
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+}  // namespace
+
 std::string_view trimBlanks(std::string_view text) {
-  constexpr std::string_view blanks = " \t\r";
-  const std::size_t first = text.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
 }
 
 MissingValues::MissingValues(const std::vector<std::string>& extraTokens) : tokens_{"", "NA", "NaN", "."} {

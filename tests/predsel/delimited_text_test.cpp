@@ -24,7 +24,7 @@ Rows recordsOf(const DelimitedTable& table) {
   Rows rows;
   for (std::size_t r = 0; r < table.recordCount(); ++r) {
     rows.emplace_back();
-    for (std::size_t c = 0; c < table.columnCount(); ++c) rows.back().push_back(table.field(r, c));
+    for (std::size_t c = 0; c < table.columnCount(); ++c) rows.back().emplace_back(table.field(r, c));
   }
   return rows;
 }
