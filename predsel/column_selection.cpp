@@ -79,6 +79,7 @@ std::vector<std::optional<std::string>> whyNotNumeric(const DelimitedTable& tabl
 
 ColumnChoice chooseColumns(const DelimitedTable& table, std::string_view groupColumn,
                            const std::vector<std::string>& predictorItems, const MissingValues& missing) {
+  if (groupColumn.empty()) throw InputError::usage("the group column must be named");
   ColumnChoice choice;
   choice.group = columnIndex(table, groupColumn);
   if (!predictorItems.empty()) {

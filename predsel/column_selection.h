@@ -27,9 +27,9 @@ struct ColumnChoice {
 // `predictorItems` are column names or ranges `first:last` (the columns from
 // first to last in file order); empty means every column but the group
 // column whose values, missing ones apart, all read as numbers.  An unknown
-// column, a predictor named twice, the group column among the predictors and
-// a range that runs backwards are InputErrors (usage).  The header's names
-// must have been checked.
+// column, a predictor named twice, the group column among the predictors, a
+// range that runs backwards and an empty group column name are InputErrors
+// (usage).  The header's names must have been checked.
 ColumnChoice chooseColumns(const DelimitedTable& table, std::string_view groupColumn,
                            const std::vector<std::string>& predictorItems, const MissingValues& missing);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "predsel/column_names.h"
 #include "predsel/input_error.h"
@@ -18,10 +19,10 @@ constexpr std::size_t none = static_cast<std::size_t>(-1);
 std::vector<std::string> labelsInFileOrder(const DelimitedTable& table, std::size_t group,
                                            const MissingValues& missing) {
   std::vector<std::string> labels;
-  std::unordered_map<std::string_view, bool> seen;
+  std::unordered_set<std::string_view> seen;
   for (std::size_t r = 0; r < table.recordCount(); ++r) {
     const std::string_view label = table.field(r, group);
-    if (!missing.isMissing(label) && seen.emplace(label, true).second) labels.emplace_back(label);
+    if (!missing.isMissing(label) && seen.insert(label).second) labels.emplace_back(label);
   }
   return labels;
 }
