@@ -1,0 +1,21 @@
+// The bytes of an input file, or of standard input for the path "-", and the
+// name messages give it.
+#pragma once
+
+#include <string>
+
+namespace predsel {
+
+struct SourceText {
+  std::string name;   // the path as given; "<stdin>" for "-"
+  std::string bytes;  // the whole content
+};
+
+// The name messages give a path: itself, or "<stdin>" for "-".
+std::string sourceName(const std::string& path);
+
+// Reads all of `path`, opened read-only.  A file that cannot be opened or
+// read is an InputError (data).
+SourceText readSource(const std::string& path);
+
+}  // namespace predsel

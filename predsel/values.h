@@ -1,0 +1,37 @@
+// Reading the text of one field as a value: missing-value tokens and
+// numbers.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace predsel {
+
+// Blanks (spaces, tabs, carriage returns) at either end removed.
+std::string_view trimBlanks(std::string_view text);
+
+// The texts that mark a value as missing: an empty field, NA, NaN and "."
+// always, and any tokens the user adds.  A field matches a token when its
+// text, blanks at either end removed, is exactly the token.
+class MissingValues {
+ public:
+  explicit MissingValues(const std::vector<std::string>& extraTokens = {});
+  bool isMissing(std::string_view field) const;
+
+ private:
+  std::vector<std::string> tokens_;
+};
+
+enum class NumberReading { number, notANumber, outOfRange };
+
+// Reads all of `text` as a finite double: decimal digits with an optional
+// sign (+ or -), a decimal point '.', an exponent.  Infinity and NaN texts
+// are no numbers; values beyond the range of double are out of range.
+NumberReading readNumber(std::string_view text, double& value);
+
+// "wdbc.csv:17: column 'area': 'abc' is not a number" (or "is out of range").
+std::string badValueMessage(std::string_view source, std::size_t line, std::string_view column, std::string_view text,
+                            NumberReading reading);
+
+}  // namespace predsel
