@@ -14,7 +14,7 @@ namespace {
 using Names = std::vector<std::string>;
 
 GroupedData readShared(const std::string& name, const std::string& groupColumn) {
-  const std::string path = harness::sourcePath("../shared/data/" + name);
+  const std::string path = harness::sourcePath("examples/data/" + name);
   if (!harness::fileExists(path)) throw std::runtime_error("missing " + path);
   return groupData(readDelimitedFile(path), {.groupColumn = groupColumn});
 }
@@ -53,7 +53,7 @@ TEST(SharedData, WineWithTwoCultivarsAskedFor) {
   EXPECT_EQ(all.groupSizes, (std::vector<std::size_t>{59, 71, 48}));
   EXPECT_EQ(all.value(0, 12), 1065);
 
-  const std::string path = harness::sourcePath("../shared/data/wine.csv");
+  const std::string path = harness::sourcePath("examples/data/wine.csv");
   const GroupedData two =
       groupData(readDelimitedFile(path),
                 {.groupColumn = "cultivar", .groups = {"3", "1"}, .predictors = {"proline", "alcohol:ash"}});
