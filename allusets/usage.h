@@ -39,7 +39,7 @@ Options (only as the one argument; any other argument is a FILE):
   --help     write this text and exit
   --version  write the version and exit
 
-See allusets(1) and the manual, allusets.md.
+See allusets(1), and docs/allusets.md of the manual (share/doc/predsel).
 )";
 
 }  // namespace allusets

@@ -48,7 +48,7 @@ Options (only as the one argument; any other argument is a FILE):
   --help     write this text and exit
   --version  write the version and exit
 
-See hitrankr(1) and the manual, hitrankr.md.
+See hitrankr(1), and docs/hitrankr.md of the manual (share/doc/predsel).
 )";
 
 }  // namespace hitrankr

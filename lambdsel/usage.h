@@ -41,7 +41,7 @@ Options (only as the one argument; any other argument is a FILE):
   --help     write this text and exit
   --version  write the version and exit
 
-See lambdsel(1) and the manual, lambdsel.md.
+See lambdsel(1), and docs/lambdsel.md of the manual (share/doc/predsel).
 )";
 
 }  // namespace lambdsel
