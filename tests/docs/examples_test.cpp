@@ -89,10 +89,13 @@ std::vector<Example> examplesOf(const std::string& page) {
     const std::string line = trimmed(lines[i]);
     const int number = static_cast<int>(i) + 1;
     if (startsWith(line, open)) {
-      if (line.size() < open.size() + close.size() || line.compare(line.size() - close.size(), close.size(), close))
+      if (line.size() < open.size() + close.size() || line.compare(line.size() - close.size(), close.size(), close)) {
         examples.push_back({page, number, line, {}, "a marker must stand on one line and end in -->"});
+        continue;
+      }
       pendingMarker = trimmed(line.substr(open.size(), line.size() - open.size() - close.size()));
       pendingLine = number;
+      if (pendingMarker.empty()) examples.push_back({page, number, line, {}, "the marker names no run"});
       continue;
     }
     if (!startsWith(line, "```")) {
