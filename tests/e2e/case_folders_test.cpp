@@ -9,19 +9,21 @@
 //   expected/files/   every file the run creates or changes, byte for byte
 // Clock digits after "BEGIN TIME = " and "END   TIME = " are masked.
 // PREDSEL_BLESS=1 writes what a run produced into expected/ (check it by hand!).
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <ostream>
 
+#include "tests/harness/case_folder.h"
 #include "tests/harness/run_program.h"
 
 namespace {
+
+using harness::folderEntries;
+using harness::maskClock;
 
 struct Case {
   std::string program;
@@ -29,47 +31,13 @@ struct Case {
   std::string folder;
 };
 
-std::vector<std::string> entries(const std::string& folder, bool wantDirectories) {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (dirent* e = readdir(dir)) {
-      std::string n = e->d_name;
-      if (n == "." || n == "..") continue;
-      struct stat st;
-      if (stat((folder + "/" + n).c_str(), &st) != 0) continue;
-      if (S_ISDIR(st.st_mode) == wantDirectories) names.push_back(n);
-    }
-    closedir(dir);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 std::vector<Case> allCases() {
   std::vector<Case> cases;
   std::string root = harness::sourcePath("tests/e2e");
-  for (const auto& program : entries(root, true))
-    for (const auto& name : entries(root + "/" + program, true))
+  for (const auto& program : folderEntries(root, true))
+    for (const auto& name : folderEntries(root + "/" + program, true))
       cases.push_back({program, name, root + "/" + program + "/" + name});
   return cases;
-}
-
-// "hh:mm:ss:cc" after each clock label, each two-character field digits or blanks.
-std::string maskClock(std::string text) {
-  for (const char* label : {"BEGIN TIME = ", "END   TIME = "}) {
-    const std::string key = label;
-    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
-      size_t start = at + key.size();
-      if (start + 11 > text.size()) continue;
-      bool clock = true;
-      for (size_t k = 0; k < 11; ++k) {
-        char c = text[start + k];
-        clock = clock && (k % 3 == 2 ? c == ':' : (c == ' ' || std::isdigit(static_cast<unsigned char>(c))));
-      }
-      if (clock) text.replace(start, 11, "hh:mm:ss:cc");
-    }
-  }
-  return text;
 }
 
 void writeBytes(const std::string& path, const std::string& bytes) {
@@ -93,15 +61,8 @@ class ThroughPipes : public ::testing::TestWithParam<Case> {};
 class AtTerminal : public ::testing::TestWithParam<Case> {};
 
 void check(const Case& c, harness::ConsoleMode mode) {
-  harness::RunSpec spec;
-  spec.program = c.program;
+  harness::RunSpec spec = harness::caseRun(c.folder, c.program);
   spec.mode = mode;
-  spec.input = harness::readFile(c.folder + "/answers");
-  {
-    std::ifstream args(c.folder + "/args");
-    for (std::string line; std::getline(args, line);) spec.arguments.push_back(line);
-  }
-  for (const auto& f : entries(c.folder + "/input", false)) spec.files[f] = harness::readFile(c.folder + "/input/" + f);
 
   harness::RunResult r = harness::runProgram(spec);
   ASSERT_FALSE(r.timedOut) << "the run did not end";
@@ -129,7 +90,8 @@ void check(const Case& c, harness::ConsoleMode mode) {
       << "standard error";
 
   std::map<std::string, std::string> wantFiles = spec.files;
-  for (const auto& f : entries(expected + "/files", false)) wantFiles[f] = harness::readFile(expected + "/files/" + f);
+  for (const auto& f : folderEntries(expected + "/files", false))
+    wantFiles[f] = harness::readFile(expected + "/files/" + f);
   for (const auto& [name, bytes] : wantFiles) {
     auto it = r.files.find(name);
     if (it == r.files.end()) {

@@ -1,0 +1,19 @@
+# `cpack -G DEB` in a build tree: the Debian package predsel of what the
+# install rules install, under /usr.  Its dependencies on shared libraries
+# come from dpkg-shlibdeps (dpkg-dev), so a program that links one more
+# library declares it without a change here.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME predsel)
+set(CPACK_PACKAGE_VENDOR "The predsel project")
+set(CPACK_PACKAGE_CONTACT "predsel maintainers <maintainers@predsel.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "choosing predictor variables for discriminant analysis")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "Console programs that rank subsets of measured variables by how well they separate groups of subjects: "
+    "hitrankr (two groups, leave-one-out hit rate), lambdsel (best subsets by Wilks' lambda) and allusets "
+    "(the U ratio of every subset).  With manual pages, the manual and example data.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)
