@@ -11,10 +11,6 @@ namespace {
 using fmtio::FormatSpec;
 using fmtio::IoItem;
 
-// Intermediate results of one expression keep a 64-bit significand; a value
-// is rounded to its destination's width only when it is stored.
-using Wide = long double;
-
 const FormatSpec& textOf24() {
   static const FormatSpec spec = FormatSpec::compile("(A24)");
   return spec;
@@ -63,56 +59,6 @@ void readParameters(GroupedInput& input) {
 
 }  // namespace
 
-SscpAccumulator::SscpAccumulator(GroupedInput& input, int variableCount) : input_(input), p_(variableCount) {
-  for (double& e : input_.within.element) e = 0.0;
-  for (double& e : input_.total.element) e = 0.0;
-  for (int j = 0; j < capacity; ++j) {
-    input_.constantWithinGroups[j] = 1;
-    input_.constantOverall[j] = 1;
-  }
-}
-
-void SscpAccumulator::add(int g, const float* x) {
-  if (n_ == 0)
-    for (int j = 0; j < p_; ++j) firstOverall_[j] = x[j];
-  if (g != currentGroup_) {
-    currentGroup_ = g;
-    for (int j = 0; j < p_; ++j) firstInGroup_[j] = x[j];
-  }
-  ++n_;
-  // Sums of the deviations from the first observation (a provisional
-  // origin): a large common offset then costs no digits of W and T.
-  Wide deviation[capacity];
-  for (int j = 1; j <= p_; ++j) {
-    const float xj = x[j - 1];
-    if (xj != firstOverall_[j - 1]) input_.constantOverall[j - 1] = 0;
-    if (xj != firstInGroup_[j - 1]) input_.constantWithinGroups[j - 1] = 0;
-    deviation[j - 1] = Wide(xj) - firstOverall_[j - 1];
-    s_[j - 1] = static_cast<double>(s_[j - 1] + deviation[j - 1]);
-    double& agj = a_[(g - 1) + capacity * (j - 1)];
-    agj = static_cast<double>(agj + deviation[j - 1]);
-    double* c = input_.within.row(p_, j);
-    for (int k = 1; k <= j; ++k) c[k - 1] = static_cast<double>(c[k - 1] + deviation[j - 1] * deviation[k - 1]);
-  }
-}
-
-void SscpAccumulator::formMatrices() {
-  const double n = static_cast<double>(input_.observationCount);
-  for (int j = 1; j <= p_; ++j) {
-    for (int k = 1; k <= j; ++k) {
-      const double c = input_.within(p_, j, k);
-      input_.total(p_, j, k) = static_cast<double>(Wide(c) - Wide(s_[k - 1]) * s_[j - 1] / n);
-      double w = c;
-      for (int g = 1; g <= input_.groupCount; ++g) {
-        const double ng = static_cast<double>(input_.groupSizes[g - 1]);
-        w = static_cast<double>(Wide(w) -
-                                Wide(a_[(g - 1) + capacity * (j - 1)]) * a_[(g - 1) + capacity * (k - 1)] / ng);
-      }
-      input_.within(p_, j, k) = w;
-    }
-  }
-}
-
 void writeUratioBanner() {
   static const FormatSpec banner = FormatSpec::compile(
       "(/,/,/,/,/,/,/,/,'1',/,"
@@ -138,7 +84,7 @@ void readGroupedInput(GroupedInput& input) {
 
   readParameters(input);
   const int p = input.variableCount;
-  SscpAccumulator sums(input, p);
+  engine::SscpAccumulator sums(p, input.groupCount);
 
   static const FormatSpec formatRecord = FormatSpec::compile("(20A4)");
   fmtio::RecordReader::read(inputUnit, formatRecord, {IoItem::text(&input.formatText[0][0], 80, capacity)});
@@ -146,15 +92,17 @@ void readGroupedInput(GroupedInput& input) {
   // An observation's group is given by its place in the file alone.
   input.observationCount = 0;
   float x[capacity];
+  double widened[capacity];
   for (int g = 1; g <= input.groupCount; ++g) {
     input.observationCount += input.groupSizes[g - 1];
     for (std::int32_t i = 0; i < input.groupSizes[g - 1]; ++i) {
       const FormatSpec observation = FormatSpec::compile(&input.formatText[0][0], sizeof input.formatText);
       fmtio::RecordReader::read(inputUnit, observation, {IoItem::reals(x, p)});
-      sums.add(g, x);
+      for (int j = 0; j < p; ++j) widened[j] = x[j];
+      sums.add(g, widened);
     }
   }
-  sums.formMatrices();
+  input.matrices = sums.matrices();
 }
 
 }  // namespace allusets

@@ -44,10 +44,14 @@ inline void fill(allusets::GroupedInput& input, int p, const std::vector<int>& s
     input.groupSizes[g] = sizes[g];
     input.observationCount += sizes[g];
   }
-  allusets::SscpAccumulator sums(input, p);
+  allusets::engine::SscpAccumulator sums(p, input.groupCount);
+  std::vector<double> widened(static_cast<std::size_t>(p));
   for (std::size_t g = 0; g < data.size(); ++g)
-    for (const auto& x : data[g]) sums.add(static_cast<int>(g) + 1, x.data());
-  sums.formMatrices();
+    for (const auto& x : data[g]) {
+      for (int j = 0; j < p; ++j) widened[j] = x[j];
+      sums.add(static_cast<int>(g) + 1, widened.data());
+    }
+  input.matrices = sums.matrices();
 }
 
 }  // namespace sample

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "allusets/engine/all_subsets.h"
 #include "allusets/input.h"
 #include "tests/allusets/sample_data.h"
 
@@ -13,11 +14,14 @@ namespace {
 
 using allusets::GroupedInput;
 
-TEST(TriangleStore, OffsetTablesFollowTheirFormulas) {
-  for (int m = 1; m <= 20; ++m) EXPECT_EQ(allusets::blockOffset(m), (m - 1) * m * (m + 1) / 6) << m;
-  for (int r = 1; r <= 20; ++r) EXPECT_EQ(allusets::rowOffset(r), r * (r - 1) / 2) << r;
-  // The last triangle ends exactly at the end of the store.
-  EXPECT_EQ(allusets::blockOffset(20) + allusets::rowOffset(20) + 20, allusets::storeSize);
+TEST(TriangleStore, OffsetsOfTheTrianglesAndTheirRows) {
+  using allusets::engine::TriangleStore;
+  const std::size_t blocks[20] = {0,   1,   4,   10,  20,  35,  56,  84,  120,  165,
+                                  220, 286, 364, 455, 560, 680, 816, 969, 1140, 1330};
+  for (int m = 1; m <= 20; ++m) EXPECT_EQ(TriangleStore::blockOffset(m), blocks[m - 1]) << m;
+  for (int r = 1; r <= 20; ++r) EXPECT_EQ(TriangleStore::rowOffset(r), static_cast<std::size_t>(r * (r - 1) / 2)) << r;
+  // The twenty triangles together: 1540 elements.
+  EXPECT_EQ(TriangleStore::blockOffset(21), 1540u);
 }
 
 TEST(Sscp, MatchesCentredComputation) {
@@ -52,13 +56,11 @@ TEST(Sscp, MatchesCentredComputation) {
         }
         // Relative to the scale of the raw sums, where the cancellation happens.
         const double scale = 2500.0 * n;
-        EXPECT_NEAR(input->total(p, j, k), static_cast<double>(t), 1e-13 * scale) << j << "," << k;
-        EXPECT_NEAR(input->within(p, j, k), static_cast<double>(w), 1e-13 * scale) << j << "," << k;
+        EXPECT_NEAR(input->matrices.total(j, k), static_cast<double>(t), 1e-13 * scale) << j << "," << k;
+        EXPECT_NEAR(input->matrices.within(j, k), static_cast<double>(w), 1e-13 * scale) << j << "," << k;
       }
     }
-    EXPECT_EQ(input->observationCount, 96);
-    // Only triangle P is written.
-    for (int e = 0; e < allusets::blockOffset(p); ++e) EXPECT_EQ(input->within.element[e], 0.0);
+    EXPECT_EQ(input->matrices.observations, 96);
   }
 }
 
@@ -70,19 +72,45 @@ TEST(Sscp, NotesConstantVariables) {
   sample::Groups data = {{{1, 5, 2}, {2, 5, 2}, {4, 5, 2}}, {{3, 7, 2}, {6, 7, 2}}};
   auto input = std::make_unique<GroupedInput>();
   sample::fill(*input, p, sizes, data);
-  EXPECT_EQ(input->constantWithinGroups[0], 0);
-  EXPECT_EQ(input->constantWithinGroups[1], 1);
-  EXPECT_EQ(input->constantWithinGroups[2], 1);
-  EXPECT_EQ(input->constantOverall[0], 0);
-  EXPECT_EQ(input->constantOverall[1], 0);
-  EXPECT_EQ(input->constantOverall[2], 1);
+  EXPECT_EQ(input->matrices.constantWithinGroups[0], 0);
+  EXPECT_EQ(input->matrices.constantWithinGroups[1], 1);
+  EXPECT_EQ(input->matrices.constantWithinGroups[2], 1);
+  EXPECT_EQ(input->matrices.constantOverall[0], 0);
+  EXPECT_EQ(input->matrices.constantOverall[1], 0);
+  EXPECT_EQ(input->matrices.constantOverall[2], 1);
   // Exact small numbers: T and W by hand.  Means 1: 16/5; groups 7/3 and 9/2.
-  EXPECT_DOUBLE_EQ(input->total(p, 1, 1), 66.0 - 256.0 / 5.0);
-  EXPECT_DOUBLE_EQ(input->within(p, 1, 1), 66.0 - 49.0 / 3.0 - 81.0 / 2.0);
-  EXPECT_DOUBLE_EQ(input->total(p, 2, 1), 5 * 7 + 7 * 9 - 16.0 * 29.0 / 5.0);
-  EXPECT_DOUBLE_EQ(input->within(p, 2, 1), 0.0);
-  EXPECT_DOUBLE_EQ(input->within(p, 2, 2), 0.0);
-  EXPECT_DOUBLE_EQ(input->total(p, 3, 3), 0.0);
+  EXPECT_DOUBLE_EQ(input->matrices.total(1, 1), 66.0 - 256.0 / 5.0);
+  EXPECT_DOUBLE_EQ(input->matrices.within(1, 1), 66.0 - 49.0 / 3.0 - 81.0 / 2.0);
+  EXPECT_DOUBLE_EQ(input->matrices.total(2, 1), 5 * 7 + 7 * 9 - 16.0 * 29.0 / 5.0);
+  EXPECT_DOUBLE_EQ(input->matrices.within(2, 1), 0.0);
+  EXPECT_DOUBLE_EQ(input->matrices.within(2, 2), 0.0);
+  EXPECT_DOUBLE_EQ(input->matrices.total(3, 3), 0.0);
+}
+
+TEST(Sscp, GroupsInAnyOrderGiveTheSameMatrices) {
+  // The same observations with the groups interleaved record by record.
+  const int p = 4;
+  const auto data = sample::groupedData(9, p, {20, 20, 20}, 7.0f);
+  allusets::engine::SscpAccumulator inOrder(p, 3), interleaved(p, 3);
+  double x[p];
+  for (std::size_t g = 0; g < 3; ++g)
+    for (const auto& o : data[g]) {
+      for (int j = 0; j < p; ++j) x[j] = o[j];
+      inOrder.add(static_cast<int>(g) + 1, x);
+    }
+  for (std::size_t i = 0; i < 20; ++i)
+    for (std::size_t g = 0; g < 3; ++g) {
+      for (int j = 0; j < p; ++j) x[j] = data[g][i][j];
+      interleaved.add(static_cast<int>(g) + 1, x);
+    }
+  const auto a = inOrder.matrices(), b = interleaved.matrices();
+  for (int j = 1; j <= p; ++j)
+    for (int k = 1; k <= j; ++k) {
+      EXPECT_NEAR(a.within(j, k), b.within(j, k), 1e-9 * std::fabs(a.within(j, j))) << j << "," << k;
+      EXPECT_NEAR(a.total(j, k), b.total(j, k), 1e-9 * std::fabs(a.total(j, j))) << j << "," << k;
+    }
+  EXPECT_EQ(b.groupSizes, (std::vector<std::int64_t>{20, 20, 20}));
+  EXPECT_EQ(a.constantWithinGroups, b.constantWithinGroups);
 }
 
 }  // namespace

@@ -41,20 +41,18 @@ namespace {
 
 using allusets::EnumerationResult;
 using allusets::GroupedInput;
+using allusets::engine::PackedSymmetric;
 
-// det of the submatrix of triangle p on the members of `code`, by Gaussian
-// elimination with partial pivoting in extended precision.
-long double determinant(const allusets::TriangleStore& store, int p, std::int32_t code) {
+// det of the submatrix on the members of `code`, by Gaussian elimination
+// with partial pivoting in extended precision.
+long double determinant(const PackedSymmetric& matrix, std::uint64_t code) {
   std::vector<int> members;
-  for (int v = 1; v <= p; ++v)
-    if (code & (1 << (v - 1))) members.push_back(v);
+  for (int v = 1; v <= matrix.order; ++v)
+    if (code & (std::uint64_t{1} << (v - 1))) members.push_back(v);
   const int n = static_cast<int>(members.size());
   std::vector<long double> a(n * n);
   for (int r = 0; r < n; ++r)
-    for (int c = 0; c < n; ++c) {
-      const int i = std::max(members[r], members[c]), j = std::min(members[r], members[c]);
-      a[r * n + c] = store(p, i, j);
-    }
+    for (int c = 0; c < n; ++c) a[r * n + c] = matrix(members[r], members[c]);
   long double det = 1;
   for (int k = 0; k < n; ++k) {
     int pivot = k;
@@ -76,54 +74,51 @@ long double determinant(const allusets::TriangleStore& store, int p, std::int32_
 
 struct Enumerated {
   std::unique_ptr<GroupedInput> input = std::make_unique<GroupedInput>();
-  std::unique_ptr<GroupedInput> original = std::make_unique<GroupedInput>();  // W and T before the visits
-  std::unique_ptr<EnumerationResult> result = std::make_unique<EnumerationResult>();
+  EnumerationResult result;
 
-  void enumerate() {
-    *original = *input;
-    allusets::visitAllSubsets(input->variableCount, input->within, input->total, allusets::pivotLimits(*input),
-                              *result);
+  void enumerate(const allusets::engine::RankingOptions& options = allusets::classicOptions()) {
+    result = allusets::engine::rankAllSubsets<float>(input->matrices, options);
   }
   int p() const { return input->variableCount; }
-  double reference(std::int32_t code) const {
-    return static_cast<double>(determinant(original->within, p(), code) / determinant(original->total, p(), code));
+  double reference(std::uint64_t code) const {
+    return static_cast<double>(determinant(input->matrices.within, code) / determinant(input->matrices.total, code));
+  }
+  const std::vector<allusets::engine::RankedSubset<float>>& list(int s) const {
+    return result.bySize[static_cast<std::size_t>(s - 1)];
   }
 };
 
 // Checks every size's list against all subsets of that size for which
 // `counts` holds: each listed U within seven significant digits of its
 // determinant ratio, ascending, and no better subset left out.
-void expectListsAreTheSmallest(const Enumerated& run, bool (*counts)(std::int32_t, const Enumerated&)) {
+void expectListsAreTheSmallest(const Enumerated& run, bool (*counts)(std::uint64_t, const Enumerated&)) {
   const int p = run.p();
   for (int s = 1; s <= p; ++s) {
-    std::vector<std::pair<double, std::int32_t>> all;
-    for (std::int32_t code = 1; code < (1 << p); ++code)
-      if (std::popcount(static_cast<unsigned>(code)) == s && counts(code, run))
-        all.push_back({run.reference(code), code});
+    std::vector<std::pair<double, std::uint64_t>> all;
+    for (std::uint64_t code = 1; code < (std::uint64_t{1} << p); ++code)
+      if (std::popcount(code) == s && counts(code, run)) all.push_back({run.reference(code), code});
     std::sort(all.begin(), all.end());
-    std::vector<std::int32_t> listed;
+    std::vector<std::uint64_t> listed;
     float previous = 0.0f;
-    for (int j = 1; j <= allusets::listLength; ++j) {
-      const auto& e = run.result->entry(s, j);
-      if (e.subsetCode == 0) break;
-      EXPECT_EQ(std::popcount(static_cast<unsigned>(e.subsetCode)), s);
-      EXPECT_TRUE(counts(e.subsetCode, run)) << "listed: " << e.subsetCode;
-      const double ref = run.reference(e.subsetCode);
-      EXPECT_NEAR(e.u, ref, 5e-7 * ref) << "size " << s << " code " << e.subsetCode;
+    for (const auto& e : run.list(s)) {
+      EXPECT_EQ(std::popcount(e.code), s);
+      EXPECT_TRUE(counts(e.code, run)) << "listed: " << e.code;
+      const double ref = run.reference(e.code);
+      EXPECT_NEAR(e.u, ref, 5e-7 * ref) << "size " << s << " code " << e.code;
       EXPECT_LE(previous, e.u);
       previous = e.u;
-      listed.push_back(e.subsetCode);
+      listed.push_back(e.code);
     }
     EXPECT_EQ(listed.size(), std::min<std::size_t>(10, all.size())) << "size " << s;
     for (const auto& [ref, code] : all) {
       if (std::find(listed.begin(), listed.end(), code) != listed.end()) continue;
-      for (std::int32_t l : listed)
+      for (std::uint64_t l : listed)
         EXPECT_LE(run.reference(l), ref * (1 + 1e-6)) << "size " << s << " left out " << code;
     }
   }
 }
 
-bool everySubset(std::int32_t, const Enumerated&) { return true; }
+bool everySubset(std::uint64_t, const Enumerated&) { return true; }
 
 TEST(Enumeration, ListsHoldTheTenSmallestDeterminantRatios) {
   for (auto [seed, p] : {std::pair{11u, 12}, {12u, 10}, {13u, 9}, {14u, 1}, {15u, 2}}) {
@@ -131,8 +126,8 @@ TEST(Enumeration, ListsHoldTheTenSmallestDeterminantRatios) {
     const std::vector<int> sizes = {40, 35, 50, 20};
     sample::fill(*run.input, p, sizes, sample::groupedData(seed, p, sizes, 20.0f));
     run.enumerate();
-    EXPECT_EQ(run.result->subsetsVisited, (1 << p) - 1);
-    EXPECT_EQ(run.result->subsetsWithoutRatio, 0);
+    EXPECT_EQ(run.result.visited, (std::uint64_t{1} << p) - 1);
+    EXPECT_EQ(run.result.withoutRatio, 0u);
     expectListsAreTheSmallest(run, everySubset);
   }
 }
@@ -141,15 +136,26 @@ TEST(Enumeration, VisitsAllocateNothing) {
 #ifdef __SANITIZE_ADDRESS__
   GTEST_SKIP() << "allocations are not counted under AddressSanitizer";
 #endif
+  // The same allocations for 136 visits (sizes up to 2) as for 65535.
   Enumerated run;
   const std::vector<int> sizes = {30, 30};
   sample::fill(*run.input, 16, sizes, sample::groupedData(61, 16, sizes, 5.0f));
-  const allusets::PivotLimits limits = allusets::pivotLimits(*run.input);
-  const long before = allocations;
-  ASSERT_GT(before, 0) << "allocations are counted";
-  allusets::visitAllSubsets(16, run.input->within, run.input->total, limits, *run.result);
-  EXPECT_EQ(allocations, before);
-  EXPECT_EQ(run.result->subsetsVisited, 65535);
+  long counted[2];
+  for (int maxSize : {2, 16}) {
+    allusets::engine::RankingOptions options = allusets::classicOptions();
+    options.maxSize = maxSize;
+    const long before = allocations;
+    run.enumerate(options);
+    counted[maxSize == 2 ? 0 : 1] = allocations - before;
+    EXPECT_EQ(run.result.visited, maxSize == 2 ? 136u : 65535u);
+  }
+  ASSERT_GT(counted[0], 0) << "allocations are counted";
+  EXPECT_EQ(counted[0], counted[1]);
+}
+
+void halveWithin(GroupedInput& input) {
+  input.matrices.within.values = input.matrices.total.values;
+  for (double& e : input.matrices.within.values) e /= 2;
 }
 
 TEST(Enumeration, EqualRatiosKeepTheVisitingOrder) {
@@ -160,16 +166,16 @@ TEST(Enumeration, EqualRatiosKeepTheVisitingOrder) {
     Enumerated run;
     const std::vector<int> sizes = {15, 15};
     sample::fill(*run.input, p, sizes, sample::groupedData(21, p, sizes, 3.0f));
-    for (int e = 0; e < allusets::storeSize; ++e) run.input->within.element[e] = run.input->total.element[e] / 2;
+    halveWithin(*run.input);
     run.enumerate();
     for (int s = 1; s <= p; ++s) {
-      std::vector<std::int32_t> expected;
-      for (std::int32_t code = 1; code < (1 << p) && expected.size() < 10; ++code)
-        if (std::popcount(static_cast<unsigned>(code)) == s) expected.push_back(code);
-      std::vector<std::int32_t> got;
-      for (int j = 1; j <= allusets::listLength && run.result->entry(s, j).subsetCode != 0; ++j) {
-        got.push_back(run.result->entry(s, j).subsetCode);
-        EXPECT_EQ(run.result->entry(s, j).u, std::ldexp(1.0f, -s));
+      std::vector<std::uint64_t> expected;
+      for (std::uint64_t code = 1; code < (std::uint64_t{1} << p) && expected.size() < 10; ++code)
+        if (std::popcount(code) == s) expected.push_back(code);
+      std::vector<std::uint64_t> got;
+      for (const auto& e : run.list(s)) {
+        got.push_back(e.code);
+        EXPECT_EQ(e.u, std::ldexp(1.0f, -s));
       }
       EXPECT_EQ(got, expected) << "size " << s;
     }
@@ -178,12 +184,11 @@ TEST(Enumeration, EqualRatiosKeepTheVisitingOrder) {
   Enumerated four;
   const std::vector<int> sizes = {6, 6};
   sample::fill(*four.input, 4, sizes, sample::groupedData(22, 4, sizes, 3.0f));
-  for (int e = 0; e < allusets::storeSize; ++e) four.input->within.element[e] = four.input->total.element[e] / 2;
+  halveWithin(*four.input);
   four.enumerate();
-  std::vector<std::int32_t> sizeTwo;
-  for (int j = 1; j <= 6; ++j) sizeTwo.push_back(four.result->entry(2, j).subsetCode);
-  EXPECT_EQ(sizeTwo, (std::vector<std::int32_t>{3, 5, 6, 9, 10, 12}));  // {1,2} {1,3} {2,3} {1,4} {2,4} {3,4}
-  EXPECT_EQ(four.result->entry(2, 7).subsetCode, 0);
+  std::vector<std::uint64_t> sizeTwo;
+  for (const auto& e : four.list(2)) sizeTwo.push_back(e.code);
+  EXPECT_EQ(sizeTwo, (std::vector<std::uint64_t>{3, 5, 6, 9, 10, 12}));  // {1,2} {1,3} {2,3} {1,4} {2,4} {3,4}
 }
 
 TEST(Enumeration, RatioOfOneNeverEntersAList) {
@@ -192,8 +197,8 @@ TEST(Enumeration, RatioOfOneNeverEntersAList) {
   const std::vector<int> sizes = {25};
   sample::fill(*run.input, 5, sizes, sample::groupedData(31, 5, sizes, 8.0f));
   run.enumerate();
-  EXPECT_EQ(run.result->subsetsVisited, 31);
-  for (int s = 1; s <= 5; ++s) EXPECT_EQ(run.result->entry(s, 1).subsetCode, 0) << s;
+  EXPECT_EQ(run.result.visited, 31u);
+  for (int s = 1; s <= 5; ++s) EXPECT_TRUE(run.list(s).empty()) << s;
 }
 
 // Variables: 1, 2 and 4 vary freely (small integers, so sums are exact);
@@ -214,9 +219,9 @@ sample::Groups dependentData() {
   return groups;
 }
 
-constexpr std::int32_t set123 = 0b000111, set5 = 0b010000, set6 = 0b100000;
+constexpr std::uint64_t set123 = 0b000111, set5 = 0b010000, set6 = 0b100000;
 
-bool independent(std::int32_t code, const Enumerated&) {
+bool independent(std::uint64_t code, const Enumerated&) {
   return (code & set123) != set123 && (code & set5) == 0 && (code & set6) == 0;
 }
 
@@ -224,21 +229,21 @@ TEST(Enumeration, DependentVariablesGetNoRatio) {
   Enumerated run;
   sample::fill(*run.input, 6, {12, 12, 12}, dependentData());
   run.enumerate();
-  int dependent = 0;
-  for (std::int32_t code = 1; code < 64; ++code) dependent += independent(code, run) ? 0 : 1;
-  EXPECT_EQ(run.result->subsetsWithoutRatio, dependent);
+  std::uint64_t dependent = 0;
+  for (std::uint64_t code = 1; code < 64; ++code) dependent += independent(code, run) ? 0 : 1;
+  EXPECT_EQ(run.result.withoutRatio, dependent);
   expectListsAreTheSmallest(run, independent);
 
   // The smallest dependent sets, in the order found: {1,2,3} dependent in
   // total too, {5} constant, {6} constant within the groups only.
-  ASSERT_EQ(run.result->dependentSetCount, 3);
-  EXPECT_EQ(run.result->dependentSets[0].subsetCode, set123);
-  EXPECT_EQ(run.result->dependentSets[0].inTotalToo, 1);
-  EXPECT_EQ(run.result->dependentSets[1].subsetCode, set5);
-  EXPECT_EQ(run.result->dependentSets[1].inTotalToo, 1);
-  EXPECT_EQ(run.result->dependentSets[2].subsetCode, set6);
-  EXPECT_EQ(run.result->dependentSets[2].inTotalToo, 0);
-  EXPECT_EQ(run.result->moreDependentSets, 0);
+  ASSERT_EQ(run.result.dependentSets.size(), 3u);
+  EXPECT_EQ(run.result.dependentSets[0].code, set123);
+  EXPECT_TRUE(run.result.dependentSets[0].inTotalToo);
+  EXPECT_EQ(run.result.dependentSets[1].code, set5);
+  EXPECT_TRUE(run.result.dependentSets[1].inTotalToo);
+  EXPECT_EQ(run.result.dependentSets[2].code, set6);
+  EXPECT_FALSE(run.result.dependentSets[2].inTotalToo);
+  EXPECT_FALSE(run.result.moreDependentSets);
 }
 
 TEST(Enumeration, ManyDependentSetsAreCappedAndSaidSo) {
@@ -254,14 +259,14 @@ TEST(Enumeration, ManyDependentSetsAreCappedAndSaidSo) {
   Enumerated run;
   sample::fill(*run.input, 7, {10, 10}, groups);
   run.enumerate();
-  EXPECT_EQ(run.result->subsetsWithoutRatio, 127 - 7);
-  EXPECT_EQ(run.result->dependentSetCount, allusets::dependentSetCapacity);
-  EXPECT_EQ(run.result->moreDependentSets, 1);
-  for (int d = 0; d < run.result->dependentSetCount; ++d)
-    EXPECT_EQ(std::popcount(static_cast<unsigned>(run.result->dependentSets[d].subsetCode)), 2);
+  EXPECT_EQ(run.result.withoutRatio, 127u - 7u);
+  EXPECT_EQ(run.result.dependentSets.size(), static_cast<std::size_t>(allusets::dependentSetCapacity));
+  EXPECT_TRUE(run.result.moreDependentSets);
+  for (const auto& set : run.result.dependentSets) EXPECT_EQ(std::popcount(set.code), 2);
   // The single variables all have the same U, listed in visiting order.
-  for (int j = 1; j <= 7; ++j) EXPECT_EQ(run.result->entry(1, j).subsetCode, 1 << (j - 1));
-  EXPECT_EQ(run.result->entry(2, 1).subsetCode, 0);
+  ASSERT_EQ(run.list(1).size(), 7u);
+  for (int j = 1; j <= 7; ++j) EXPECT_EQ(run.list(1)[j - 1].code, std::uint64_t{1} << (j - 1));
+  EXPECT_TRUE(run.list(2).empty());
 }
 
 }  // namespace

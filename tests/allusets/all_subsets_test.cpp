@@ -1,0 +1,170 @@
+// The engine beyond the classic program: the same ranking on any number of
+// threads, forced variables, a range of sizes, full double precision, and
+// the ratio of one subset as the enumeration gives it.
+#include "allusets/engine/all_subsets.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "tests/allusets/sample_data.h"
+
+namespace {
+
+using allusets::engine::Ranking;
+using allusets::engine::RankingOptions;
+using allusets::engine::SscpMatrices;
+
+SscpMatrices matricesOf(const sample::Groups& groups, int p) {
+  allusets::engine::SscpAccumulator sums(p, static_cast<int>(groups.size()));
+  std::vector<double> x(static_cast<std::size_t>(p));
+  for (std::size_t g = 0; g < groups.size(); ++g)
+    for (const auto& o : groups[g]) {
+      for (int j = 0; j < p; ++j) x[j] = o[j];
+      sums.add(static_cast<int>(g) + 1, x.data());
+    }
+  return sums.matrices();
+}
+
+long double determinant(const allusets::engine::PackedSymmetric& m, std::uint64_t code) {
+  std::vector<int> v;
+  for (int k = 1; k <= m.order; ++k)
+    if (code >> (k - 1) & 1) v.push_back(k);
+  const int n = static_cast<int>(v.size());
+  std::vector<long double> a(n * n);
+  for (int r = 0; r < n; ++r)
+    for (int c = 0; c < n; ++c) a[r * n + c] = m(v[r], v[c]);
+  long double det = 1;
+  for (int k = 0; k < n; ++k) {
+    int pivot = k;
+    for (int r = k + 1; r < n; ++r)
+      if (std::fabs(a[r * n + k]) > std::fabs(a[pivot * n + k])) pivot = r;
+    if (pivot != k) {
+      for (int c = 0; c < n; ++c) std::swap(a[k * n + c], a[pivot * n + c]);
+      det = -det;
+    }
+    det *= a[k * n + k];
+    for (int r = k + 1; r < n; ++r) {
+      const long double f = a[r * n + k] / a[k * n + k];
+      for (int c = k; c < n; ++c) a[r * n + c] -= f * a[k * n + c];
+    }
+  }
+  return det;
+}
+
+template <class Real>
+void expectSameRanking(const Ranking<Real>& a, const Ranking<Real>& b) {
+  ASSERT_EQ(a.bySize.size(), b.bySize.size());
+  for (std::size_t s = 0; s < a.bySize.size(); ++s) {
+    ASSERT_EQ(a.bySize[s].size(), b.bySize[s].size()) << "size " << s + 1;
+    for (std::size_t j = 0; j < a.bySize[s].size(); ++j) {
+      EXPECT_EQ(a.bySize[s][j].code, b.bySize[s][j].code) << "size " << s + 1 << " entry " << j;
+      EXPECT_EQ(std::memcmp(&a.bySize[s][j].u, &b.bySize[s][j].u, sizeof(Real)), 0);
+    }
+  }
+  EXPECT_EQ(a.visited, b.visited);
+  EXPECT_EQ(a.withoutRatio, b.withoutRatio);
+  ASSERT_EQ(a.dependentSets.size(), b.dependentSets.size());
+  for (std::size_t d = 0; d < a.dependentSets.size(); ++d) {
+    EXPECT_EQ(a.dependentSets[d].code, b.dependentSets[d].code);
+    EXPECT_EQ(a.dependentSets[d].inTotalToo, b.dependentSets[d].inTotalToo);
+  }
+  EXPECT_EQ(a.moreDependentSets, b.moreDependentSets);
+}
+
+// Random groups with three exact dependencies: variable 4 = 1 + 2, variable
+// 9 constant within groups, and variable 11 a copy of 6.
+sample::Groups dependentGroups(int p) {
+  sample::Groups groups = sample::groupedData(77, p, {25, 30, 20}, 4.0f);
+  for (std::size_t g = 0; g < groups.size(); ++g)
+    for (auto& x : groups[g]) {
+      x[3] = std::round(x[0] * 16) / 16 + std::round(x[1] * 16) / 16;
+      x[0] = std::round(x[0] * 16) / 16;
+      x[1] = std::round(x[1] * 16) / 16;
+      x[8] = static_cast<float>(g);
+      x[10] = x[5];
+    }
+  return groups;
+}
+
+TEST(AllSubsets, AnyNumberOfThreadsGivesTheRankingOfOne) {
+  const int p = 13;
+  const SscpMatrices m = matricesOf(dependentGroups(p), p);
+  for (std::uint64_t forced : {std::uint64_t{0}, std::uint64_t{0b100000100}}) {
+    RankingOptions options;
+    options.forced = forced;
+    options.dependenceTolerance = 1e-10;
+    const Ranking<double> one = allusets::engine::rankAllSubsets<double>(m, options);
+    const Ranking<float> oneFloat = allusets::engine::rankAllSubsets<float>(m, options);
+    EXPECT_FALSE(one.dependentSets.empty());
+    for (int threads : {2, 5, 16}) {
+      SCOPED_TRACE(::testing::Message() << "forced " << forced << ", threads " << threads);
+      options.threads = threads;
+      expectSameRanking(one, allusets::engine::rankAllSubsets<double>(m, options));
+      expectSameRanking(oneFloat, allusets::engine::rankAllSubsets<float>(m, options));
+    }
+  }
+}
+
+TEST(AllSubsets, ForcedVariablesAndASizeRangeKeepTheSmallestOfTheSubsetsAllowed) {
+  const int p = 10;
+  const SscpMatrices m = matricesOf(sample::groupedData(5, p, {30, 40, 35}, 10.0f), p);
+  RankingOptions options;
+  options.bestPerSize = 7;
+  options.forced = 0b0000100010;  // variables 2 and 6
+  options.minSize = 3;
+  options.maxSize = 7;
+  options.dependenceTolerance = 1e-10;
+  const Ranking<double> ranking = allusets::engine::rankAllSubsets<double>(m, options);
+  std::uint64_t allowed = 0;
+  for (int s = 1; s <= p; ++s) {
+    std::vector<std::pair<long double, std::uint64_t>> all;
+    for (std::uint64_t code = 1; code < (1u << p); ++code)
+      if (std::popcount(code) == s && (code & options.forced) == options.forced)
+        all.push_back({determinant(m.within, code) / determinant(m.total, code), code});
+    if (s <= options.maxSize) allowed += all.size();
+    std::sort(all.begin(), all.end());
+    const auto& list = ranking.bySize[static_cast<std::size_t>(s - 1)];
+    if (s < options.minSize || s > options.maxSize) {
+      EXPECT_TRUE(list.empty()) << "size " << s;
+      continue;
+    }
+    ASSERT_EQ(list.size(), std::min<std::size_t>(7, all.size())) << "size " << s;
+    for (std::size_t j = 0; j < list.size(); ++j) {
+      EXPECT_EQ(list[j].code, all[j].second) << "size " << s << " entry " << j;
+      EXPECT_NEAR(list[j].u, static_cast<double>(all[j].first), 1e-12 * static_cast<double>(all[j].first));
+      // The ratio of that one subset, computed alone, is the same number.
+      const std::optional<double> alone = allusets::engine::subsetRatio<double>(m, options, list[j].code);
+      ASSERT_TRUE(alone.has_value());
+      EXPECT_EQ(*alone, list[j].u);
+    }
+  }
+  EXPECT_EQ(ranking.visited, allowed);
+}
+
+TEST(AllSubsets, DoublePrecisionFollowsTheExactRatiosOnCollinearData) {
+  // Variables that are nearly copies of one another: the 32-bit sweep loses
+  // digits, the 64-bit one keeps them.
+  const int p = 9;
+  sample::Groups groups = sample::groupedData(8, p, {40, 40}, 100.0f);
+  std::mt19937 random(3);
+  std::normal_distribution<float> small(0.0f, 0.01f);
+  for (auto& group : groups)
+    for (auto& x : group)
+      for (int j = 1; j < p; ++j) x[j] = x[0] + 0.05f * x[j] + small(random);
+  const SscpMatrices m = matricesOf(groups, p);
+  RankingOptions options;
+  options.dependenceTolerance = 1e-10;
+  const Ranking<double> ranking = allusets::engine::rankAllSubsets<double>(m, options);
+  for (int s = 1; s <= p; ++s)
+    for (const auto& e : ranking.bySize[static_cast<std::size_t>(s - 1)]) {
+      const long double exact = determinant(m.within, e.code) / determinant(m.total, e.code);
+      EXPECT_NEAR(e.u, static_cast<double>(exact), 1e-10 * static_cast<double>(exact)) << e.code;
+    }
+}
+
+}  // namespace
