@@ -123,4 +123,17 @@ std::string checkSelectionInput(const SelectionInput& input) {
   return {};
 }
 
+engine::ExchangeProblem exchangeProblem(const SelectionInput& input) {
+  engine::ExchangeProblem problem;
+  problem.variableCount = input.variableCount;
+  problem.leadingDimension = leadingDimension;
+  problem.errorSscp = input.errorSscp;
+  problem.totalSscp = input.totalSscp;
+  problem.errorDf = input.errorDf;
+  problem.hypothesisDf = input.hypothesisDf;
+  problem.minSubsetSize = input.minSubsetSize;
+  problem.maxSubsetSize = input.maxSubsetSize;
+  return problem;
+}
+
 }  // namespace lambdsel

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "lambdsel/engine/exchange_search.h"
+
 namespace lambdsel {
 
 inline constexpr int variableCapacity = 20;
@@ -57,6 +59,10 @@ void formTotalMatrix(SelectionInput& input);
 // E or H not symmetric, or an element of E + H beyond the range of a double.
 // Called before T is formed, while totalSscp still holds H.
 std::string checkSelectionInput(const SelectionInput& input);
+
+// The search's view of the input: E and T with the program's leading
+// dimension, the degrees of freedom and the sizes.
+engine::ExchangeProblem exchangeProblem(const SelectionInput& input);
 
 // The largest subset size the search can report for these parameters.
 int largestReportedSize(const SelectionInput& input);

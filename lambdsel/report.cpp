@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "fmtio/fmtio.h"
-#include "lambdsel/fprob.h"
+#include "lambdsel/engine/fprob.h"
 
 namespace lambdsel {
 
@@ -31,8 +31,7 @@ void writeSelectionHeader(const SelectionInput& input) {
       {IoItem::text(input.formatText, 8, variableCapacity), IoItem::text(input.comment, 8, variableCapacity)});
 }
 
-void writeSubsetBlock(const std::int16_t* workingOrder, int k, double subsetLambda, double fRatio, double df1,
-                      double df2) {
+void writeSubsetBlock(const int* workingOrder, int k, double subsetLambda, double fRatio, double df1, double df2) {
   static const FormatSpec separator = FormatSpec::compile("(',',75('.'))");
   static const FormatSpec size = FormatSpec::compile("(/,'*** SUBSET OF SIZE ',I2,' ***')");
   static const FormatSpec members = FormatSpec::compile("(/,16(A2,I2,')',3X))");
@@ -47,10 +46,12 @@ void writeSubsetBlock(const std::int16_t* workingOrder, int k, double subsetLamb
   RecordWriter::write(reportUnit, size, {IoItem::of(size16)});
   for (int j = 1; j <= k; j += 10) {
     IoItem items[20];
+    std::int16_t numbers[10];
     int count = 0;
     for (int i = j; i <= k && i <= j + 9; ++i) {
+      numbers[i - j] = static_cast<std::int16_t>(workingOrder[i - 1]);
       items[count++] = IoItem::text(label, 4);
-      items[count++] = IoItem::of(workingOrder[i - 1]);
+      items[count++] = IoItem::of(numbers[i - j]);
     }
     RecordWriter::write(reportUnit, members, fmtio::IoList(items, count));
   }
@@ -58,7 +59,7 @@ void writeSubsetBlock(const std::int16_t* workingOrder, int k, double subsetLamb
   const double onePercent = static_cast<double>(0.01f);
   const auto j1 = static_cast<std::int16_t>(df1 + onePercent);
   const auto j2 = static_cast<std::int16_t>(df2 + onePercent);
-  const double p = fRatioTailProbability(fRatio, df1, df2);
+  const double p = engine::fRatioTailProbability(fRatio, df1, df2);
   RecordWriter::write(reportUnit, fLines, {IoItem::of(fRatio), IoItem::of(j1), IoItem::of(j2), IoItem::of(p)});
   RecordWriter::write(reportUnit, separator);
 }
@@ -85,8 +86,8 @@ namespace {
 
 void rejectInput(const char* reason) { endWithMessage("**** NO SEARCH WAS RUN: ", reason); }
 
-void stopOnMatrix(SearchEnd end) {
-  endWithMessage("**** SEARCH STOPPED: ", end == SearchEnd::errorNotPositiveDefinite
+void stopOnMatrix(engine::SearchEnd end) {
+  endWithMessage("**** SEARCH STOPPED: ", end == engine::SearchEnd::errorNotPositiveDefinite
                                               ? "THE ERROR MATRIX IS NOT POSITIVE DEFINITE."
                                               : "THE TOTAL MATRIX (ERROR + HYPOTHESIS) IS NOT POSITIVE DEFINITE.");
 }

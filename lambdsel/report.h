@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "lambdsel/engine/exchange_search.h"
 #include "lambdsel/input.h"
-#include "lambdsel/search.h"
 
 namespace lambdsel {
 
@@ -16,8 +16,7 @@ void writeSelectionHeader(const SelectionInput& input);
 // One block: separator, size, members in their order in `workingOrder`,
 // lambda, the maximum adjusted F ratio with its degrees of freedom and the
 // probability of a greater one, separator.
-void writeSubsetBlock(const std::int16_t* workingOrder, int k, double subsetLambda, double fRatio, double df1,
-                      double df2);
+void writeSubsetBlock(const int* workingOrder, int k, double subsetLambda, double fRatio, double df1, double df2);
 
 void writeRedundancyNotice();
 
@@ -28,13 +27,12 @@ void writeRedundancyNotice();
 // The search met a factor of a matrix that is not positive definite: the
 // blocks written so far stand, the reason goes to the console and the
 // report, and the run ends with exit status 1.
-[[noreturn]] void stopOnMatrix(SearchEnd end);
+[[noreturn]] void stopOnMatrix(engine::SearchEnd end);
 
 // Hands each converged subset to writeSubsetBlock.
-class ReportWriter final : public SubsetReport {
+class ReportWriter final : public engine::SubsetReport {
  public:
-  void subset(const std::int16_t* workingOrder, int k, double subsetLambda, double fRatio, double df1,
-              double df2) override {
+  void subset(const int* workingOrder, int k, double subsetLambda, double fRatio, double df1, double df2) override {
     writeSubsetBlock(workingOrder, k, subsetLambda, fRatio, df1, df2);
   }
 };

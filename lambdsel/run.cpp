@@ -3,23 +3,23 @@
 #include <string>
 
 #include "fmtio/fmtio.h"
+#include "lambdsel/engine/exchange_search.h"
 #include "lambdsel/input.h"
 #include "lambdsel/report.h"
-#include "lambdsel/search.h"
 
 namespace lambdsel {
 namespace {
 
 // Fixed in size and alive for the whole run.
 SelectionInput input;
-SearchWork work;
+engine::SearchWork work(variableCapacity);
 
 }  // namespace
 
 void run() {
   // A run starts from nothing: lastRatio in particular is 0 when it begins.
   input = SelectionInput{};
-  work = SearchWork{};
+  work = engine::SearchWork(variableCapacity);
 
   readSelectionInput(input);
   writeSelectionHeader(input);
@@ -29,10 +29,14 @@ void run() {
 
   ReportWriter report;
   const int n = input.variableCount;
-  std::int16_t* order = input.initialOrder;
-  SearchEnd end = searchBestSubsets(input, order, n, work, report);
+  const engine::ExchangeProblem problem = exchangeProblem(input);
+  // The working order starts as the initial order.
+  int order[variableCapacity];
+  for (int i = 0; i < n; ++i) order[i] = input.initialOrder[i];
+  using engine::SearchEnd;
+  SearchEnd end = engine::searchBestSubsets(problem, order, n, work, report);
   if (end == SearchEnd::normal && input.minSubsetSize == input.maxSubsetSize && input.maxSubsetSize != n)
-    end = searchAlternatives(input, order, n, work, report);
+    end = engine::searchAlternatives(problem, order, n, work, report);
   if (end == SearchEnd::redundant) writeRedundancyNotice();
   if (end == SearchEnd::errorNotPositiveDefinite || end == SearchEnd::totalNotPositiveDefinite) stopOnMatrix(end);
   fmtio::stopProgram();

@@ -63,7 +63,7 @@ std::string block(const std::string& size, const std::string& members, const std
 }
 
 TEST_F(ReportFile, ElevenMembersTakeTwoMemberRecordsInTheirWorkingOrder) {
-  const std::int16_t order[20] = {12, 3, 20, 1, 5, 6, 7, 8, 9, 10, 4, 2};
+  const int order[20] = {12, 3, 20, 1, 5, 6, 7, 8, 9, 10, 4, 2};
   writeSubsetBlock(order, 11, 0.012345678, 2.5, 2, 30);
   EXPECT_EQ(written(), block("11",
                              "X(12)   X( 3)   X(20)   X( 1)   X( 5)   X( 6)   X( 7)   X( 8)   X( 9)   X(10)\r\n"
@@ -72,7 +72,7 @@ TEST_F(ReportFile, ElevenMembersTakeTwoMemberRecordsInTheirWorkingOrder) {
 }
 
 TEST_F(ReportFile, DegenerateRatiosArePrintedAsWhatTheyAre) {
-  const std::int16_t order[20] = {2};
+  const int order[20] = {2};
   writeSubsetBlock(order, 1, 1.0, 0.0, 3, 20);  // a best candidate of ratio 1: P(F > 0) = 1
   writeSubsetBlock(order, 1, 0.0, std::numeric_limits<double>::infinity(), 3, 20);
   writeSubsetBlock(order, 1, std::nan(""), std::nan(""), 3, 20);

@@ -3,8 +3,6 @@
 // double, the reported F ratio against the best one-variable extension by
 // determinants, and every reported subset against all one-for-one exchanges.
 // Small diagonal cases are traced by hand through the search's moves.
-#include "lambdsel/search.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "lambdsel/engine/exchange_search.h"
 #include "lambdsel/input.h"
 
 namespace lambdsel {
@@ -23,10 +22,36 @@ struct Block {
   double lambda, f, df1, df2;
 };
 
-class Recorder final : public SubsetReport {
+using engine::SearchEnd;
+
+// The work space of the classic program's twenty variables.
+struct Work : engine::SearchWork {
+  Work() : engine::SearchWork(variableCapacity) {}
+};
+
+// The engine's search on a classic input, whose order is the working order.
+SearchEnd searchBestSubsets(const SelectionInput& in, std::int16_t* order16, int n, engine::SearchWork& work,
+                            engine::SubsetReport& report) {
+  int order[variableCapacity];
+  for (int i = 0; i < variableCapacity; ++i) order[i] = order16[i];
+  const SearchEnd end = engine::searchBestSubsets(exchangeProblem(in), order, n, work, report);
+  for (int i = 0; i < variableCapacity; ++i) order16[i] = static_cast<std::int16_t>(order[i]);
+  return end;
+}
+
+SearchEnd searchAlternatives(const SelectionInput& in, std::int16_t* order16, int n, engine::SearchWork& work,
+                             engine::SubsetReport& report) {
+  int order[variableCapacity];
+  for (int i = 0; i < variableCapacity; ++i) order[i] = order16[i];
+  const SearchEnd end = engine::searchAlternatives(exchangeProblem(in), order, n, work, report);
+  for (int i = 0; i < variableCapacity; ++i) order16[i] = static_cast<std::int16_t>(order[i]);
+  return end;
+}
+
+class Recorder final : public engine::SubsetReport {
  public:
   std::vector<Block> blocks;
-  void subset(const std::int16_t* order, int k, double lambda, double f, double df1, double df2) override {
+  void subset(const int* order, int k, double lambda, double f, double df1, double df2) override {
     blocks.push_back({std::vector<int>(order, order + k), lambda, f, df1, df2});
   }
 };
@@ -113,7 +138,7 @@ class RandomSearch : public ::testing::TestWithParam<RandomCase> {};
 TEST_P(RandomSearch, ReportsTrueLambdasBestEntryRatiosAndExchangeOptimalSubsets) {
   const RandomCase& c = GetParam();
   SelectionInput in = randomInput(c.n, c.q, c.minSize, c.maxSize, c.seed);
-  SearchWork work;
+  Work work;
   Recorder rec;
   std::int16_t* order = in.initialOrder;
   SearchEnd end = searchBestSubsets(in, order, c.n, work, rec);
@@ -189,7 +214,7 @@ TEST(SearchSizes, RunFromTheMinimumToTheMaximumOrNMinusOne) {
                         // Starting at n, the size after it finds an empty pool.
                         Want{8, 3, {8}, SearchEnd::redundant}}) {
     SelectionInput in = randomInput(8, 3, w.minSize, w.maxSize, 11u);
-    SearchWork work;
+    Work work;
     Recorder rec;
     EXPECT_EQ(searchBestSubsets(in, in.initialOrder, 8, work, rec), w.end) << w.minSize << ".." << w.maxSize;
     EXPECT_EQ(sizes(rec), w.sizes) << w.minSize << ".." << w.maxSize;
@@ -198,7 +223,7 @@ TEST(SearchSizes, RunFromTheMinimumToTheMaximumOrNMinusOne) {
 
 TEST(SearchSizes, OneSizeGivesTheBestSubsetAndOneAlternativePerMember) {
   SelectionInput in = randomInput(9, 2, 3, 3, 12u);
-  SearchWork work;
+  Work work;
   Recorder rec;
   ASSERT_EQ(searchBestSubsets(in, in.initialOrder, 9, work, rec), SearchEnd::normal);
   ASSERT_EQ(searchAlternatives(in, in.initialOrder, 9, work, rec), SearchEnd::normal);
@@ -210,7 +235,7 @@ TEST(SearchSizes, OneSizeGivesTheBestSubsetAndOneAlternativePerMember) {
 TEST(SearchMoves, SizeOneTakesTheSmallestRatioAndATieGoesToTheLaterPosition) {
   // Ratios .8, .5, .5, .75: variables 2 and 3 tie; position 3 wins.
   SelectionInput in = makeInput(4, diagonal({4, 1, 2, 3}), diagonal({1, 1, 2, 1}), 20, 2, 1, 1);
-  SearchWork work;
+  Work work;
   Recorder rec;
   ASSERT_EQ(searchBestSubsets(in, in.initialOrder, 4, work, rec), SearchEnd::normal);
   ASSERT_EQ(rec.blocks.size(), 1u);
@@ -226,7 +251,7 @@ TEST(SearchMoves, PairSearchStartsFromTheFirstVariableOfTheOrder) {
   // 3 1 2 4 after the swaps), whose best partner is 2 (order 2 3 1 4), whose
   // best partner is 3 again at position 2: converged.
   SelectionInput in = makeInput(4, diagonal({9, 5, 4, 8}), diagonal({1, 5, 6, 2}), 20, 2, 2, 2);
-  SearchWork work;
+  Work work;
   Recorder rec;
   ASSERT_EQ(searchBestSubsets(in, in.initialOrder, 4, work, rec), SearchEnd::normal);
   ASSERT_EQ(rec.blocks.size(), 1u);
@@ -240,7 +265,7 @@ TEST(SearchMoves, SizeNReportsWithTheLastRatioOfTheRun) {
   // the order at 3 1 2, and the pass after convergence scans an empty pool,
   // so m is the last ratio computed, variable 2's .25.
   SelectionInput in = makeInput(3, diagonal({1, 1, 4}), diagonal({1, 3, 1}), 10, 1, 3, 3);
-  SearchWork work;
+  Work work;
   Recorder rec;
   ASSERT_EQ(searchBestSubsets(in, in.initialOrder, 3, work, rec), SearchEnd::normal);
   ASSERT_EQ(rec.blocks.size(), 1u);
@@ -259,7 +284,7 @@ TEST(SearchMoves, IdenticalVariablesAreSkippedAndEndTheSearchAsRedundant) {
   const std::vector<double> e = {4, 0, 4, 0, 0, 9, 0, 0, 4, 0, 4, 0, 0, 0, 0, 99995};
   const std::vector<double> h = {4, 0, 4, 0, 0, 1, 0, 0, 4, 0, 4, 0, 0, 0, 0, 5};
   SelectionInput in = makeInput(4, e, h, 20, 1, 1, 3);
-  SearchWork work;
+  Work work;
   Recorder rec;
   EXPECT_EQ(searchBestSubsets(in, in.initialOrder, 4, work, rec), SearchEnd::redundant);
   ASSERT_EQ(sizes(rec), (std::vector<int>{1, 2}));
@@ -277,7 +302,7 @@ TEST(SearchMoves, ExchangesThatOnlyTieStopGoingRound) {
   const std::vector<double> e = {4, 0, 4, 0, 0, 9, 0, 9, 4, 0, 4, 0, 0, 9, 0, 9};
   const std::vector<double> h = {4, 0, 4, 0, 0, 1, 0, 1, 4, 0, 4, 0, 0, 1, 0, 1};
   SelectionInput in = makeInput(4, e, h, 20, 1, 1, 4);
-  SearchWork work;
+  Work work;
   Recorder rec;
   EXPECT_EQ(searchBestSubsets(in, in.initialOrder, 4, work, rec), SearchEnd::redundant);
   ASSERT_EQ(sizes(rec), (std::vector<int>{1, 2}));
@@ -299,7 +324,7 @@ TEST(SearchMoves, NoCandidateLoweringLambdaByOneInTenThousandEndsTheSearch) {
   // Variable 2 has ratio .99995 > .9999 (as a 32-bit float): size 1 is
   // reported, then the search ends as redundant.
   SelectionInput in = makeInput(2, diagonal({1, 99995}), diagonal({1, 5}), 20, 1, 1, 2);
-  SearchWork work;
+  Work work;
   Recorder rec;
   EXPECT_EQ(searchBestSubsets(in, in.initialOrder, 2, work, rec), SearchEnd::normal);  // n - 1 = 1 reached
   SelectionInput three = makeInput(3, diagonal({1, 99995, 99995}), diagonal({1, 5, 5}), 20, 1, 1, 2);
@@ -309,7 +334,7 @@ TEST(SearchMoves, NoCandidateLoweringLambdaByOneInTenThousandEndsTheSearch) {
 }
 
 TEST(SearchMoves, AMatrixThatIsNotPositiveDefiniteStopsTheSearchBeforeAnyBlockFromIt) {
-  SearchWork work;
+  Work work;
   {
     // The starting order puts a copy of variable 1 into the fixed part.
     const std::vector<double> e = {4, 4, 0, 4, 4, 0, 0, 0, 1};
@@ -341,9 +366,9 @@ namespace lambdsel {
 namespace {
 
 TEST(SearchConstants, AreThe32BitFloatsNearestTheirDecimalsWidened) {
-  EXPECT_EQ(dependenceTolerance, 1.00000001335143196e-10);
-  EXPECT_EQ(redundancyTolerance, 0.99989998340606689453125);
-  EXPECT_NE(redundancyTolerance, 0.9999);
+  EXPECT_EQ(engine::dependenceTolerance, 1.00000001335143196e-10);
+  EXPECT_EQ(engine::redundancyTolerance, 0.99989998340606689453125);
+  EXPECT_NE(engine::redundancyTolerance, 0.9999);
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
-#include "lambdsel/search.h"
+#include "lambdsel/engine/exchange_search.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
-namespace lambdsel {
+namespace lambdsel::engine {
 
 namespace {
 
@@ -13,16 +14,18 @@ namespace {
 // long double (a 64-bit significand) and rounded to double when stored.
 class Search {
  public:
-  Search(const SelectionInput& input, std::int16_t* workingOrder, int n, SearchWork& work, SubsetReport& report)
-      : input_(input),
+  Search(const ExchangeProblem& problem, int* workingOrder, int n, SearchWork& work, SubsetReport& report)
+      : input_(problem),
         order_(workingOrder),
         n_(n),
         work_(work),
         report_(report),
-        e_(input.errorSscp),
-        t_(input.totalSscp),
-        le_(work.errorFactor),
-        lt_(work.totalFactor) {}
+        e_(problem.errorSscp),
+        t_(problem.totalSscp),
+        ld_(problem.leadingDimension),
+        lf_(work.capacity),
+        le_(work.errorFactor.data()),
+        lt_(work.totalFactor.data()) {}
 
   SearchEnd run();
 
@@ -31,10 +34,10 @@ class Search {
 
   int v(int position) const { return order_[position - 1]; }
   void swapPositions(int a, int b) { std::swap(order_[a - 1], order_[b - 1]); }
-  double e(int r, int c) const { return element(e_, r, c); }
-  double t(int r, int c) const { return element(t_, r, c); }
-  double& le(int r, int c) { return element(le_, r, c); }
-  double& lt(int r, int c) { return element(lt_, r, c); }
+  double e(int r, int c) const { return e_[(r - 1) + static_cast<std::size_t>(c - 1) * ld_]; }
+  double t(int r, int c) const { return t_[(r - 1) + static_cast<std::size_t>(c - 1) * ld_]; }
+  double& le(int r, int c) { return le_[(r - 1) + static_cast<std::size_t>(c - 1) * lf_]; }
+  double& lt(int r, int c) { return lt_[(r - 1) + static_cast<std::size_t>(c - 1) * lf_]; }
 
   SearchEnd factorColumn(int j);
   SearchEnd scan(int first, int factored);
@@ -44,13 +47,15 @@ class Search {
   void countMove();
   void sizeConverged();
 
-  const SelectionInput& input_;
-  std::int16_t* order_;
+  const ExchangeProblem& input_;
+  int* order_;
   int n_;
   SearchWork& work_;
   SubsetReport& report_;
   const double* e_;
   const double* t_;
+  int ld_;  // of E and T
+  int lf_;  // of the factors
   double* le_;
   double* lt_;
 
@@ -282,24 +287,23 @@ SearchEnd Search::run() {
 
 }  // namespace
 
-SearchEnd searchBestSubsets(const SelectionInput& input, std::int16_t* workingOrder, int n, SearchWork& work,
+SearchEnd searchBestSubsets(const ExchangeProblem& problem, int* workingOrder, int n, SearchWork& work,
                             SubsetReport& report) {
-  Search search(input, workingOrder, n, work, report);
+  Search search(problem, workingOrder, n, work, report);
   return search.run();
 }
 
-SearchEnd searchAlternatives(const SelectionInput& input, std::int16_t* workingOrder, int n, SearchWork& work,
+SearchEnd searchAlternatives(const ExchangeProblem& problem, int* workingOrder, int n, SearchWork& work,
                              SubsetReport& report) {
-  std::int16_t saved[variableCapacity];
-  std::copy(workingOrder, workingOrder + variableCapacity, saved);
-  const int k = input.minSubsetSize;
+  const std::vector<int> saved(workingOrder, workingOrder + n);
+  const int k = problem.minSubsetSize;
   for (int i = 1; i <= k; ++i) {
-    std::copy(saved, saved + variableCapacity, workingOrder);
+    std::copy(saved.begin(), saved.end(), workingOrder);
     std::swap(workingOrder[i - 1], workingOrder[n - 1]);
-    if (SearchEnd end = searchBestSubsets(input, workingOrder, n - 1, work, report); end != SearchEnd::normal)
+    if (SearchEnd end = searchBestSubsets(problem, workingOrder, n - 1, work, report); end != SearchEnd::normal)
       return end;
   }
   return SearchEnd::normal;
 }
 
-}  // namespace lambdsel
+}  // namespace lambdsel::engine

@@ -4,10 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
-#include "lambdsel/input.h"
-
-namespace lambdsel {
+namespace lambdsel::engine {
 
 // A variable whose residual error variance is at most this fraction of its
 // own error variance E(u,u) (the factored variables leave it almost none of
@@ -26,14 +25,34 @@ enum class SearchEnd : std::int16_t {
   totalNotPositiveDefinite = 3,
 };
 
-// Work space of the search.  The factors are indexed by variable numbers:
-// for factored positions j and later positions p, L(v_p, v_j) is below the
-// diagonal L(v_j, v_j); for an unfactored position the diagonal cell holds
-// the residual variance.  `lastRatio` lives for the whole run: it is the
-// last partial lambda any scan computed, and it is not reset between calls.
+// What the search works on: E and T = E + H of n variables, column-major
+// with leading dimension ld, elements numbered from 1; the degrees of
+// freedom and the range of sizes.
+struct ExchangeProblem {
+  int variableCount = 0;  // n
+  int leadingDimension = 0;
+  const double* errorSscp = nullptr;
+  const double* totalSscp = nullptr;
+  int errorDf = 0;
+  int hypothesisDf = 0;
+  int minSubsetSize = 1;
+  int maxSubsetSize = 1;
+};
+
+// Work space of the search, for up to `capacity` variables.  The factors are
+// indexed by variable numbers: for factored positions j and later positions
+// p, L(v_p, v_j) is below the diagonal L(v_j, v_j); for an unfactored
+// position the diagonal cell holds the residual variance.  `lastRatio`
+// lives for the whole run: it is the last partial lambda any scan computed,
+// and it is not reset between calls.
 struct SearchWork {
-  double errorFactor[leadingDimension * variableCapacity] = {};
-  double totalFactor[leadingDimension * variableCapacity] = {};
+  explicit SearchWork(int capacity = 0)
+      : capacity(capacity),
+        errorFactor(static_cast<std::size_t>(capacity) * capacity, 0.0),
+        totalFactor(static_cast<std::size_t>(capacity) * capacity, 0.0) {}
+  int capacity;
+  std::vector<double> errorFactor;
+  std::vector<double> totalFactor;
   double lastRatio = 0.0;
 };
 
@@ -42,8 +61,7 @@ struct SearchWork {
 // df2 = errorDf - k + 1.
 class SubsetReport {
  public:
-  virtual void subset(const std::int16_t* workingOrder, int k, double subsetLambda, double fRatio, double df1,
-                      double df2) = 0;
+  virtual void subset(const int* workingOrder, int k, double subsetLambda, double fRatio, double df1, double df2) = 0;
 
  protected:
   ~SubsetReport() = default;
@@ -52,15 +70,16 @@ class SubsetReport {
 // Searches sizes minSubsetSize up to maxSubsetSize (at most n - 1) over
 // positions 1..n of `workingOrder` (a permutation, index 0 = position 1),
 // reporting each converged subset.  Leaves `workingOrder` in its final order:
-// after a normal end positions 1..k hold the last subset reported.
-SearchEnd searchBestSubsets(const SelectionInput& input, std::int16_t* workingOrder, int n, SearchWork& work,
+// after a normal end positions 1..k hold the last subset reported.  n is at
+// most the problem's variable count and the work space's capacity.
+SearchEnd searchBestSubsets(const ExchangeProblem& problem, int* workingOrder, int n, SearchWork& work,
                             SubsetReport& report);
 
 // After a normal search of one size k < n: for each member i of the subset in
 // positions 1..k, the best subset of size k without it (the member is moved
 // to position n, outside a search of n - 1 variables).  Ends at once when one
 // of those searches does not end normally.
-SearchEnd searchAlternatives(const SelectionInput& input, std::int16_t* workingOrder, int n, SearchWork& work,
+SearchEnd searchAlternatives(const ExchangeProblem& problem, int* workingOrder, int n, SearchWork& work,
                              SubsetReport& report);
 
-}  // namespace lambdsel
+}  // namespace lambdsel::engine

@@ -1,4 +1,4 @@
-#include "lambdsel/fprob.h"
+#include "lambdsel/engine/fprob.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <limits>
 #include <numbers>
 
-namespace lambdsel {
+namespace lambdsel::engine {
 
 namespace {
 
@@ -97,4 +97,4 @@ float fRatioTailProbability(double f, double df1, double df2) {
   return twoTails;
 }
 
-}  // namespace lambdsel
+}  // namespace lambdsel::engine
