@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <memory>
-#include <utility>
 
 #include "fmtio/fmtio.h"
-#include "hitrankr/hitrate.h"
+#include "hitrankr/engine/hitrate.h"
+#include "hitrankr/engine/hitrate_search.h"
 
 namespace hitrankr {
 
@@ -16,82 +16,59 @@ std::int16_t progressPercent(std::int16_t isub, double step) {
   return static_cast<std::int16_t>(product);
 }
 
-void sortByTotal(SubsetRecord* rows, int count) {
-  for (int i = 0; i < count - 1; ++i)
-    for (int j = i + 1; j < count; ++j)
-      if (rows[i].total() < rows[j].total()) std::swap(rows[i], rows[j]);
+std::int16_t subsetNumber(const SubsetRecord& record) {
+  int number = 0;
+  for (int c = 0; c < record.size; ++c) number |= 1 << (record.variable[c] - 1);
+  return static_cast<std::int16_t>(number);
 }
 
-void offerToOverall(BestOverallTable& table, const SubsetRecord& record, int limit) {
-  if (limit > bestCapacity) limit = bestCapacity;
-  if (table.count < limit) {
-    table.rows[table.count++] = record;
-    return;
+namespace {
+
+// The progress line: one record per subset of the binary counting order,
+// evaluated or skipped for lack of a forced variable.
+class ProgressLine {
+ public:
+  explicit ProgressLine(int p) : nsub_(static_cast<std::int16_t>(std::pow(2.0, p) - 1.0)), step_(100.0 / nsub_) {}
+
+  // Records for every subset up to and including number `last`.
+  void upTo(std::int16_t last) {
+    static const fmtio::FormatSpec progress = fmtio::FormatSpec::compile("('+',I4,' % COMPLETE.')");
+    constexpr fmtio::UnitNumber console = 6;
+    while (written_ < last) {
+      ++written_;
+      const std::int16_t percent = progressPercent(written_, step_);
+      fmtio::RecordWriter::write(console, progress, {fmtio::IoItem::of(percent)});
+    }
   }
-  SubsetRecord carried = record;
-  for (int r = 0; r < table.count; ++r)
-    if (table.rows[r].total() < carried.total()) std::swap(table.rows[r], carried);
-}
+  void toTheEnd() { upTo(nsub_); }
 
-void offerToBySize(BestBySizeTable& table, const SubsetRecord& record, int limit) {
-  const int size = record.size();
-  // The dialogue keeps limit * p within the table; the guard only keeps
-  // other settings from writing past it.
-  if (table.sizeCount[size - 1] < limit && table.count < bestCapacity) {
-    ++table.sizeCount[size - 1];
-    table.rows[table.count++] = record;
-    return;
-  }
-  SubsetRecord carried = record;
-  for (int r = 0; r < table.count; ++r)
-    if (table.rows[r].size() == size && table.rows[r].total() < carried.total()) std::swap(table.rows[r], carried);
-}
+ private:
+  std::int16_t nsub_;
+  double step_;
+  std::int16_t written_ = 0;
+};
 
-void runEnumeration(const RunSettings& settings, const GroupStatistics& statistics, const SubjectTable& subjects,
+}  // namespace
+
+void runEnumeration(const RunSettings& settings, const GroupStatistics& statistics, const Subjects& subjects,
                     SearchResult& result) {
-  using fmtio::FormatSpec;
-  using fmtio::IoItem;
-  static const FormatSpec opening = FormatSpec::compile("(' ',/,/)");
-  static const FormatSpec progress = FormatSpec::compile("('+',I4,' % COMPLETE.')");
+  static const fmtio::FormatSpec opening = fmtio::FormatSpec::compile("(' ',/,/)");
   constexpr fmtio::UnitNumber console = 6;
 
-  result.overall = BestOverallTable{};
-  result.bySize = BestBySizeTable{};
-  result.leftOut = LeftOutSubsets{};
-  bool member[maximumPredictors] = {};
-
   // Prepared once: nothing is allocated per subset or per subject.
-  auto context = std::make_unique<HitRateContext>();
-  prepareHitRate(*context, settings, statistics, subjects);
+  auto data = std::make_unique<engine::HitRateData>();
+  engine::prepareHitRate(*data, statistics, subjects, settings.logPriorRatio);
 
   fmtio::RecordWriter::write(console, opening);
-  const int p = settings.predictorCount;
-  const std::int16_t nsub = static_cast<std::int16_t>(std::pow(2.0, p) - 1.0);
-  const double step = 100.0 / nsub;
-  SubsetRecord record;
-  for (std::int16_t isub = 1; isub <= nsub; ++isub) {
-    const std::int16_t percent = progressPercent(isub, step);
-    fmtio::RecordWriter::write(console, progress, {IoItem::of(percent)});
-
-    // Binary counting, predictor 1 the least significant digit.
-    int i = 0;
-    while (member[i]) member[i++] = false;
-    member[i] = true;
-
-    bool hasForced = true;
-    for (int f = 0; f < settings.forcedCount; ++f)
-      if (!member[settings.forcedVariables[f] - 1]) hasForced = false;
-    if (!hasForced) continue;
-
-    if (evaluateSubset(*context, member, record) == Evaluation::leftOut) {
-      if (result.leftOut.count == 0) result.leftOut.first = record;
-      ++result.leftOut.count;
-      continue;
-    }
-    offerToBySize(result.bySize, record, settings.bestPerSize);
-    offerToOverall(result.overall, record, settings.bestTotal);
-  }
-  sortByTotal(result.overall.rows, result.overall.count);
+  engine::HitRateSearchOptions options;
+  options.bestTotal = settings.bestTotal;
+  options.bestPerSize = settings.bestPerSize;
+  options.forced.assign(settings.forcedVariables, settings.forcedVariables + settings.forcedCount);
+  options.threads = 1;
+  ProgressLine line(settings.predictorCount);
+  result = engine::runHitRateSearch(
+      *data, options, [&line](const engine::SearchProgress& progress) { line.upTo(subsetNumber(*progress.last)); });
+  line.toTheEnd();
 }
 
 }  // namespace hitrankr

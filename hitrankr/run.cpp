@@ -11,7 +11,7 @@ namespace {
 
 // Fixed in size and alive for the whole run.
 RunSettings settings;
-SubjectTable subjects;
+Subjects subjects;
 GroupStatistics statistics;
 SearchResult search;
 
@@ -21,8 +21,8 @@ void run() {
   settings = runDialogue();
   writeRunHeader(settings);
   readSubjects(settings, subjects, statistics);
-  computeGroupStatistics(settings.predictorCount, statistics);
-  writeGroupStatistics(settings.predictorCount, statistics);
+  engine::computeGroupStatistics(statistics);
+  writeGroupStatistics(statistics);
   runEnumeration(settings, statistics, subjects, search);
   writeBestTables(settings, search);
   finishRun();

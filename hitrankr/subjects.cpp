@@ -43,30 +43,13 @@ int groupOfCode(double code, std::int16_t groupOneCode, std::int16_t groupTwoCod
   return 0;
 }
 
-void addToSums(GroupStatistics& statistics, int p, const double* values, int g) {
-  if (statistics.subjectCount == 0)
-    for (int i = 1; i <= p; ++i) statistics.origin[i - 1] = values[i - 1];
-  ++statistics.subjectCount;
-  ++statistics.groupSizes[g - 1];
-  // Each deviation and each sum is formed with a 64-bit significand and
-  // rounded when stored.
-  long double deviation[variableSlots];
-  for (int i = 1; i <= p; ++i) {
-    deviation[i - 1] = static_cast<long double>(values[i - 1]) - statistics.origin[i - 1];
-    statistics.mean(g, i) = static_cast<double>(statistics.mean(g, i) + deviation[i - 1]);
-  }
-  for (int j = 1; j <= p; ++j)
-    for (int i = 1; i <= j; ++i)
-      at(statistics.pooledCovariance, i, j) =
-          static_cast<double>(at(statistics.pooledCovariance, i, j) + deviation[i - 1] * deviation[j - 1]);
-}
-
-void readSubjects(const RunSettings& settings, SubjectTable& subjects, GroupStatistics& statistics) {
+void readSubjects(const RunSettings& settings, Subjects& subjects, GroupStatistics& statistics) {
   const int p = settings.predictorCount;
   // The 20 cells in order: blanks outside literals carry no meaning, so this
   // compiles as the text typed.
   const FormatSpec dataFormat = FormatSpec::compile(&settings.dataFormat[0][0], sizeof settings.dataFormat);
-  statistics = GroupStatistics{};
+  statistics = GroupStatistics(p);
+  subjects = Subjects(p);
   double record[variableSlots] = {};
 
   while (fmtio::RecordReader::read(5, dataFormat, {IoItem::reals(record, p + 1)}, {.returnEnd = true}) !=
@@ -82,10 +65,8 @@ void readSubjects(const RunSettings& settings, SubjectTable& subjects, GroupStat
       fmtio::RecordWriter::write(6, tooMany, {IoItem::of(static_cast<std::int16_t>(subjectCapacity))});
       fmtio::endProgram(1);
     }
-    addToSums(statistics, p, record, g);
-    const int n = statistics.subjectCount;
-    for (int i = 1; i <= p; ++i) subjects.at(n, i) = record[i - 1];
-    subjects.at(n, p + 1) = g;
+    engine::addToSums(statistics, record, g);
+    subjects.add(record, g);
   }
   fmtio::closeUnit(5);
 
@@ -109,57 +90,9 @@ void readSubjects(const RunSettings& settings, SubjectTable& subjects, GroupStat
   static const FormatSpec tooSmall = FormatSpec::compile(
       "(/,/,' ***ERROR:  Data values too small - their squares fall',' below the range of the computation.')");
   for (int i = 1; i <= p; ++i) {
-    const double squares = at(statistics.pooledCovariance, i, i);
+    const double squares = statistics.covariance(i, i);
     if (!std::isfinite(squares)) failWith(tooLarge);
     if (squares > 0.0 && squares < std::numeric_limits<double>::min()) failWith(tooSmall);
-  }
-}
-
-void computeGroupStatistics(int p, GroupStatistics& statistics) {
-  const std::int16_t n1 = statistics.groupSizes[0];
-  const std::int16_t n2 = statistics.groupSizes[1];
-  // The mean deviations from the origin first: the covariances are formed
-  // from them, and the means of the data are the origin plus them.
-  double deviation[2][variableSlots];
-  for (int i = 1; i <= p; ++i) {
-    deviation[0][i - 1] = static_cast<double>(static_cast<long double>(statistics.mean(1, i)) / n1);
-    deviation[1][i - 1] = static_cast<double>(static_cast<long double>(statistics.mean(2, i)) / n2);
-    statistics.mean(1, i) =
-        static_cast<double>(static_cast<long double>(statistics.origin[i - 1]) + deviation[0][i - 1]);
-    statistics.mean(2, i) =
-        static_cast<double>(static_cast<long double>(statistics.origin[i - 1]) + deviation[1][i - 1]);
-  }
-  const std::int16_t d = static_cast<std::int16_t>(statistics.subjectCount - 2);
-  Matrix15& c = statistics.pooledCovariance;
-  double squares[variableSlots];
-  for (int i = 1; i <= p; ++i) squares[i - 1] = at(c, i, i);
-  for (int j = 1; j <= p; ++j) {
-    for (int i = 1; i <= j; ++i) {
-      // Group one's term first, group two's next; every step stored as a double.
-      at(c, i, j) =
-          static_cast<double>(at(c, i, j) - static_cast<long double>(deviation[0][i - 1]) * deviation[0][j - 1] * n1);
-      at(c, i, j) =
-          static_cast<double>(at(c, i, j) - static_cast<long double>(deviation[1][i - 1]) * deviation[1][j - 1] * n2);
-      at(c, i, j) = static_cast<double>(static_cast<long double>(at(c, i, j)) / d);
-      at(c, j, i) = at(c, i, j);
-    }
-  }
-  // The sums leave a variable that takes one value within each group with
-  // a variance of rounding noise, far below its sum of squared deviations,
-  // instead of 0; its covariances are set to the exact 0 the data imply, so
-  // that every subset holding it is seen to be singular.
-  for (int i = 1; i <= p; ++i) {
-    if (!(at(c, i, i) * d > constantVariance * squares[i - 1])) {
-      for (int k = 1; k <= p; ++k) {
-        at(c, i, k) = 0.0;
-        at(c, k, i) = 0.0;
-      }
-    }
-  }
-  for (int i = 1; i <= p; ++i) {
-    statistics.meanDifference[i - 1] = statistics.mean(1, i) - statistics.mean(2, i);
-    statistics.midpoint[i - 1] =
-        static_cast<double>((static_cast<long double>(statistics.mean(1, i)) + statistics.mean(2, i)) / 2.0L);
   }
 }
 
@@ -175,7 +108,7 @@ void writeIndexedValues(const double* values, int n) {
   fmtio::DualWriter(6, 7).write(pairs, fmtio::IoList(items, 2 * static_cast<std::size_t>(n)));
 }
 
-void writeMatrixBlocks(const Matrix15& matrix, int rowCount, int columnCount) {
+void writeMatrixBlocks(const double* matrix, int ld, int rowCount, int columnCount) {
   static const FormatSpec columnNumbers = FormatSpec::compile("(' ',5X,7I10)");
   static const FormatSpec row = FormatSpec::compile("(' ',I5,7F10.4)");
   const fmtio::DualWriter both(6, 7);
@@ -187,25 +120,27 @@ void writeMatrixBlocks(const Matrix15& matrix, int rowCount, int columnCount) {
     for (int r = 1; r <= rowCount; ++r) {
       const auto rowNumber = static_cast<std::int16_t>(r);
       double values[7];
-      for (int k = 0; k < width; ++k) values[k] = at(matrix, r, first + k);
+      for (int k = 0; k < width; ++k) values[k] = matrix[(r - 1) + static_cast<std::size_t>(ld) * (first + k - 1)];
       both.write(row, {IoItem::of(rowNumber), IoItem::reals(values, width)});
     }
   }
 }
 
-void writeGroupStatistics(int p, const GroupStatistics& statistics) {
+void writeGroupStatistics(const GroupStatistics& statistics) {
   static const FormatSpec groupOne = FormatSpec::compile("(/,' GROUP ONE (N =',I4,') MEANS')");
   static const FormatSpec groupTwo = FormatSpec::compile("(/,' GROUP TWO (N =',I4,') MEANS')");
   static const FormatSpec covariance = FormatSpec::compile("(/,' WITHIN-GROUP COVARIANCE MATRIX')");
+  const int p = statistics.predictorCount;
   const fmtio::DualWriter both(6, 7);
   for (int g = 1; g <= 2; ++g) {
-    both.write(g == 1 ? groupOne : groupTwo, {IoItem::of(statistics.groupSizes[g - 1])});
-    Vector15 means;
+    const auto size = static_cast<std::int16_t>(statistics.groupSizes[g - 1]);
+    both.write(g == 1 ? groupOne : groupTwo, {IoItem::of(size)});
+    double means[variableSlots];
     for (int i = 1; i <= p; ++i) means[i - 1] = statistics.mean(g, i);
     writeIndexedValues(means, p);
   }
   both.write(covariance);
-  writeMatrixBlocks(statistics.pooledCovariance, p, p);
+  writeMatrixBlocks(statistics.pooledCovariance.data(), p, p, p);
 }
 
 }  // namespace hitrankr

@@ -13,6 +13,31 @@ namespace workshare {
 // The number of threads the machine runs at once (at least 1).
 int availableThreads();
 
+// A fixed set of threads that run batches of numbered tasks: the threads
+// are started once and wait between batches, so that a search can hand out
+// many small batches cheaply.  The calling thread works too (as worker 0).
+class TaskPool {
+ public:
+  explicit TaskPool(int threads);
+  ~TaskPool();
+  TaskPool(const TaskPool&) = delete;
+  TaskPool& operator=(const TaskPool&) = delete;
+
+  int threads() const { return threads_; }
+
+  // Runs run(task, worker) for every task 0..count-1 and returns once all
+  // are done.  An exception thrown by a task is rethrown here once the
+  // batch has stopped; tasks not yet started are then skipped.
+  void run(std::size_t count, const std::function<void(std::size_t task, int worker)>& run);
+
+ private:
+  struct State;
+  void work(int worker);
+  void help(int worker);
+  int threads_;
+  State* state_;
+};
+
 // Runs run(task, worker) for every task 0..count-1 on `threads` threads
 // (worker 0..threads-1 says which thread, for per-thread work space).  With
 // one thread, or one task, everything runs on the calling thread in task

@@ -12,32 +12,31 @@
 namespace hitrankr {
 namespace {
 
+using engine::BestTables;
+using Table = std::vector<SubsetRecord>;
+
 SubsetRecord withTotal(int total, int tag, int size = 1) {
   SubsetRecord r;
-  r(1) = static_cast<std::int16_t>(tag);  // tells rows apart
-  r(16) = static_cast<std::int16_t>(size);
-  r(17) = static_cast<std::int16_t>(total);
-  r(19) = static_cast<std::int16_t>(total);
+  r.variable[0] = static_cast<std::uint16_t>(tag);  // tells rows apart
+  r.size = size;
+  r.hits[0] = total;
+  r.total = total;
   return r;
 }
 
-std::vector<int> totals(const SubsetRecord* rows, int count) {
+std::vector<int> totals(const Table& rows) {
   std::vector<int> t;
-  for (int r = 0; r < count; ++r) t.push_back(rows[r].total());
+  for (const SubsetRecord& r : rows) t.push_back(r.total);
   return t;
 }
 
-std::vector<int> tags(const SubsetRecord* rows, int count) {
+std::vector<int> tags(const Table& rows) {
   std::vector<int> t;
-  for (int r = 0; r < count; ++r) t.push_back(rows[r](1));
+  for (const SubsetRecord& r : rows) t.push_back(r.variable[0]);
   return t;
 }
 
-std::vector<int> indices(const SubsetRecord& r) {
-  std::vector<int> v;
-  for (int c = 1; c <= r.size(); ++c) v.push_back(r(c));
-  return v;
-}
+std::vector<int> indices(const SubsetRecord& r) { return std::vector<int>(r.variable, r.variable + r.size); }
 
 TEST(Progress, PercentagesOfThreePredictors) {
   const double step = 100.0 / 7;
@@ -55,60 +54,58 @@ TEST(Progress, LastPercentageFallsJustShortOfHundredForSomeSizes) {
 }
 
 TEST(BestTables, CarryingPassDisplacesTheFirstLowerRow) {
-  BestOverallTable table;
+  Table table;
   int tag = 0;
-  for (int t : {9, 6, 8, 6}) offerToOverall(table, withTotal(t, ++tag), 4);
-  ASSERT_EQ(totals(table.rows, table.count), (std::vector<int>{9, 6, 8, 6}));
+  for (int t : {9, 6, 8, 6}) engine::offerToOverall(table, withTotal(t, ++tag), 4);
+  ASSERT_EQ(totals(table), (std::vector<int>{9, 6, 8, 6}));
 
-  BestOverallTable same = table;
-  offerToOverall(same, withTotal(6, 5), 4);
-  EXPECT_EQ(tags(same.rows, same.count), (std::vector<int>{1, 2, 3, 4}));
+  Table same = table;
+  engine::offerToOverall(same, withTotal(6, 5), 4);
+  EXPECT_EQ(tags(same), (std::vector<int>{1, 2, 3, 4}));
 
-  offerToOverall(table, withTotal(7, 5), 4);
-  EXPECT_EQ(totals(table.rows, table.count), (std::vector<int>{9, 7, 8, 6}));
+  engine::offerToOverall(table, withTotal(7, 5), 4);
+  EXPECT_EQ(totals(table), (std::vector<int>{9, 7, 8, 6}));
   // Row 2 (total 6) was carried past row 3 (8) and displaced nothing further:
   // row 4, also 6, is not lower than it, so row 2 was discarded.
-  EXPECT_EQ(tags(table.rows, table.count), (std::vector<int>{1, 5, 3, 4}));
+  EXPECT_EQ(tags(table), (std::vector<int>{1, 5, 3, 4}));
 
   // A displaced row moves on to the next row lower than itself.
-  BestOverallTable chain;
+  Table chain;
   tag = 0;
-  for (int t : {5, 3, 4}) offerToOverall(chain, withTotal(t, ++tag), 3);
-  offerToOverall(chain, withTotal(6, 4), 3);
-  EXPECT_EQ(totals(chain.rows, chain.count), (std::vector<int>{6, 5, 4}));
-  EXPECT_EQ(tags(chain.rows, chain.count), (std::vector<int>{4, 1, 3}));
+  for (int t : {5, 3, 4}) engine::offerToOverall(chain, withTotal(t, ++tag), 3);
+  engine::offerToOverall(chain, withTotal(6, 4), 3);
+  EXPECT_EQ(totals(chain), (std::vector<int>{6, 5, 4}));
+  EXPECT_EQ(tags(chain), (std::vector<int>{4, 1, 3}));
 }
 
 TEST(BestTables, BySizeTableKeepsEachSizeApart) {
-  BestBySizeTable table;
-  offerToBySize(table, withTotal(9, 1, 1), 2);
-  offerToBySize(table, withTotal(2, 2, 2), 2);
-  offerToBySize(table, withTotal(6, 3, 1), 2);
-  offerToBySize(table, withTotal(3, 4, 2), 2);
+  BestTables table;
+  engine::offerToBySize(table, withTotal(9, 1, 1), 2);
+  engine::offerToBySize(table, withTotal(2, 2, 2), 2);
+  engine::offerToBySize(table, withTotal(6, 3, 1), 2);
+  engine::offerToBySize(table, withTotal(3, 4, 2), 2);
   // Size 1 is full: a 7 displaces the 6 of size 1, never the lower size-2 rows.
-  offerToBySize(table, withTotal(7, 5, 1), 2);
-  EXPECT_EQ(tags(table.rows, table.count), (std::vector<int>{1, 2, 5, 4}));
+  engine::offerToBySize(table, withTotal(7, 5, 1), 2);
+  EXPECT_EQ(tags(table.bySize), (std::vector<int>{1, 2, 5, 4}));
   EXPECT_EQ(table.sizeCount[0], 2);
   EXPECT_EQ(table.sizeCount[1], 2);
-  offerToBySize(table, withTotal(1, 6, 3), 2);
-  EXPECT_EQ(table.count, 5);
+  engine::offerToBySize(table, withTotal(1, 6, 3), 2);
+  EXPECT_EQ(table.bySize.size(), 5u);
   EXPECT_EQ(table.sizeCount[2], 1);
 }
 
 TEST(BestTables, LimitOfZeroKeepsATableEmpty) {
-  BestOverallTable overall;
-  BestBySizeTable bySize;
-  offerToOverall(overall, withTotal(5, 1), 0);
-  offerToBySize(bySize, withTotal(5, 1), 0);
-  EXPECT_EQ(overall.count, 0);
-  EXPECT_EQ(bySize.count, 0);
-  EXPECT_EQ(bySize.sizeCount[0], 0);
+  BestTables tables;
+  engine::offerToOverall(tables.overall, withTotal(5, 1), 0);
+  engine::offerToBySize(tables, withTotal(5, 1), 0);
+  EXPECT_TRUE(tables.overall.empty());
+  EXPECT_TRUE(tables.bySize.empty());
 }
 
 TEST(BestTables, SortByTotalIsNotStable) {
-  SubsetRecord rows[3] = {withTotal(5, 'a'), withTotal(5, 'b'), withTotal(7, 'c')};
-  sortByTotal(rows, 3);
-  EXPECT_EQ(tags(rows, 3), (std::vector<int>{'c', 'b', 'a'}));
+  Table rows = {withTotal(5, 'a'), withTotal(5, 'b'), withTotal(7, 'c')};
+  engine::sortByTotal(rows.data(), 3);
+  EXPECT_EQ(tags(rows), (std::vector<int>{'c', 'b', 'a'}));
 }
 
 // A whole search inside the test process, the console captured.
@@ -153,18 +150,18 @@ TEST(Enumeration, VisitsEverySubsetInBinaryCountingOrder) {
       "\r  14 % COMPLETE.\r  28 % COMPLETE.\r  42 % COMPLETE.\r  57 % COMPLETE."
       "\r  71 % COMPLETE.\r  85 % COMPLETE.\r 100 % COMPLETE.";
   EXPECT_EQ(search.console.substr(0, records.size()), records);
-  const BestBySizeTable& bySize = search.result->bySize;
-  ASSERT_EQ(bySize.count, 7);
+  const Table& bySize = search.result->bySize;
+  ASSERT_EQ(bySize.size(), 7u);
   const std::vector<std::vector<int>> order = {{1}, {2}, {1, 2}, {3}, {1, 3}, {2, 3}, {1, 2, 3}};
-  for (int r = 0; r < 7; ++r) EXPECT_EQ(indices(bySize.rows[r]), order[r]) << r;
-  EXPECT_EQ(bySize.sizeCount[0], 3);
-  EXPECT_EQ(bySize.sizeCount[1], 3);
-  EXPECT_EQ(bySize.sizeCount[2], 1);
+  for (int r = 0; r < 7; ++r) EXPECT_EQ(indices(bySize[r]), order[r]) << r;
+  EXPECT_EQ(search.result->sizeCount[0], 3);
+  EXPECT_EQ(search.result->sizeCount[1], 3);
+  EXPECT_EQ(search.result->sizeCount[2], 1);
   // The overall table holds every subset, ordered by total.
-  const BestOverallTable& overall = search.result->overall;
-  ASSERT_EQ(overall.count, 7);
-  for (int r = 1; r < 7; ++r) EXPECT_GE(overall.rows[r - 1].total(), overall.rows[r].total());
-  EXPECT_EQ(search.result->leftOut.count, 0);
+  const Table& overall = search.result->overall;
+  ASSERT_EQ(overall.size(), 7u);
+  for (int r = 1; r < 7; ++r) EXPECT_GE(overall[r - 1].total, overall[r].total);
+  EXPECT_EQ(search.result->leftOut.count, 0u);
 }
 
 TEST(Enumeration, ForcedVariablesSkipSubsetsButNotTheirProgressRecords) {
@@ -174,11 +171,11 @@ TEST(Enumeration, ForcedVariablesSkipSubsetsButNotTheirProgressRecords) {
   search.data->settings.forcedVariables[0] = 2;
   search.run();
   EXPECT_EQ(search.percentages().size(), 7u);
-  const BestBySizeTable& bySize = search.result->bySize;
-  ASSERT_EQ(bySize.count, 4);
+  const Table& bySize = search.result->bySize;
+  ASSERT_EQ(bySize.size(), 4u);
   const std::vector<std::vector<int>> order = {{2}, {1, 2}, {2, 3}, {1, 2, 3}};
-  for (int r = 0; r < 4; ++r) EXPECT_EQ(indices(bySize.rows[r]), order[r]) << r;
-  EXPECT_EQ(search.result->overall.count, 4);
+  for (int r = 0; r < 4; ++r) EXPECT_EQ(indices(bySize[r]), order[r]) << r;
+  EXPECT_EQ(search.result->overall.size(), 4u);
 }
 
 TEST(Enumeration, TheBestSubsetsSurviveASmallTable) {
@@ -192,13 +189,13 @@ TEST(Enumeration, TheBestSubsetsSurviveASmallTable) {
   Search everything;
   buildTwoGroups(*everything.data, 5, search.data->list);
   everything.run();
-  const BestOverallTable& small = search.result->overall;
-  const BestOverallTable& all = everything.result->overall;
-  ASSERT_EQ(small.count, 3);
-  ASSERT_EQ(all.count, 31);
-  for (int r = 0; r < 3; ++r) EXPECT_EQ(small.rows[r].total(), all.rows[r].total());
+  const Table& small = search.result->overall;
+  const Table& all = everything.result->overall;
+  ASSERT_EQ(small.size(), 3u);
+  ASSERT_EQ(all.size(), 31u);
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(small[r].total, all[r].total);
   EXPECT_EQ(search.percentages().back(), 99);
-  for (int s = 1; s <= 5; ++s) EXPECT_EQ(search.result->bySize.sizeCount[s - 1], s == 5 ? 1 : 2);
+  for (int s = 1; s <= 5; ++s) EXPECT_EQ(search.result->sizeCount[s - 1], s == 5 ? 1 : 2);
 }
 
 TEST(Enumeration, SubsetsWithoutHitCountsAreCountedApart) {
@@ -212,10 +209,10 @@ TEST(Enumeration, SubsetsWithoutHitCountsAreCountedApart) {
   }
   buildTwoGroups(*search.data, 3, list);
   search.run();
-  EXPECT_EQ(search.result->leftOut.count, 4);
+  EXPECT_EQ(search.result->leftOut.count, 4u);
   EXPECT_EQ(indices(search.result->leftOut.first), (std::vector<int>{2}));
-  EXPECT_EQ(search.result->overall.count, 3);
-  EXPECT_EQ(search.result->bySize.count, 3);
+  EXPECT_EQ(search.result->overall.size(), 3u);
+  EXPECT_EQ(search.result->bySize.size(), 3u);
   EXPECT_EQ(search.percentages().size(), 7u);
 }
 

@@ -1,4 +1,4 @@
-#include "hitrankr/hitrate.h"
+#include "hitrankr/engine/hitrate.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,8 @@
 namespace hitrankr {
 namespace {
 
+using engine::Evaluation;
+using engine::ScoreTrace;
 using testing::buildTwoGroups;
 using testing::randomSubjects;
 using testing::Subject;
@@ -21,12 +23,6 @@ std::vector<int> variablesOf(int subset, int p) {
   for (int i = 1; i <= p; ++i)
     if (subset & (1 << (i - 1))) v.push_back(i);
   return v;
-}
-
-std::vector<char> flagsOf(int subset, int p) {
-  std::vector<char> flags(p);
-  for (int i = 0; i < p; ++i) flags[i] = (subset >> i) & 1;
-  return flags;
 }
 
 // The evaluation one subject at a time, straight from its description:
@@ -41,29 +37,29 @@ struct Reference {
 Reference evaluateOneByOne(const TwoGroups& data, const std::vector<int>& variables) {
   const GroupStatistics& s = data.statistics;
   const int k = static_cast<int>(variables.size());
-  Matrix15 sub = {}, inverse = {}, work = {};
-  Vector15 sv = {}, d = {}, mp = {};
+  constexpr int ld = 15;
+  double sub[ld * ld] = {}, inverse[ld * ld] = {}, work[ld * ld] = {};
+  double sv[ld] = {}, d[ld] = {}, mp[ld] = {};
   for (int c = 1; c <= k; ++c) {
     d[c - 1] = s.meanDifference[variables[c - 1] - 1];
     mp[c - 1] = s.midpoint[variables[c - 1] - 1];
-    for (int l = 1; l <= k; ++l) at(sub, c, l) = at(s.pooledCovariance, variables[c - 1], variables[l - 1]);
+    for (int l = 1; l <= k; ++l) engine::at(sub, c, l, ld) = s.covariance(variables[c - 1], variables[l - 1]);
   }
   Reference result;
-  if (invertSymmetric(sub, inverse, sv, work, static_cast<std::int16_t>(k), variableSlots) != InversionStatus::ok) {
+  if (engine::invertSymmetric(sub, inverse, sv, work, k, ld) != engine::InversionStatus::ok) {
     result.outcome = Evaluation::leftOut;
     return result;
   }
-  const int p = data.settings.predictorCount;
   for (int n = 1; n <= s.subjectCount; ++n) {
-    const int g = static_cast<int>(data.subjects.at(n, p + 1));
-    Vector15 x = {}, m = {};
+    const int g = data.subjects.group[static_cast<std::size_t>(n - 1)];
+    double x[ld] = {}, m[ld] = {};
     for (int c = 0; c < k; ++c) {
-      x[c] = data.subjects.at(n, variables[c]);
+      x[c] = data.subjects.value(n, variables[c]);
       m[c] = s.mean(g, variables[c]);
     }
     ScoreTrace trace;
-    const float score = leaveOneOutScore(x, m, s.groupSizes[g - 1], s.subjectCount, g, inverse, d, mp,
-                                         static_cast<std::int16_t>(k), &trace);
+    const float score =
+        engine::leaveOneOutScore(x, m, s.groupSizes[g - 1], s.subjectCount, g, inverse, ld, d, mp, k, &trace);
     result.scores.push_back(score);
     result.traces.push_back(trace);
     if (std::isnan(score)) result.outcome = Evaluation::leftOut;
@@ -73,21 +69,36 @@ Reference evaluateOneByOne(const TwoGroups& data, const std::vector<int>& variab
   return result;
 }
 
+// The evaluation of the search: the prepared subjects and one work space.
+struct Evaluator {
+  engine::HitRateData data;
+  engine::HitRateWorkspace workspace;
+  void prepare(const TwoGroups& groups) {
+    engine::prepareHitRate(data, groups.statistics, groups.subjects, groups.settings.logPriorRatio);
+  }
+};
+
+std::unique_ptr<Evaluator> evaluatorFor(const TwoGroups& groups) {
+  auto evaluator = std::make_unique<Evaluator>();
+  evaluator->prepare(groups);
+  return evaluator;
+}
+
 struct Evaluated {
   Evaluation outcome;
-  SubsetRecord record;
+  std::vector<int> variables;
+  int hits[2] = {};
   std::vector<float> scores;
   std::vector<ScoreTrace> traces;
 };
 
-Evaluated evaluateFast(HitRateContext& context, int subset, int p, int n) {
+Evaluated evaluateFast(Evaluator& evaluator, int subset, int p, int n) {
   Evaluated e;
   e.scores.assign(n, 0.0f);
   e.traces.assign(n, ScoreTrace{});
-  std::vector<char> flags = flagsOf(subset, p);
-  bool membership[maximumPredictors] = {};
-  for (int i = 0; i < p; ++i) membership[i] = flags[i];
-  e.outcome = evaluateSubset(context, membership, e.record, e.scores.data(), e.traces.data());
+  e.variables = variablesOf(subset, p);
+  e.outcome = engine::evaluateSubset(evaluator.data, evaluator.workspace, e.variables.data(),
+                                     static_cast<int>(e.variables.size()), e.hits, e.scores.data(), e.traces.data());
   return e;
 }
 
@@ -167,8 +178,7 @@ TEST(LeaveOneOut, EveryScoreMatchesARefitWithoutTheSubjectWhateverTheUnits) {
     SCOPED_TRACE(c.name);
     auto data = std::make_unique<TwoGroups>();
     buildTwoGroups(*data, p, rescaled(randomSubjects(p, 9, 7, 17), c.scale, c.offset));
-    auto context = std::make_unique<HitRateContext>();
-    prepareHitRate(*context, data->settings, data->statistics, data->subjects);
+    auto context = evaluatorFor(*data);
     const int n = data->statistics.subjectCount;
     for (int subset = 1; subset < (1 << p); ++subset) {
       const std::vector<int> variables = variablesOf(subset, p);
@@ -209,8 +219,7 @@ TEST(LeaveOneOut, NearlyCollinearVariablesAreCountedAsTheRefitCountsThem) {
     }
     auto data = std::make_unique<TwoGroups>();
     buildTwoGroups(*data, p, list);
-    auto context = std::make_unique<HitRateContext>();
-    prepareHitRate(*context, data->settings, data->statistics, data->subjects);
+    auto context = evaluatorFor(*data);
     for (int subset = 1; subset < (1 << p); ++subset) {
       const std::vector<int> variables = variablesOf(subset, p);
       const Evaluated fast = evaluateFast(*context, subset, p, 20);
@@ -220,8 +229,8 @@ TEST(LeaveOneOut, NearlyCollinearVariablesAreCountedAsTheRefitCountsThem) {
         const long double score = refitScore(*data, variables, left);
         if (list[left].group == 1 ? score > 0 : score <= 0) ++hits[list[left].group - 1];
       }
-      EXPECT_EQ(fast.record(17), hits[0]) << "subset " << subset;
-      EXPECT_EQ(fast.record(18), hits[1]) << "subset " << subset;
+      EXPECT_EQ(fast.hits[0], hits[0]) << "subset " << subset;
+      EXPECT_EQ(fast.hits[1], hits[1]) << "subset " << subset;
     }
   }
 }
@@ -242,21 +251,19 @@ TEST(LeaveOneOut, SideBySideEvaluationIsBitIdenticalToOneByOne) {
     SCOPED_TRACE(::testing::Message() << "p " << c.p << ", N1 " << c.n1 << ", N2 " << c.n2);
     auto data = std::make_unique<TwoGroups>();
     buildTwoGroups(*data, c.p, randomSubjects(c.p, c.n1, c.n2, 1000 + c.p), c.cut);
-    auto context = std::make_unique<HitRateContext>();
-    prepareHitRate(*context, data->settings, data->statistics, data->subjects);
+    auto context = evaluatorFor(*data);
     const int n = data->statistics.subjectCount;
     int compared = 0;
     for (int subset = 1; subset < (1 << c.p); subset += c.stride) {
       const Reference reference = evaluateOneByOne(*data, variablesOf(subset, c.p));
       // Both vector widths, whichever this processor picks by itself.
-      context->vectorLanes = subset % 2 == 0 ? 2 : 0;
+      context->data.vectorLanes = subset % 2 == 0 ? 2 : 0;
       const Evaluated fast = evaluateFast(*context, subset, c.p, n);
       ASSERT_EQ(fast.outcome, reference.outcome) << "subset " << subset;
       if (reference.outcome == Evaluation::leftOut) continue;
       ++compared;
-      EXPECT_EQ(fast.record(17), reference.hits[0]) << "subset " << subset;
-      EXPECT_EQ(fast.record(18), reference.hits[1]) << "subset " << subset;
-      EXPECT_EQ(fast.record(19), reference.hits[0] + reference.hits[1]);
+      EXPECT_EQ(fast.hits[0], reference.hits[0]) << "subset " << subset;
+      EXPECT_EQ(fast.hits[1], reference.hits[1]) << "subset " << subset;
       // Every bit of the scores and of the double sums behind them (a
       // difference there would only now and then reach a rounded score).
       for (int m = 0; m < n; ++m) {
@@ -269,23 +276,6 @@ TEST(LeaveOneOut, SideBySideEvaluationIsBitIdenticalToOneByOne) {
   }
 }
 
-TEST(LeaveOneOut, RecordListsTheSubsetInIncreasingOrder) {
-  const int p = 6;
-  auto data = std::make_unique<TwoGroups>();
-  buildTwoGroups(*data, p, randomSubjects(p, 12, 10, 5));
-  auto context = std::make_unique<HitRateContext>();
-  prepareHitRate(*context, data->settings, data->statistics, data->subjects);
-  const Evaluated e = evaluateFast(*context, 0b101010, p, data->statistics.subjectCount);
-  ASSERT_EQ(e.outcome, Evaluation::counted);
-  EXPECT_EQ(e.record(16), 3);
-  EXPECT_EQ(e.record(1), 2);
-  EXPECT_EQ(e.record(2), 4);
-  EXPECT_EQ(e.record(3), 6);
-  EXPECT_LE(e.record(17), 12);
-  EXPECT_LE(e.record(18), 10);
-  EXPECT_EQ(e.record(19), e.record(17) + e.record(18));
-}
-
 // Group one {1, 3, 8} (mean 4), group two {3, 5, -2} (mean 2).  Without 8,
 // group one's mean is 2, and without -2 group two's is 4: for both subjects
 // the mean difference without them is exactly 0, and so is their score.
@@ -294,8 +284,7 @@ std::vector<Subject> zeroScoreSubjects() { return {{{1}, 1}, {{3}, 1}, {{8}, 1},
 TEST(ClassificationRule, AScoreEqualToTheCutCountsForGroupTwo) {
   auto data = std::make_unique<TwoGroups>();
   buildTwoGroups(*data, 1, zeroScoreSubjects());
-  auto context = std::make_unique<HitRateContext>();
-  prepareHitRate(*context, data->settings, data->statistics, data->subjects);
+  auto context = evaluatorFor(*data);
   const Evaluated e = evaluateFast(*context, 1, 1, 6);
   ASSERT_EQ(e.outcome, Evaluation::counted);
   EXPECT_EQ(e.scores[2], 0.0f);
@@ -307,9 +296,8 @@ TEST(ClassificationRule, AScoreEqualToTheCutCountsForGroupTwo) {
   // Subjects 1 and 2 score below 0 though in group one (misses), 8 scores 0
   // (a miss for group one); 3 and 5 of group two score above 0 (misses), -2
   // scores 0 (a hit for group two).
-  EXPECT_EQ(e.record(17), 0);
-  EXPECT_EQ(e.record(18), 1);
-  EXPECT_EQ(e.record(19), 1);
+  EXPECT_EQ(e.hits[0], 0);
+  EXPECT_EQ(e.hits[1], 1);
 }
 
 TEST(ClassificationRule, UnequalPriorsMoveTheCutToTheLogOfTheirRatio) {
@@ -320,11 +308,8 @@ TEST(ClassificationRule, UnequalPriorsMoveTheCutToTheLogOfTheirRatio) {
   const std::vector<Subject> list = randomSubjects(p, 40, 40, 99);
   buildTwoGroups(*equal, p, list, 0.0);
   buildTwoGroups(*unequal, p, list, cut);
-  auto context = std::make_unique<HitRateContext>();
-  prepareHitRate(*context, equal->settings, equal->statistics, equal->subjects);
-  const Evaluated atZero = evaluateFast(*context, 0b111, p, 80);
-  prepareHitRate(*context, unequal->settings, unequal->statistics, unequal->subjects);
-  const Evaluated atLn4 = evaluateFast(*context, 0b111, p, 80);
+  const Evaluated atZero = evaluateFast(*evaluatorFor(*equal), 0b111, p, 80);
+  const Evaluated atLn4 = evaluateFast(*evaluatorFor(*unequal), 0b111, p, 80);
   ASSERT_EQ(atZero.outcome, Evaluation::counted);
   ASSERT_EQ(atLn4.outcome, Evaluation::counted);
   // Group one loses the subjects scoring in (0, ln 4]; group two gains them.
@@ -334,8 +319,8 @@ TEST(ClassificationRule, UnequalPriorsMoveTheCutToTheLogOfTheirRatio) {
     if (atZero.scores[m] > 0.0f && atZero.scores[m] <= cut) ++between[list[m].group - 1];
   }
   ASSERT_GT(between[0] + between[1], 0);
-  EXPECT_EQ(atLn4.record(17), atZero.record(17) - between[0]);
-  EXPECT_EQ(atLn4.record(18), atZero.record(18) + between[1]);
+  EXPECT_EQ(atLn4.hits[0], atZero.hits[0] - between[0]);
+  EXPECT_EQ(atLn4.hits[1], atZero.hits[1] + between[1]);
 }
 
 TEST(LeftOutSubsets, AVariableWithoutWithinGroupVariationCannotBeInverted) {
@@ -350,13 +335,11 @@ TEST(LeftOutSubsets, AVariableWithoutWithinGroupVariationCannotBeInverted) {
   }
   auto data = std::make_unique<TwoGroups>();
   buildTwoGroups(*data, 3, list);
-  for (int j = 1; j <= 3; ++j) ASSERT_EQ(at(data->statistics.pooledCovariance, 2, j), 0.0);
-  auto context = std::make_unique<HitRateContext>();
-  prepareHitRate(*context, data->settings, data->statistics, data->subjects);
+  for (int j = 1; j <= 3; ++j) ASSERT_EQ(data->statistics.covariance(2, j), 0.0);
+  auto context = evaluatorFor(*data);
   for (int subset = 1; subset < 8; ++subset) {
     const Evaluated e = evaluateFast(*context, subset, 3, 16);
     EXPECT_EQ(e.outcome, (subset & 2) ? Evaluation::leftOut : Evaluation::counted) << subset;
-    EXPECT_EQ(e.record(16), static_cast<int>(variablesOf(subset, 3).size()));
   }
 }
 
@@ -366,8 +349,7 @@ TEST(LeftOutSubsets, ASubjectWhoseRemovalLeavesTheCovarianceSingular) {
   const std::vector<Subject> list = {{{0, 1.5}, 1}, {{2, 0.5}, 1}, {{5, 2.0}, 2}, {{5, 1.0}, 2}, {{5, 3.5}, 2}};
   auto data = std::make_unique<TwoGroups>();
   buildTwoGroups(*data, 2, list);
-  auto context = std::make_unique<HitRateContext>();
-  prepareHitRate(*context, data->settings, data->statistics, data->subjects);
+  auto context = evaluatorFor(*data);
   const Evaluated one = evaluateFast(*context, 0b01, 2, 5);
   EXPECT_EQ(one.outcome, Evaluation::leftOut);
   EXPECT_TRUE(std::isnan(evaluateOneByOne(*data, {1}).scores[0]));

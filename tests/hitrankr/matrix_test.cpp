@@ -1,4 +1,4 @@
-#include "hitrankr/matrix.h"
+#include "hitrankr/engine/matrix.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,15 @@
 #include <limits>
 #include <random>
 
-namespace hitrankr {
+namespace hitrankr::engine {
 namespace {
 
-constexpr std::int16_t ld = variableSlots;
+// The classic program's arrays: fifteen by fifteen, leading dimension 15.
+constexpr int ld = 15;
+using Matrix15 = double[ld * ld];
+using Vector15 = double[ld];
+inline double& at(Matrix15& a, int i, int j) { return engine::at(a, i, j, ld); }
+inline double at(const Matrix15& a, int i, int j) { return engine::at(a, i, j, ld); }
 
 struct Square {
   Matrix15 m = {};
@@ -320,4 +325,4 @@ TEST(Inversion, InputThatCannotConvergeEndsAtTheSweepCap) {
 }
 
 }  // namespace
-}  // namespace hitrankr
+}  // namespace hitrankr::engine

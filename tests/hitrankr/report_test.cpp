@@ -16,17 +16,18 @@ using testing::InProcess;
 SubsetRecord subset(std::initializer_list<int> variables, int hits1, int hits2) {
   SubsetRecord r;
   int k = 0;
-  for (int v : variables) r.column[k++] = static_cast<std::int16_t>(v);
-  r(16) = static_cast<std::int16_t>(k);
-  r(17) = static_cast<std::int16_t>(hits1);
-  r(18) = static_cast<std::int16_t>(hits2);
-  r(19) = static_cast<std::int16_t>(hits1 + hits2);
+  for (int v : variables) r.variable[k++] = static_cast<std::uint16_t>(v);
+  r.size = k;
+  r.hits[0] = hits1;
+  r.hits[1] = hits2;
+  r.total = hits1 + hits2;
   return r;
 }
 
-void addBySize(BestBySizeTable& t, const SubsetRecord& r) {
-  t.rows[t.count++] = r;
-  ++t.sizeCount[r.size() - 1];
+void addBySize(SearchResult& t, const SubsetRecord& r) {
+  t.bySize.push_back(r);
+  if (static_cast<int>(t.sizeCount.size()) < r.size) t.sizeCount.resize(static_cast<std::size_t>(r.size), 0);
+  ++t.sizeCount[static_cast<std::size_t>(r.size - 1)];
 }
 
 // Writes the tables with unit 7 open; closes it afterwards.
@@ -55,12 +56,11 @@ TEST(BestTables, BothTablesWithSeparators) {
   settings.bestPerSize = 5;
   static SearchResult result;
   result = SearchResult{};
-  for (const auto& r : {subset({1, 3}, 7, 2), subset({2}, 6, 2), subset({1, 2, 3}, 5, 2)})
-    result.overall.rows[result.overall.count++] = r;
+  for (const auto& r : {subset({1, 3}, 7, 2), subset({2}, 6, 2), subset({1, 2, 3}, 5, 2)}) result.overall.push_back(r);
   // Insertion order, that of binary counting.
   for (const auto& r : {subset({1}, 3, 2), subset({2}, 6, 2), subset({1, 2}, 4, 2), subset({3}, 2, 2),
                         subset({1, 3}, 7, 2), subset({2, 3}, 1, 2), subset({1, 2, 3}, 5, 2)})
-    addBySize(result.bySize, r);
+    addBySize(result, r);
 
   const std::string lis = listingOf(run, settings, result);
   EXPECT_EQ(lis, std::string("\r\n"
@@ -98,7 +98,7 @@ TEST(BestTables, ForcedVariableLowersTheCountToTheLargestSize) {
   static SearchResult result;
   result = SearchResult{};
   for (const auto& r : {subset({1}, 4, 4), subset({1, 2}, 5, 4), subset({1, 3}, 5, 5), subset({1, 2, 3}, 6, 6)})
-    addBySize(result.bySize, r);
+    addBySize(result, r);
   const std::string lis = listingOf(run, settings, result);
   const std::string perSize = lis.substr(lis.find(" The (up to)"));
   EXPECT_EQ(perSize, std::string(" The (up to)  2 best subsets of each size\r\n") + headings +
@@ -132,8 +132,8 @@ TEST(BestTables, WideCountAndFullRow) {
   result = SearchResult{};
   // A hand-made table with 100 rows of one size: the title's I3 runs into
   // "(up to)".
-  for (int k = 0; k < 100; ++k) addBySize(result.bySize, subset({1}, 1, 1));
-  result.overall.rows[result.overall.count++] = subset({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 300, 250);
+  for (int k = 0; k < 100; ++k) addBySize(result, subset({1}, 1, 1));
+  result.overall.push_back(subset({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 300, 250));
   const std::string lis = listingOf(run, settings, result);
   EXPECT_NE(lis.find("\r\n The (up to)100 best subsets of each size\r\n"), std::string::npos);
   EXPECT_NE(lis.find("\r\n      300  250    550  1  2  3  4  5  6  7  8  9 10 11 12 13 14\r\n"), std::string::npos);
@@ -144,9 +144,9 @@ TEST(LeftOutNotice, CountReasonAndFirstSubset) {
   InProcess run("");
   ASSERT_FALSE(run.run([] {
     fmtio::openUnit(7, "HITRANKR.LIS");
-    LeftOutSubsets none;
+    engine::LeftOutSubsets none;
     writeLeftOutNotice(none);
-    LeftOutSubsets some;
+    engine::LeftOutSubsets some;
     some.count = 3;
     some.first = subset({2, 5}, 0, 0);
     writeLeftOutNotice(some);

@@ -75,7 +75,7 @@ struct Reading {
     });
   }
   InProcess run;
-  SubjectTable subjects;
+  Subjects subjects;
   GroupStatistics statistics;
 };
 
@@ -100,8 +100,11 @@ TEST(ReadSubjects, ScreensMissingCodesAndForeignGroups) {
   EXPECT_EQ(st.groupSizes[0], 3);
   EXPECT_EQ(st.groupSizes[1], 4);
   const double kept[7][3] = {{1, 2, 1}, {3, 6, 1}, {2, 1, 2}, {4, 1, 2}, {1, 1, 1}, {0, 0, 2}, {2, 2, 2}};
-  for (int n = 1; n <= 7; ++n)
-    for (int i = 1; i <= 3; ++i) EXPECT_EQ(r.subjects.at(n, i), kept[n - 1][i - 1]) << n << "," << i;
+  ASSERT_EQ(r.subjects.count(), 7);
+  for (int n = 1; n <= 7; ++n) {
+    for (int i = 1; i <= 2; ++i) EXPECT_EQ(r.subjects.value(n, i), kept[n - 1][i - 1]) << n << "," << i;
+    EXPECT_EQ(r.subjects.group[n - 1], kept[n - 1][2]) << n;
+  }
   // Still the sums, of the deviations from the first kept subject (1, 2).
   EXPECT_EQ(st.origin[0], 1.0);
   EXPECT_EQ(st.origin[1], 2.0);
@@ -109,9 +112,9 @@ TEST(ReadSubjects, ScreensMissingCodesAndForeignGroups) {
   EXPECT_EQ(st.mean(1, 2), 3.0);
   EXPECT_EQ(st.mean(2, 1), 4.0);
   EXPECT_EQ(st.mean(2, 2), -4.0);
-  EXPECT_EQ(at(st.pooledCovariance, 1, 1), 16.0);
-  EXPECT_EQ(at(st.pooledCovariance, 1, 2), 6.0);
-  EXPECT_EQ(at(st.pooledCovariance, 2, 2), 23.0);
+  EXPECT_EQ(st.covariance(1, 1), 16.0);
+  EXPECT_EQ(st.covariance(1, 2), 6.0);
+  EXPECT_EQ(st.covariance(2, 2), 23.0);
   EXPECT_EQ(r.run.file("HITRANKR.LIS"), "\r\n SUBJECTS READ =     10\r\n");
 }
 
@@ -196,15 +199,15 @@ TEST(GroupStatisticsTest, HandCheckedTwoByTwo) {
   Reading r("1 2 1\n2 1 2\n3 6 1\n4 1 2\n");
   ASSERT_FALSE(r.read(settingsFor(2, 1, 2, -9.0, "(3F2.0)")));
   GroupStatistics& st = r.statistics;
-  computeGroupStatistics(2, st);
+  engine::computeGroupStatistics(st);
   EXPECT_EQ(st.mean(1, 1), 2.0);
   EXPECT_EQ(st.mean(1, 2), 4.0);
   EXPECT_EQ(st.mean(2, 1), 3.0);
   EXPECT_EQ(st.mean(2, 2), 1.0);
-  EXPECT_EQ(at(st.pooledCovariance, 1, 1), 2.0);
-  EXPECT_EQ(at(st.pooledCovariance, 1, 2), 2.0);
-  EXPECT_EQ(at(st.pooledCovariance, 2, 1), 2.0);
-  EXPECT_EQ(at(st.pooledCovariance, 2, 2), 4.0);
+  EXPECT_EQ(st.covariance(1, 1), 2.0);
+  EXPECT_EQ(st.covariance(1, 2), 2.0);
+  EXPECT_EQ(st.covariance(2, 1), 2.0);
+  EXPECT_EQ(st.covariance(2, 2), 4.0);
   EXPECT_EQ(st.meanDifference[0], -1.0);
   EXPECT_EQ(st.meanDifference[1], 3.0);
   EXPECT_EQ(st.midpoint[0], 2.5);
@@ -225,11 +228,11 @@ TEST(GroupStatisticsTest, AgreesWithTwoPassComputation) {
   Reading r(data);
   ASSERT_FALSE(r.read(settingsFor(p, 1, 2, -999.0, "(7F20.0)")));
   GroupStatistics& st = r.statistics;
-  computeGroupStatistics(p, st);
+  engine::computeGroupStatistics(st);
   const int count = st.subjectCount;
   double mean[2][p] = {};
   for (int n = 1; n <= count; ++n)
-    for (int i = 1; i <= p; ++i) mean[int(r.subjects.at(n, p + 1)) - 1][i - 1] += r.subjects.at(n, i);
+    for (int i = 1; i <= p; ++i) mean[r.subjects.group[n - 1] - 1][i - 1] += r.subjects.value(n, i);
   for (int g = 0; g < 2; ++g)
     for (int i = 0; i < p; ++i) mean[g][i] /= st.groupSizes[g];
   for (int i = 1; i <= p; ++i) {
@@ -239,11 +242,11 @@ TEST(GroupStatisticsTest, AgreesWithTwoPassComputation) {
     for (int j = 1; j <= p; ++j) {
       double sum = 0;
       for (int n = 1; n <= count; ++n) {
-        const int g = int(r.subjects.at(n, p + 1)) - 1;
-        sum += (r.subjects.at(n, i) - mean[g][i - 1]) * (r.subjects.at(n, j) - mean[g][j - 1]);
+        const int g = r.subjects.group[n - 1] - 1;
+        sum += (r.subjects.value(n, i) - mean[g][i - 1]) * (r.subjects.value(n, j) - mean[g][j - 1]);
       }
-      EXPECT_NEAR(at(st.pooledCovariance, i, j), sum / (count - 2), 1e-9) << i << "," << j;
-      EXPECT_EQ(at(st.pooledCovariance, i, j), at(st.pooledCovariance, j, i));
+      EXPECT_NEAR(st.covariance(i, j), sum / (count - 2), 1e-9) << i << "," << j;
+      EXPECT_EQ(st.covariance(i, j), st.covariance(j, i));
     }
   }
 }
@@ -267,10 +270,10 @@ TEST(StatisticsPrinting, MatrixInBlocksOfSeven) {
   InProcess run("");
   ASSERT_FALSE(run.run([] {
     fmtio::openUnit(7, "HITRANKR.LIS");
-    Matrix15 m = {};
+    double m[15 * 15] = {};
     for (int r = 1; r <= 2; ++r)
-      for (int c = 1; c <= 8; ++c) at(m, r, c) = r + c / 10.0;
-    writeMatrixBlocks(m, 2, 8);
+      for (int c = 1; c <= 8; ++c) m[(r - 1) + 15 * (c - 1)] = r + c / 10.0;
+    writeMatrixBlocks(m, 15, 2, 8);
     fmtio::closeUnit(7);
   }));
   EXPECT_EQ(run.file("HITRANKR.LIS"),

@@ -19,7 +19,7 @@ struct Subject {
 
 struct TwoGroups {
   RunSettings settings;
-  SubjectTable subjects;
+  Subjects subjects;
   GroupStatistics statistics;
   std::vector<Subject> list;
 };
@@ -30,17 +30,16 @@ inline void buildTwoGroups(TwoGroups& data, int p, const std::vector<Subject>& l
   data.settings.logPriorRatio = cut;
   data.settings.bestTotal = bestCapacity;
   data.settings.bestPerSize = static_cast<std::int16_t>(bestCapacity / p);
-  data.subjects = SubjectTable{};
+  data.subjects = Subjects(p);
   data.list = list;
   GroupStatistics& s = data.statistics;
-  s = GroupStatistics{};
+  s = GroupStatistics(p);
   for (const Subject& subject : list) {
     ++s.subjectsRead;
-    addToSums(s, p, subject.values.data(), subject.group);
-    for (int i = 1; i <= p; ++i) data.subjects.at(s.subjectCount, i) = subject.values[i - 1];
-    data.subjects.at(s.subjectCount, p + 1) = subject.group;
+    engine::addToSums(s, subject.values.data(), subject.group);
+    data.subjects.add(subject.values.data(), subject.group);
   }
-  computeGroupStatistics(p, s);
+  engine::computeGroupStatistics(s);
 }
 
 // n1 + n2 subjects with correlated, overlapping groups, in shuffled order.

@@ -1,20 +1,19 @@
-// Fixed-size symmetric matrix kernels: products, a single-precision dot
-// product, and inversion through one-sided Jacobi orthogonalisation.  Pure
-// routines on caller-owned arrays: order n and leading dimension ld passed
-// explicitly, elements numbered from 1 and stored column-major.
+// Symmetric matrix kernels: products, a single-precision dot product, and
+// inversion through one-sided Jacobi orthogonalisation.  Pure routines on
+// caller-owned arrays: order n and leading dimension ld passed explicitly,
+// elements numbered from 1 and stored column-major, (i, j) at
+// (i-1) + ld (j-1).  The order is at most maximumOrder.
 #pragma once
 
 #include <cstdint>
 
-#include "hitrankr/settings.h"
+namespace hitrankr::engine {
 
-namespace hitrankr {
+// The largest subset the hit-rate evaluation inverts a covariance matrix of.
+inline constexpr int maximumOrder = 32;
 
-using Matrix15 = double[variableSlots * variableSlots];  // (i, j) at (i-1) + ld*(j-1), ld = 15
-using Vector15 = double[variableSlots];
-
-inline double& at(Matrix15& a, int i, int j, int ld = variableSlots) { return a[(i - 1) + ld * (j - 1)]; }
-inline double at(const Matrix15& a, int i, int j, int ld = variableSlots) { return a[(i - 1) + ld * (j - 1)]; }
+inline double& at(double* a, int i, int j, int ld) { return a[(i - 1) + ld * (j - 1)]; }
+inline double at(const double* a, int i, int j, int ld) { return a[(i - 1) + ld * (j - 1)]; }
 
 // How an orthogonalisation or an inversion ended.  Only `ok` leaves defined
 // results; the other two leave the outputs unspecified.
@@ -41,14 +40,14 @@ inline constexpr int maximumSweeps = 100;
 
 // y(i) = sum over j of a(j, i) x(j): column i of a with x.  Each sum starts at
 // 0 and runs in increasing j.
-void multiplyTransposed(const Vector15& x, const Matrix15& a, Vector15& y, std::int16_t n, std::int16_t ld);
+void multiplyTransposed(const double* x, const double* a, double* y, int n, int ld);
 
 // y(i) = sum over j of a(i, j) x(j): row i of a with x, in increasing j.
-void multiply(const Matrix15& a, const Vector15& x, Vector15& y, std::int16_t n, std::int16_t ld);
+void multiply(const double* a, const double* x, double* y, int n, int ld);
 
 // The sum over i of y(i) x(i), accumulated in double in increasing i, then
 // rounded to single precision.  ld is accepted for the common calling style.
-float dotProduct(const Vector15& y, const Vector15& x, std::int16_t n, std::int16_t ld);
+float dotProduct(const double* y, const double* x, int n, int ld);
 
 // One-sided Jacobi: rotates the columns of a in pairs until every pair is
 // orthogonal relative to its two lengths (orthogonality) and the columns
@@ -58,8 +57,7 @@ float dotProduct(const Vector15& y, const Vector15& x, std::int16_t n, std::int1
 // column length at or below relativeZero times the longest (zero to working
 // precision) is reported instead of divided by.  `pairsVisited`, when given,
 // receives the number of column pairs examined.
-InversionStatus orthogonaliseColumns(Matrix15& a, Vector15& sv, std::int16_t n, std::int16_t ld,
-                                     std::int32_t* pairsVisited = nullptr);
+InversionStatus orthogonaliseColumns(double* a, double* sv, int n, int ld, std::int32_t* pairsVisited = nullptr);
 
 // ainv = the inverse of the symmetric positive definite a.  For n >= 2 the
 // matrix is first scaled to a diagonal near 1 by powers of two, D a D, and
@@ -67,7 +65,6 @@ InversionStatus orthogonaliseColumns(Matrix15& a, Vector15& sv, std::int16_t n, 
 // of D a D: a is left holding U, sv the eigenvalues of D a D and work
 // U diag(1/sv).  The scaling is exact, so the inverse does not depend on the
 // units of the variables.  For n = 1, ainv = 1/a(1,1) and a(1,1) becomes 1.
-InversionStatus invertSymmetric(Matrix15& a, Matrix15& ainv, Vector15& sv, Matrix15& work, std::int16_t n,
-                                std::int16_t ld);
+InversionStatus invertSymmetric(double* a, double* ainv, double* sv, double* work, int n, int ld);
 
-}  // namespace hitrankr
+}  // namespace hitrankr::engine

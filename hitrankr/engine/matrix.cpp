@@ -1,16 +1,16 @@
-#include "hitrankr/matrix.h"
+#include "hitrankr/engine/matrix.h"
 
 #include <cmath>
 #include <utility>
 
-namespace hitrankr {
+namespace hitrankr::engine {
 
 namespace {
 
-inline double& element(Matrix15& a, int i, int j, int ld) { return a[(i - 1) + ld * (j - 1)]; }
-inline double element(const Matrix15& a, int i, int j, int ld) { return a[(i - 1) + ld * (j - 1)]; }
+inline double& element(double* a, int i, int j, int ld) { return a[(i - 1) + ld * (j - 1)]; }
+inline double element(const double* a, int i, int j, int ld) { return a[(i - 1) + ld * (j - 1)]; }
 
-double columnLength(const Matrix15& a, int j, int n, int ld) {
+double columnLength(const double* a, int j, int n, int ld) {
   double sum = 0.0;
   for (int i = 1; i <= n; ++i) sum = sum + element(a, i, j, ld) * element(a, i, j, ld);
   return std::sqrt(sum);
@@ -18,7 +18,7 @@ double columnLength(const Matrix15& a, int j, int n, int ld) {
 
 }  // namespace
 
-void multiplyTransposed(const Vector15& x, const Matrix15& a, Vector15& y, std::int16_t n, std::int16_t ld) {
+void multiplyTransposed(const double* x, const double* a, double* y, int n, int ld) {
   for (int i = 1; i <= n; ++i) {
     double sum = 0.0;
     for (int j = 1; j <= n; ++j) sum = sum + element(a, j, i, ld) * x[j - 1];
@@ -26,7 +26,7 @@ void multiplyTransposed(const Vector15& x, const Matrix15& a, Vector15& y, std::
   }
 }
 
-void multiply(const Matrix15& a, const Vector15& x, Vector15& y, std::int16_t n, std::int16_t ld) {
+void multiply(const double* a, const double* x, double* y, int n, int ld) {
   for (int i = 1; i <= n; ++i) {
     double sum = 0.0;
     for (int j = 1; j <= n; ++j) sum = sum + element(a, i, j, ld) * x[j - 1];
@@ -34,19 +34,18 @@ void multiply(const Matrix15& a, const Vector15& x, Vector15& y, std::int16_t n,
   }
 }
 
-float dotProduct(const Vector15& y, const Vector15& x, std::int16_t n, std::int16_t /*ld*/) {
+float dotProduct(const double* y, const double* x, int n, int /*ld*/) {
   double sum = 0.0;
   for (int i = 1; i <= n; ++i) sum = sum + y[i - 1] * x[i - 1];
   return static_cast<float>(sum);
 }
 
-InversionStatus orthogonaliseColumns(Matrix15& a, Vector15& sv, std::int16_t n, std::int16_t ld,
-                                     std::int32_t* pairsVisited) {
+InversionStatus orthogonaliseColumns(double* a, double* sv, int n, int ld, std::int32_t* pairsVisited) {
   // The length of every column, kept current through the rotations: a pair
   // is judged orthogonal relative to its own two lengths, so that short
   // columns (the small eigenvalues of a matrix near singular) are
   // orthogonalised as accurately as long ones.
-  double length[variableSlots];
+  double length[maximumOrder];
   double s = 0.0;
   for (int j = 1; j <= n; ++j) {
     length[j - 1] = columnLength(a, j, n, ld);
@@ -146,18 +145,16 @@ double equilibrationFactor(double v) {
 
 // a(i, j) times f(i) f(j), powers of two: exact, and for a symmetric
 // positive definite matrix never outside the range of a double.
-void scaleSymmetric(Matrix15& a, std::int16_t n, std::int16_t ld, const double* f) {
+void scaleSymmetric(double* a, int n, int ld, const double* f) {
   for (int j = 1; j <= n; ++j)
     for (int i = 1; i <= n; ++i) element(a, i, j, ld) = element(a, i, j, ld) * f[i - 1] * f[j - 1];
 }
 
-InversionStatus invertEquilibrated(Matrix15& a, Matrix15& ainv, Vector15& sv, Matrix15& work, std::int16_t n,
-                                   std::int16_t ld);
+InversionStatus invertEquilibrated(double* a, double* ainv, double* sv, double* work, int n, int ld);
 
 }  // namespace
 
-InversionStatus invertSymmetric(Matrix15& a, Matrix15& ainv, Vector15& sv, Matrix15& work, std::int16_t n,
-                                std::int16_t ld) {
+InversionStatus invertSymmetric(double* a, double* ainv, double* sv, double* work, int n, int ld) {
   if (n == 1) {
     const double inverse = 1.0 / element(a, 1, 1, ld);
     if (!std::isfinite(inverse)) return InversionStatus::singular;
@@ -171,7 +168,7 @@ InversionStatus invertSymmetric(Matrix15& a, Matrix15& ainv, Vector15& sv, Matri
   // inverted instead and its inverse scaled back: (D a D)^-1 = D^-1 a^-1
   // D^-1, all products exact, so the answer does not depend on the units of
   // the variables.
-  double f[variableSlots] = {};
+  double f[maximumOrder] = {};
   for (int i = 1; i <= n; ++i) f[i - 1] = equilibrationFactor(element(a, i, i, ld));
   scaleSymmetric(a, n, ld, f);
   const InversionStatus status = invertEquilibrated(a, ainv, sv, work, n, ld);
@@ -186,8 +183,7 @@ InversionStatus invertSymmetric(Matrix15& a, Matrix15& ainv, Vector15& sv, Matri
 
 namespace {
 
-InversionStatus invertEquilibrated(Matrix15& a, Matrix15& ainv, Vector15& sv, Matrix15& work, std::int16_t n,
-                                   std::int16_t ld) {
+InversionStatus invertEquilibrated(double* a, double* ainv, double* sv, double* work, int n, int ld) {
   const InversionStatus status = orthogonaliseColumns(a, sv, n, ld);
   if (status != InversionStatus::ok) return status;
 
@@ -207,4 +203,4 @@ InversionStatus invertEquilibrated(Matrix15& a, Matrix15& ainv, Vector15& sv, Ma
 
 }  // namespace
 
-}  // namespace hitrankr
+}  // namespace hitrankr::engine

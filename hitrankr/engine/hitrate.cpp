@@ -1,13 +1,15 @@
-#include "hitrankr/hitrate.h"
+#include "hitrankr/engine/hitrate.h"
 
+#include <cstdlib>
 #include <limits>
+#include <new>
 
-namespace hitrankr {
+namespace hitrankr::engine {
 namespace {
 
 // The sum behind a dot product before its rounding to single precision, in
 // the same order, for the tests that compare the fast path term by term.
-double unroundedDot(const Vector15& y, const Vector15& x, int k) {
+double unroundedDot(const double* y, const double* x, int k) {
   double sum = 0.0;
   for (int i = 0; i < k; ++i) sum = sum + y[i] * x[i];
   return sum;
@@ -15,81 +17,102 @@ double unroundedDot(const Vector15& y, const Vector15& x, int k) {
 
 }  // namespace
 
-float leaveOneOutScore(Vector15& x, const Vector15& m, std::int16_t ng, std::int16_t subjectCount, int group,
-                       const Matrix15& inverse, const Vector15& d, const Vector15& mp, std::int16_t k,
-                       ScoreTrace* trace) {
-  constexpr std::int16_t ld = variableSlots;
+float leaveOneOutScore(double* x, const double* m, int ng, int subjectCount, int group, const double* inverse, int ld,
+                       const double* d, const double* mp, int k, ScoreTrace* trace) {
   const double a = ng - 1.0;
   const double b = subjectCount - 2.0;
-  Vector15 e = {};
-  Vector15 dCorrected = {};
+  double e[maximumOrder] = {};
+  double dCorrected[maximumOrder] = {};
   for (int i = 0; i < k; ++i) {
     e[i] = x[i] - m[i];
     x[i] = x[i] + e[i] / (2.0 * a) - mp[i];
     dCorrected[i] = group == 1 ? d[i] - e[i] / a : d[i] + e[i] / a;
   }
   const double f = ng / (a * b);
-  Vector15 w = {};
+  double w[maximumOrder] = {};
   multiplyTransposed(e, inverse, w, k, ld);
   const double q = dotProduct(w, e, k, ld);
   if (trace) trace->quadraticForm = unroundedDot(w, e, k);
   multiply(inverse, e, w, k, ld);
   const double den = 1.0 - f * q;
   if (!(den > 0.0)) return std::numeric_limits<float>::quiet_NaN();
-  Matrix15 corrected = {};
+  double corrected[maximumOrder * maximumOrder] = {};
   for (int i = 1; i <= k; ++i)
     for (int j = i; j <= k; ++j) {
-      at(corrected, i, j) = at(inverse, i, j) + ((w[j - 1] * w[i - 1]) * f) / den;
-      at(corrected, j, i) = at(corrected, i, j);
+      at(corrected, i, j, maximumOrder) = at(inverse, i, j, ld) + ((w[j - 1] * w[i - 1]) * f) / den;
+      at(corrected, j, i, maximumOrder) = at(corrected, i, j, maximumOrder);
     }
-  Vector15 v = {};
-  multiplyTransposed(x, corrected, v, k, ld);
-  const double r = dotProduct(v, dCorrected, k, ld);
+  double v[maximumOrder] = {};
+  multiplyTransposed(x, corrected, v, k, maximumOrder);
+  const double r = dotProduct(v, dCorrected, k, maximumOrder);
   if (trace) trace->product = unroundedDot(v, dCorrected, k);
   return static_cast<float>(r * (subjectCount - 3.0) / (subjectCount - 2.0));
 }
 
-void prepareHitRate(HitRateContext& context, const RunSettings& settings, const GroupStatistics& statistics,
-                    const SubjectTable& subjects) {
-  const int p = settings.predictorCount;
-  const int n = statistics.subjectCount;
-  context.predictorCount = p;
-  context.subjectCount = n;
-  context.cut = settings.logPriorRatio;
-  context.statistics = &statistics;
+AlignedValues::AlignedValues(std::size_t count) {
+  if (count == 0) return;
+  // 64 bytes, one cache line: a block of laneCount doubles.
+  const std::size_t bytes = (count * sizeof(double) + 63) / 64 * 64;
+  void* p = std::aligned_alloc(64, bytes);
+  if (!p) throw std::bad_alloc();
+  values_.reset(static_cast<double*>(p));
+  for (std::size_t k = 0; k < count; ++k) values_[k] = 0.0;
+}
+
+void AlignedValues::Free::operator()(double* p) const { std::free(p); }
+
+void prepareHitRate(HitRateData& data, const TwoGroupStatistics& statistics, const TwoGroupSubjects& subjects,
+                    double cut) {
+  const int p = statistics.predictorCount;
+  const int n = subjects.count();
+  data.predictorCount = p;
+  data.subjectCount = n;
+  data.cut = cut;
+  data.statistics = &statistics;
   int members[2] = {};
-  for (int row = 1; row <= n; ++row) ++members[static_cast<int>(subjects.at(row, p + 1)) == 1 ? 0 : 1];
+  for (int row = 1; row <= n; ++row) ++members[subjects.group[static_cast<std::size_t>(row - 1)] == 1 ? 0 : 1];
   const int padded0 = (members[0] + laneCount - 1) / laneCount * laneCount;
-  context.firstSlot[0] = 0;
-  context.firstSlot[1] = padded0;
+  const int padded1 = (members[1] + laneCount - 1) / laneCount * laneCount;
+  data.slots = padded0 + padded1;
+  const std::size_t values = static_cast<std::size_t>(p) * static_cast<std::size_t>(data.slots);
+  data.deviation = AlignedValues(values);
+  data.fromMidpoint = AlignedValues(values);
+  data.difference = AlignedValues(values);
+  data.storageRow.assign(static_cast<std::size_t>(data.slots), 0);
+  data.firstSlot[0] = 0;
+  data.firstSlot[1] = padded0;
+  const auto index = [&data](int i, int slot) {
+    return static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(data.slots) + static_cast<std::size_t>(slot);
+  };
   int next[2] = {0, padded0};
   for (int row = 1; row <= n; ++row) {
-    const int g = static_cast<int>(subjects.at(row, p + 1)) == 1 ? 1 : 2;
+    const int g = subjects.group[static_cast<std::size_t>(row - 1)] == 1 ? 1 : 2;
     const int slot = next[g - 1]++;
-    context.storageRow[slot] = static_cast<std::int16_t>(row);
+    data.storageRow[static_cast<std::size_t>(slot)] = row;
     const double a = statistics.groupSizes[g - 1] - 1.0;
     for (int i = 1; i <= p; ++i) {
-      const double x = subjects.at(row, i);
+      const double x = subjects.value(row, i);
       const double e = x - statistics.mean(g, i);
-      const double d = statistics.meanDifference[i - 1];
-      context.deviation[i - 1][slot] = e;
-      context.fromMidpoint[i - 1][slot] = x + e / (2.0 * a) - statistics.midpoint[i - 1];
-      context.difference[i - 1][slot] = g == 1 ? d - e / a : d + e / a;
+      const double d = statistics.meanDifference[static_cast<std::size_t>(i - 1)];
+      data.deviation.data()[index(i, slot)] = e;
+      data.fromMidpoint.data()[index(i, slot)] =
+          x + e / (2.0 * a) - statistics.midpoint[static_cast<std::size_t>(i - 1)];
+      data.difference.data()[index(i, slot)] = g == 1 ? d - e / a : d + e / a;
     }
   }
   // Pad each group's last block with copies of its last subject, so every
   // lane computes defined values; the copies are never counted.
   for (int g = 0; g < 2; ++g) {
-    context.memberCount[g] = members[g];
+    data.memberCount[g] = members[g];
     if (members[g] == 0) continue;
-    const int last = context.firstSlot[g] + members[g] - 1;
-    const int end = context.firstSlot[g] + (members[g] + laneCount - 1) / laneCount * laneCount;
+    const int last = data.firstSlot[g] + members[g] - 1;
+    const int end = data.firstSlot[g] + (members[g] + laneCount - 1) / laneCount * laneCount;
     for (int slot = last + 1; slot < end; ++slot) {
-      context.storageRow[slot] = context.storageRow[last];
-      for (int i = 0; i < p; ++i) {
-        context.deviation[i][slot] = context.deviation[i][last];
-        context.fromMidpoint[i][slot] = context.fromMidpoint[i][last];
-        context.difference[i][slot] = context.difference[i][last];
+      data.storageRow[static_cast<std::size_t>(slot)] = data.storageRow[static_cast<std::size_t>(last)];
+      for (int i = 1; i <= p; ++i) {
+        data.deviation.data()[index(i, slot)] = data.deviation.data()[index(i, last)];
+        data.fromMidpoint.data()[index(i, slot)] = data.fromMidpoint.data()[index(i, last)];
+        data.difference.data()[index(i, slot)] = data.difference.data()[index(i, last)];
       }
     }
   }
@@ -101,16 +124,16 @@ namespace {
 struct GroupPass {
   int k;  // subset size
   // The subset's variables, from the group's first slot.
-  const double* deviation[maximumPredictors];
-  const double* fromMidpoint[maximumPredictors];
-  const double* difference[maximumPredictors];
+  const double* deviation[maximumOrder];
+  const double* fromMidpoint[maximumOrder];
+  const double* difference[maximumOrder];
   int memberCount;
   bool groupOne;
-  const double* inverse;  // leading dimension variableSlots
+  const double* inverse;  // leading dimension maximumOrder
   double f, nMinus3, nMinus2, cut;
-  const std::int16_t* storageRow;  // per slot of the group
-  float* scores;                   // per table row, or null
-  ScoreTrace* traces;              // per table row, or null
+  const int* storageRow;  // per slot of the group
+  float* scores;          // per table row, or null
+  ScoreTrace* traces;     // per table row, or null
 };
 
 // Vectors of W lanes; a block of laneCount subjects is laneCount / W of
@@ -164,7 +187,7 @@ template <int W, class Coefficient, class Done>
 // each subject's score is bit for bit the same; only independent subjects
 // share an instruction.  Returns the group's hits, or -1 when a score is
 // undefined.
-template <int W>
+template <int W, int MaxK>
 [[gnu::always_inline]] inline int scoreLanes(const GroupPass& pass) {
   using Vector = typename Lanes<W>::Vector;
   using Floats = typename Lanes<W>::Floats;
@@ -175,14 +198,15 @@ template <int W>
   const int k = pass.k;
   const double* const inv = pass.inverse;
   const double f = pass.f;
-  Block e[maximumPredictors];
-  Block x[maximumPredictors];
-  Block dc[maximumPredictors];
-  Block w[maximumPredictors];
-  Block b[maximumPredictors][maximumPredictors];
+  constexpr int ld = maximumOrder;
+  Block e[MaxK];
+  Block x[MaxK];
+  Block dc[MaxK];
+  Block w[MaxK];
+  Block b[MaxK][MaxK];
   // Column i of the inverse, row i of the inverse.
-  const auto column = [inv](int i, int j) { return inv[j + variableSlots * i]; };
-  const auto row = [inv](int i, int j) { return inv[i + variableSlots * j]; };
+  const auto column = [inv](int i, int j) { return inv[j + ld * i]; };
+  const auto row = [inv](int i, int j) { return inv[i + ld * j]; };
   int hits = 0;
   for (int first = 0; first < pass.memberCount; first += laneCount) {
     for (int i = 0; i < k; ++i)
@@ -216,7 +240,7 @@ template <int W>
     Block r = {};
     for (int i = 0; i < k; ++i) {
       for (int j = i; j < k; ++j) {
-        const double c = inv[i + variableSlots * j];
+        const double c = inv[i + ld * j];
         for (int h = 0; h < H; ++h) {
           const Vector v = c + ((w[j][h] * w[i][h]) * f) / den[h];
           b[i][j][h] = v;
@@ -256,9 +280,14 @@ template <int W>
 }
 
 // The same arithmetic in 256-bit and in 128-bit vectors; IEEE operations
-// give the same bits in either (and no multiply-add is ever fused).
-[[gnu::target("avx2")]] int scoreGroupWide(const GroupPass& pass) { return scoreLanes<4>(pass); }
-int scoreGroupNarrow(const GroupPass& pass) { return scoreLanes<2>(pass); }
+// give the same bits in either (and no multiply-add is ever fused).  The
+// work arrays are sized for the subset: small ones stay compact in cache.
+[[gnu::target("avx2")]] int scoreGroupWide(const GroupPass& pass) {
+  return pass.k <= 16 ? scoreLanes<4, 16>(pass) : scoreLanes<4, maximumOrder>(pass);
+}
+int scoreGroupNarrow(const GroupPass& pass) {
+  return pass.k <= 16 ? scoreLanes<2, 16>(pass) : scoreLanes<2, maximumOrder>(pass);
+}
 
 int scoreGroup(const GroupPass& pass, int vectorLanes) {
   static const bool avx2 = __builtin_cpu_supports("avx2");
@@ -267,55 +296,46 @@ int scoreGroup(const GroupPass& pass, int vectorLanes) {
 
 }  // namespace
 
-Evaluation evaluateSubset(HitRateContext& context, const bool* membership, SubsetRecord& record, float* scores,
-                          ScoreTrace* traces) {
-  const GroupStatistics& statistics = *context.statistics;
-  const int p = context.predictorCount;
-  int variable[maximumPredictors];
-  int k = 0;
-  for (int i = 1; i <= p; ++i)
-    if (membership[i - 1]) variable[k++] = i;
-
-  record = SubsetRecord{};
-  for (int c = 0; c < k; ++c) record(c + 1) = static_cast<std::int16_t>(variable[c]);
-  record(16) = static_cast<std::int16_t>(k);
+Evaluation evaluateSubset(const HitRateData& data, HitRateWorkspace& workspace, const int* variables, int k,
+                          int hits[2], float* scores, ScoreTrace* traces) {
+  const TwoGroupStatistics& statistics = *data.statistics;
+  hits[0] = hits[1] = 0;
   if (k == 0) return Evaluation::leftOut;
+  constexpr int ld = HitRateWorkspace::ld;
 
   for (int c = 0; c < k; ++c)
     for (int l = 0; l < k; ++l)
-      at(context.covariance, c + 1, l + 1) = at(statistics.pooledCovariance, variable[c], variable[l]);
-  const std::int16_t order = static_cast<std::int16_t>(k);
-  if (invertSymmetric(context.covariance, context.inverse, context.eigenvalues, context.work, order, variableSlots) !=
+      at(workspace.covariance, c + 1, l + 1, ld) = statistics.covariance(variables[c], variables[l]);
+  if (invertSymmetric(workspace.covariance, workspace.inverse, workspace.eigenvalues, workspace.work, k, ld) !=
       InversionStatus::ok)
     return Evaluation::leftOut;
 
-  int hits[2] = {};
+  int found[2] = {};
   for (int g = 0; g < 2; ++g) {
     GroupPass pass;
     pass.k = k;
     for (int c = 0; c < k; ++c) {
-      pass.deviation[c] = &context.deviation[variable[c] - 1][context.firstSlot[g]];
-      pass.fromMidpoint[c] = &context.fromMidpoint[variable[c] - 1][context.firstSlot[g]];
-      pass.difference[c] = &context.difference[variable[c] - 1][context.firstSlot[g]];
+      pass.deviation[c] = data.deviationOf(variables[c]) + data.firstSlot[g];
+      pass.fromMidpoint[c] = data.fromMidpointOf(variables[c]) + data.firstSlot[g];
+      pass.difference[c] = data.differenceOf(variables[c]) + data.firstSlot[g];
     }
-    pass.memberCount = context.memberCount[g];
+    pass.memberCount = data.memberCount[g];
     pass.groupOne = g == 0;
-    pass.inverse = context.inverse;
+    pass.inverse = workspace.inverse;
     const double ng = statistics.groupSizes[g];
-    pass.f = ng / ((ng - 1.0) * (context.subjectCount - 2.0));
-    pass.nMinus3 = context.subjectCount - 3.0;
-    pass.nMinus2 = context.subjectCount - 2.0;
-    pass.cut = context.cut;
-    pass.storageRow = &context.storageRow[context.firstSlot[g]];
+    pass.f = ng / ((ng - 1.0) * (data.subjectCount - 2.0));
+    pass.nMinus3 = data.subjectCount - 3.0;
+    pass.nMinus2 = data.subjectCount - 2.0;
+    pass.cut = data.cut;
+    pass.storageRow = data.storageRow.data() + data.firstSlot[g];
     pass.scores = scores;
     pass.traces = traces;
-    hits[g] = scoreGroup(pass, context.vectorLanes);
-    if (hits[g] < 0) return Evaluation::leftOut;
+    found[g] = scoreGroup(pass, data.vectorLanes);
+    if (found[g] < 0) return Evaluation::leftOut;
   }
-  record(17) = static_cast<std::int16_t>(hits[0]);
-  record(18) = static_cast<std::int16_t>(hits[1]);
-  record(19) = static_cast<std::int16_t>(hits[0] + hits[1]);
+  hits[0] = found[0];
+  hits[1] = found[1];
   return Evaluation::counted;
 }
 
-}  // namespace hitrankr
+}  // namespace hitrankr::engine
