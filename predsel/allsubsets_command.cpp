@@ -1,0 +1,175 @@
+#include "predsel/allsubsets_command.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "about/about.h"
+#include "allusets/engine/all_subsets.h"
+#include "allusets/engine/sscp.h"
+#include "predsel/command_support.h"
+#include "predsel/data_loading.h"
+#include "predsel/input_error.h"
+#include "predsel/output_file.h"
+#include "predsel/progress_bar.h"
+#include "predsel/sscp_of_data.h"
+#include "predsel/text_table.h"
+
+namespace predsel {
+
+namespace {
+
+namespace engine = allusets::engine;
+
+// A residual sum of squares at or below this fraction of the variable's own
+// leaves it no variation of its own: it is a linear combination of the
+// others (in double precision a few sweeps leave far less noise than this).
+constexpr double dependenceTolerance = 1e-10;
+
+// The most subsets an exhaustive visit is asked to make (about a minute and
+// a half on one core).
+constexpr double largestVisit = 0x1p32;
+
+// Subsets of the free variables up to the size left after the forced ones.
+double subsetsToVisit(int free, int freeSize) {
+  double total = 0, choose = 1;
+  for (int k = 0; k <= std::min(free, freeSize); ++k) {
+    if (k > 0) choose = choose * (free - k + 1) / k;
+    total += choose;
+  }
+  return total - 1;
+}
+
+struct AllSubsetsResult {
+  const LoadedData* loaded = nullptr;
+  std::vector<int> forced;
+  int minSize = 1;
+  int maxSize = 0;
+  std::string method;
+  engine::Ranking<double> ranking;
+};
+
+std::string textReport(const AllSubsetsResult& r) {
+  const GroupedData& d = r.loaded->data;
+  std::string text = about::versionLine("predsel") +
+                     ": Wilks' lambda (the U ratio) of all subsets, the best of each size\n\n" + dataSummary(*r.loaded);
+  if (!r.forced.empty()) text += "Forced: " + namedVariables(d.variables, r.forced) + "\n";
+  text += "Sizes: " + std::to_string(r.minSize) + " to " + std::to_string(r.maxSize) + "\n";
+  text += "Method: " + r.method + ", " + std::to_string(r.ranking.visited) + " subsets evaluated\n";
+  for (int s = r.minSize; s <= r.maxSize; ++s) {
+    const auto& list = r.ranking.bySize[static_cast<std::size_t>(s - 1)];
+    text += "\nSize " + std::to_string(s) + ": the " + counted(list.size(), "subset") + " of smallest lambda\n";
+    if (list.empty()) continue;
+    TextTable table({"rank", "lambda", "variables"});
+    int rank = 0;
+    for (const auto& e : list)
+      table.add({std::to_string(++rank), shortest(e.u), namedVariables(d.variables, membersOf(e.code))});
+    text += table.render();
+  }
+  if (r.ranking.withoutRatio > 0) {
+    text += "\nNo lambda for " + counted(r.ranking.withoutRatio, "subset") +
+            ": each holds one of these sets, whose variables are linearly dependent within groups (lambda would be "
+            "0) or in total too (lambda undefined):\n";
+    for (const engine::DependentSet& set : r.ranking.dependentSets)
+      text += "  " + std::string(set.inTotalToo ? "in total too: " : "within groups: ") +
+              namedVariables(d.variables, membersOf(set.code)) + "\n";
+    if (r.ranking.moreDependentSets) text += "  and further sets not listed\n";
+  }
+  return text;
+}
+
+std::string csvTable(const AllSubsetsResult& r) {
+  const GroupedData& d = r.loaded->data;
+  std::string text = "table,rank,size,variables,u_ratio\n";
+  for (int s = r.minSize; s <= r.maxSize; ++s) {
+    int rank = 0;
+    for (const auto& e : r.ranking.bySize[static_cast<std::size_t>(s - 1)])
+      text += "size," + std::to_string(++rank) + "," + std::to_string(s) + "," +
+              csvField(joinedNames(d.variables, membersOf(e.code))) + "," + shortest(e.u) + "\n";
+  }
+  return text;
+}
+
+std::string jsonDocument(const AllSubsetsResult& r, const AllSubsetsRequest& request) {
+  const GroupedData& d = r.loaded->data;
+  nlohmann::ordered_json doc;
+  doc["program"] = about::versionLine("predsel");
+  doc["command"] = "allsubsets";
+  doc["data"] = dataJson(*r.loaded);
+  doc["forced"] = namesJson(d.variables, r.forced);
+  doc["min_size"] = r.minSize;
+  doc["max_size"] = r.maxSize;
+  doc["best"] = request.best;
+  doc["method"] = r.method;
+  doc["subsets_evaluated"] = r.ranking.visited;
+  doc["subsets_without_ratio"] = r.ranking.withoutRatio;
+  nlohmann::ordered_json sets = nlohmann::ordered_json::array();
+  for (const engine::DependentSet& set : r.ranking.dependentSets)
+    sets.push_back({{"variables", namesJson(d.variables, membersOf(set.code))},
+                    {"dependent", set.inTotalToo ? "in total too" : "within groups"}});
+  doc["dependent_sets"] = sets;
+  doc["subsets"] = nlohmann::ordered_json::array();
+  for (int s = r.minSize; s <= r.maxSize; ++s) {
+    int rank = 0;
+    for (const auto& e : r.ranking.bySize[static_cast<std::size_t>(s - 1)])
+      doc["subsets"].push_back({{"table", "size"},
+                                {"rank", ++rank},
+                                {"size", s},
+                                {"variables", namesJson(d.variables, membersOf(e.code))},
+                                {"u_ratio", e.u}});
+  }
+  return doc.dump(2) + "\n";
+}
+
+}  // namespace
+
+int runAllSubsets(const AllSubsetsRequest& request) {
+  checkOutputs(request.output);
+  const LoadedData loaded = loadData(request.data);
+  const GroupedData& d = loaded.data;
+  if (d.groupCount() < 2)
+    throw InputError::usage("Wilks' lambda needs at least two groups, and " + predsel::quoted(d.groupColumn) + " has " +
+                            std::to_string(d.groupCount()));
+  const int p = static_cast<int>(d.variableCount());
+  if (p > 64) throw InputError::usage("at most 64 predictors, and " + std::to_string(p) + " are chosen; see --vars");
+  AllSubsetsResult result;
+  result.loaded = &loaded;
+  result.forced = variableNumbers(d.variables, request.forced, "--forced");
+  std::sort(result.forced.begin(), result.forced.end());
+  result.maxSize = request.maxSize == 0 ? p : std::min(request.maxSize, p);
+  result.minSize = std::max(request.minSize, static_cast<int>(result.forced.size()));
+  if (result.minSize > result.maxSize)
+    throw InputError::usage("--min-size " + std::to_string(request.minSize) + " is above the largest size, " +
+                            std::to_string(result.maxSize));
+  if (static_cast<int>(result.forced.size()) > result.maxSize)
+    throw InputError::usage("more forced variables than --max-size allows");
+
+  const engine::SscpMatrices matrices = sscpOf(d);
+  engine::RankingOptions options;
+  options.bestPerSize = request.best;
+  options.minSize = result.minSize;
+  options.maxSize = result.maxSize;
+  for (int v : result.forced) options.forced |= std::uint64_t{1} << (v - 1);
+  options.dependenceTolerance = dependenceTolerance;
+  options.threads = threadsOf(request.threads);
+
+  const int free = p - static_cast<int>(result.forced.size());
+  const double visits = subsetsToVisit(free, result.maxSize - static_cast<int>(result.forced.size()));
+  if (visits > largestVisit)
+    throw InputError::usage("an exhaustive visit of " + std::to_string(static_cast<unsigned long long>(visits)) +
+                            " subsets is too long; bound the size with --max-size, or choose fewer with --vars");
+  result.method = "exhaustive";
+  // About 20 nanoseconds a visit on one core.
+  announceLongSearch(static_cast<std::uint64_t>(visits), "subsets", visits * 20e-9 / options.threads);
+  ProgressBar bar(!request.output.quiet, "allsubsets");
+  result.ranking = engine::rankAllSubsets<double>(
+      matrices, options, [&](std::size_t done, std::size_t total) { bar.update(total ? double(done) / total : 1.0); });
+  bar.finish();
+
+  std::vector<OutputTarget> targets = {{request.output.report, textReport(result)}};
+  if (!request.output.csv.empty()) targets.push_back({request.output.csv, csvTable(result)});
+  if (!request.output.json.empty()) targets.push_back({request.output.json, jsonDocument(result, request)});
+  writeOutputs(targets, request.output.force);
+  return 0;
+}
+
+}  // namespace predsel

@@ -1,0 +1,152 @@
+#include "predsel/command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <sstream>
+
+#include "about/about.h"
+
+namespace predsel {
+
+namespace {
+
+constexpr const char* program = "predsel";
+
+void addDataOptions(CLI::App& command, DataOptions& data) {
+  command.add_option("file", data.file, "Delimited text file with a header row of names; - for standard input")
+      ->required();
+  command.add_option("--group", data.groupColumn, "The column that holds each record's group")->required();
+  command
+      .add_option("--vars", data.variables,
+                  "Predictors by name, ranges first:last allowed (default: every "
+                  "numeric column)")
+      ->delimiter(',');
+  command.add_option("--delimiter", data.delimiter, "comma, semicolon, tab or blanks (default: detected)");
+  command.add_option("--missing", data.missing, "Texts that mark a missing value, besides empty, NA, NaN and .")
+      ->delimiter(',');
+}
+
+void addOutputOptions(CLI::App& command, OutputOptions& output) {
+  command.add_option("-o,--output", output.report, "Write the text report to this file instead of standard output");
+  command.add_option("--csv", output.csv, "Write every listed subset to this CSV file");
+  command.add_option("--json", output.json, "Write the results to this JSON file");
+  command.add_flag("--force", output.force, "Replace output files that exist");
+  command.add_flag("--quiet", output.quiet, "No progress bar");
+}
+
+void addThreads(CLI::App& command, int& threads) {
+  command.add_option("--threads", threads, "Threads to use (default: every core)")->check(CLI::Range(1, 4096));
+}
+
+void addHitRate(CLI::App& app, HitRateRequest& r) {
+  CLI::App* c = app.add_subcommand(
+      "hitrate",
+      "Every subset of the predictors ranked by its leave-one-out hit rate under the two-group linear "
+      "discriminant rule");
+  addDataOptions(*c, r.data);
+  c->add_option("--groups", r.data.groups, "The two groups, LABEL1,LABEL2 (default: the two in the file)")
+      ->delimiter(',')
+      ->expected(2);
+  c->add_option("--forced", r.forced, "Variables every subset must hold")->delimiter(',');
+  c->add_option("--priors", r.priors, "equal, proportional, or the two groups' priors P1,P2 (default: equal)");
+  c->add_option("--best", r.best, "Subsets listed overall (default: 10)")->check(CLI::Range(0, 1000000));
+  c->add_option("--best-per-size", r.bestPerSize, "Subsets listed for each size (default: 5)")
+      ->check(CLI::Range(0, 1000000));
+  c->add_option("--max-size", r.maxSize, "Largest subset size evaluated (default: all)")->check(CLI::Range(1, 32));
+  c->add_option("--subjects", r.subjects, "Write each subject's leave-one-out score and class to this CSV file");
+  c->add_option("--subjects-subset", r.subjectsSubset, "The subset --subjects scores (default: the best overall)")
+      ->delimiter(',');
+  addThreads(*c, r.threads);
+  addOutputOptions(*c, r.output);
+}
+
+void addExchange(CLI::App& app, ExchangeRequest& r) {
+  CLI::App* c =
+      app.add_subcommand("exchange",
+                         "Best subsets by Wilks' lambda for each size, by forward addition and one-for-one exchanges, "
+                         "with the F ratio for entering the next variable");
+  c->add_option("file", r.data.file, "Delimited text file with a header row of names; - for standard input");
+  c->add_option("--group", r.data.groupColumn, "The column that holds each record's group");
+  c->add_option("--groups", r.data.groups, "The groups to use, in this order (default: all)")->delimiter(',');
+  c->add_option("--vars", r.data.variables,
+                "Predictors by name, ranges first:last allowed (default: every numeric "
+                "column)")
+      ->delimiter(',');
+  c->add_option("--delimiter", r.data.delimiter, "comma, semicolon, tab or blanks (default: detected)");
+  c->add_option("--missing", r.data.missing, "Texts that mark a missing value, besides empty, NA, NaN and .")
+      ->delimiter(',');
+  c->add_option("--error-matrix", r.errorMatrix, "The error SSCP matrix E as a CSV file, instead of raw data");
+  c->add_option("--hypothesis-matrix", r.hypothesisMatrix, "The hypothesis SSCP matrix H as a CSV file");
+  c->add_option("--error-df", r.errorDf, "Degrees of freedom for error, with the matrices")
+      ->check(CLI::Range(1, 100000000));
+  c->add_option("--hypothesis-df", r.hypothesisDf, "Degrees of freedom for hypothesis, with the matrices")
+      ->check(CLI::Range(1, 100000000));
+  c->add_option("--min-size", r.minSize, "Smallest subset size (default: 1)")->check(CLI::Range(1, 200));
+  c->add_option("--max-size", r.maxSize, "Largest subset size (default: one less than the variables)")
+      ->check(CLI::Range(1, 200));
+  c->add_option("--order", r.order, "The order the search starts from, by name (default: the input's)")->delimiter(',');
+  c->add_flag("--exact", r.exact, "Also the exact best subset of each size, by branch and bound");
+  addThreads(*c, r.threads);
+  addOutputOptions(*c, r.output);
+}
+
+void addAllSubsets(CLI::App& app, AllSubsetsRequest& r) {
+  CLI::App* c =
+      app.add_subcommand("allsubsets", "Wilks' lambda (the U ratio) of every subset, and the best of each size");
+  addDataOptions(*c, r.data);
+  c->add_option("--groups", r.data.groups, "The groups to use, in this order (default: all)")->delimiter(',');
+  c->add_option("--best", r.best, "Subsets listed for each size (default: 10)")->check(CLI::Range(1, 1000000));
+  c->add_option("--min-size", r.minSize, "Smallest subset size listed (default: 1)")->check(CLI::Range(1, 64));
+  c->add_option("--max-size", r.maxSize, "Largest subset size (default: all)")->check(CLI::Range(1, 64));
+  c->add_option("--forced", r.forced, "Variables every subset must hold")->delimiter(',');
+  c->add_option("--method", r.method,
+                "exhaustive (every subset), bound (branch and bound) or auto (the bound when the visit would be "
+                "long; default)")
+      ->check(CLI::IsMember({"auto", "exhaustive", "bound"}));
+  addThreads(*c, r.threads);
+  addOutputOptions(*c, r.output);
+}
+
+// The subcommand a command line names, for messages.
+std::string commandOf(int argc, const char* const* argv) {
+  for (int k = 1; k < argc; ++k) {
+    const std::string word = argv[k];
+    if (word == "hitrate" || word == "exchange" || word == "allsubsets") return std::string(program) + " " + word;
+  }
+  return program;
+}
+
+}  // namespace
+
+Request parseCommandLine(int argc, const char* const* argv) {
+  CLI::App app{
+      "Choosing predictor variables for discriminant analysis: exhaustive leave-one-out hit rates, the "
+      "exchange search by Wilks' lambda, and Wilks' lambda of all subsets",
+      program};
+  app.set_version_flag("--version", about::versionLine(program));
+  app.require_subcommand(1);
+  app.fallthrough(false);
+  HitRateRequest hitRate;
+  ExchangeRequest exchange;
+  AllSubsetsRequest allSubsets;
+  addHitRate(app, hitRate);
+  addExchange(app, exchange);
+  addAllSubsets(app, allSubsets);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    return TextRequest{app.help()};
+  } catch (const CLI::CallForAllHelp&) {
+    return TextRequest{app.help("", CLI::AppFormatMode::All)};
+  } catch (const CLI::CallForVersion&) {
+    return TextRequest{about::versionLine(program) + "\n"};
+  } catch (const CLI::ParseError& e) {
+    std::string message = e.what();
+    if (message.empty()) message = "the command line is not complete";
+    throw CommandLineError(commandOf(argc, argv) + ": " + message + " (see '" + commandOf(argc, argv) + " --help')");
+  }
+  if (app.got_subcommand("hitrate")) return hitRate;
+  if (app.got_subcommand("exchange")) return exchange;
+  return allSubsets;
+}
+
+}  // namespace predsel

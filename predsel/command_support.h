@@ -1,0 +1,34 @@
+// What the three commands share beyond the data: the output paths checked
+// before the work, the number of threads, the note before a long search,
+// and the JSON of the data and of variable names.
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "predsel/data_loading.h"
+#include "predsel/requests.h"
+
+namespace predsel {
+
+// The report, CSV and JSON paths and any `others` (empty ones skipped) are
+// new, or --force: checked before any work is done.
+void checkOutputs(const OutputOptions& output, const std::vector<std::string>& others = {});
+
+// --threads, or every core when 0.
+int threadsOf(int requested);
+
+// When the estimate is over about ten seconds, one line on standard error
+// says how much the search will evaluate and how long it may take.
+void announceLongSearch(std::uint64_t count, const std::string& noun, double seconds);
+
+// The data summary as JSON: file, records read and used, left out and why,
+// groups and sizes, predictors.
+nlohmann::ordered_json dataJson(const LoadedData& loaded);
+
+// Variable names of the given numbers, as a JSON array.
+nlohmann::ordered_json namesJson(const std::vector<std::string>& variables, const std::vector<int>& numbers);
+
+}  // namespace predsel

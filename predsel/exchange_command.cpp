@@ -1,0 +1,311 @@
+#include "predsel/exchange_command.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "about/about.h"
+#include "lambdsel/engine/exchange_search.h"
+#include "lambdsel/engine/fprob.h"
+#include "predsel/command_support.h"
+#include "predsel/data_loading.h"
+#include "predsel/f_distribution.h"
+#include "predsel/input_error.h"
+#include "predsel/matrix_file.h"
+#include "predsel/output_file.h"
+#include "predsel/sscp_of_data.h"
+#include "predsel/text_table.h"
+
+namespace predsel {
+
+namespace {
+
+namespace engine = lambdsel::engine;
+
+// The exchange search of up to this many variables takes seconds.
+constexpr int largestSearch = 200;
+
+// E and H of n variables (column-major, n by n) and what they came from.
+struct Problem {
+  std::vector<std::string> names;
+  std::vector<double> error, hypothesis;  // E and H
+  int errorDf = 0, hypothesisDf = 0;
+  std::string summary;            // the opening lines of the report
+  nlohmann::ordered_json source;  // the same for the JSON document
+  int n() const { return static_cast<int>(names.size()); }
+};
+
+// Matrices read from files must be symmetric to rounding; they are then
+// made exactly symmetric, since the search reads either triangle.
+void symmetrize(std::vector<double>& m, int n, const std::string& which, const std::vector<std::string>& names) {
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < j; ++i) {
+      double& a = m[static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * n];
+      double& b = m[static_cast<std::size_t>(j) + static_cast<std::size_t>(i) * n];
+      const double scale =
+          std::sqrt(std::fabs(m[static_cast<std::size_t>(i) * (n + 1)] * m[static_cast<std::size_t>(j) * (n + 1)]));
+      if (!(std::fabs(a - b) <= 1e-10 * scale))
+        throw InputError::data("the " + which + " matrix is not symmetric: row " + predsel::quoted(names[i]) +
+                               ", column " + predsel::quoted(names[j]) + " differs from row " +
+                               predsel::quoted(names[j]) + ", column " + predsel::quoted(names[i]));
+      a = b = (a + b) / 2;
+    }
+}
+
+Problem fromMatrices(const ExchangeRequest& r) {
+  if (r.errorMatrix.empty() || r.hypothesisMatrix.empty())
+    throw InputError::usage("give both --error-matrix and --hypothesis-matrix");
+  if (r.errorDf <= 0 || r.hypothesisDf <= 0)
+    throw InputError::usage("with the matrices, give their degrees of freedom: --error-df and --hypothesis-df");
+  if (!r.data.file.empty() || !r.data.groupColumn.empty() || !r.data.variables.empty())
+    throw InputError::usage("give either a data file with --group, or the two matrices, not both");
+  std::optional<Delimiter> delimiter;
+  if (!r.data.delimiter.empty()) delimiter = delimiterFromName(r.data.delimiter);
+  const SquareMatrix e = readMatrixFile(r.errorMatrix, delimiter);
+  const SquareMatrix h = readMatrixFile(r.hypothesisMatrix, delimiter);
+  checkSameVariables(e, h);
+  Problem problem;
+  problem.names = e.names;
+  problem.error = e.values;
+  problem.hypothesis = h.values;
+  problem.errorDf = r.errorDf;
+  problem.hypothesisDf = r.hypothesisDf;
+  symmetrize(problem.error, problem.n(), "error", problem.names);
+  symmetrize(problem.hypothesis, problem.n(), "hypothesis", problem.names);
+  std::vector<int> all;
+  for (int v = 1; v <= problem.n(); ++v) all.push_back(v);
+  problem.summary = "Matrices: error " + e.source + ", hypothesis " + h.source + "\n" + "Variables (" +
+                    std::to_string(problem.n()) + "): " + namedVariables(problem.names, all) + "\n";
+  problem.source = {{"error_matrix", e.source}, {"hypothesis_matrix", h.source}, {"variables", problem.names}};
+  return problem;
+}
+
+Problem fromData(const ExchangeRequest& r, LoadedData& loaded) {
+  if (r.data.file.empty() || r.data.groupColumn.empty())
+    throw InputError::usage("give a data file and its group column (--group), or the two matrices");
+  if (r.errorDf != 0 || r.hypothesisDf != 0)
+    throw InputError::usage("the degrees of freedom go with the matrices; from data they are N - g and g - 1");
+  loaded = loadData(r.data);
+  const GroupedData& d = loaded.data;
+  if (d.groupCount() < 2)
+    throw InputError::usage("Wilks' lambda needs at least two groups, and " + predsel::quoted(d.groupColumn) + " has " +
+                            std::to_string(d.groupCount()));
+  const allusets::engine::SscpMatrices m = sscpOf(d);
+  Problem problem;
+  problem.names = d.variables;
+  const int n = problem.n();
+  problem.error.resize(static_cast<std::size_t>(n) * n);
+  problem.hypothesis.resize(static_cast<std::size_t>(n) * n);
+  for (int j = 1; j <= n; ++j)
+    for (int i = 1; i <= n; ++i) {
+      const std::size_t at = static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * n;
+      problem.error[at] = m.within(i, j);
+      problem.hypothesis[at] = m.total(i, j) - m.within(i, j);
+    }
+  problem.errorDf = static_cast<int>(d.recordCount() - d.groupCount());
+  problem.hypothesisDf = static_cast<int>(d.groupCount()) - 1;
+  problem.summary = dataSummary(loaded);
+  problem.source = dataJson(loaded);
+  return problem;
+}
+
+// One converged subset as the search reported it.
+struct Block {
+  std::vector<int> members;  // in the search's order
+  int size = 0;
+  double lambda = 0, f = 0, df1 = 0, df2 = 0;
+  double pExact = 0;
+  float pApproximation = 0;  // the classic program's, a 32-bit float
+  int without = 0;           // the member of the best subset left out, for an alternative
+};
+
+class Recorder final : public engine::SubsetReport {
+ public:
+  std::vector<Block> blocks;
+  void subset(const int* order, int k, double lambda, double f, double df1, double df2) override {
+    Block b;
+    b.members.assign(order, order + k);
+    b.size = k;
+    b.lambda = lambda;
+    b.f = f;
+    b.df1 = df1;
+    b.df2 = df2;
+    b.pExact = fTailProbability(f, df1, df2);
+    b.pApproximation = engine::fRatioTailProbability(f, df1, df2);
+    blocks.push_back(b);
+  }
+};
+
+std::vector<int> sorted(std::vector<int> v) {
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+// F is infinite when the next variable leaves no error variance at all.
+std::string fText(double f) { return std::isfinite(f) ? shortest(f) : "infinite"; }
+
+struct ExchangeResult {
+  Problem problem;
+  int minSize = 1, maxSize = 1;
+  std::vector<Block> blocks;
+  engine::SearchEnd end = engine::SearchEnd::normal;
+};
+
+std::string endNote(engine::SearchEnd end) {
+  switch (end) {
+    case engine::SearchEnd::normal: return "";
+    case engine::SearchEnd::redundant:
+      return "The remaining variables are redundant: none lowers lambda by 0.01 % or more.\n";
+    case engine::SearchEnd::errorNotPositiveDefinite:
+      return "The search stopped: the error matrix is not positive definite.\n";
+    case engine::SearchEnd::totalNotPositiveDefinite:
+      return "The search stopped: the total matrix (error + hypothesis) is not positive definite.\n";
+  }
+  return "";
+}
+
+std::string textReport(const ExchangeResult& r) {
+  const std::vector<std::string>& names = r.problem.names;
+  std::string text = about::versionLine("predsel") +
+                     ": best subsets by Wilks' lambda, by forward addition and one-for-one exchanges\n\n" +
+                     r.problem.summary;
+  text += "Degrees of freedom: error " + std::to_string(r.problem.errorDf) + ", hypothesis " +
+          std::to_string(r.problem.hypothesisDf) + "\n";
+  text += "Sizes: " + std::to_string(r.minSize) + " to " + std::to_string(r.maxSize) + "\n\n";
+  text +=
+      "Each subset no one-for-one exchange improves; F is the adjusted F ratio for entering the best variable left, "
+      "p the probability of a greater one (exact, and by the normal approximation of the classic program)\n";
+  TextTable table({"size", "lambda", "F", "df1", "df2", "p", "p approx.", "variables"});
+  for (const Block& b : r.blocks) {
+    std::string variables = namedVariables(names, sorted(b.members));
+    if (b.without > 0) variables += "  [without " + names[static_cast<std::size_t>(b.without - 1)] + "]";
+    table.add({std::to_string(b.size), shortest(b.lambda), fText(b.f), shortest(b.df1), shortest(b.df2),
+               shortest(b.pExact), shortest(b.pApproximation), variables});
+  }
+  text += table.render();
+  const std::string note = endNote(r.end);
+  if (!note.empty()) text += "\n" + note;
+  return text;
+}
+
+std::string csvTable(const ExchangeResult& r) {
+  std::string text = "table,rank,size,variables,lambda,f_ratio,df1,df2,p_value,p_approximation,without\n";
+  int rank = 0, lastSize = 0;
+  for (const Block& b : r.blocks) {
+    rank = b.size == lastSize ? rank + 1 : 1;
+    lastSize = b.size;
+    text += "size," + std::to_string(rank) + "," + std::to_string(b.size) + "," +
+            csvField(joinedNames(r.problem.names, sorted(b.members))) + "," + shortest(b.lambda) + "," +
+            (std::isfinite(b.f) ? shortest(b.f) : "inf") + "," + shortest(b.df1) + "," + shortest(b.df2) + "," +
+            shortest(b.pExact) + "," + shortest(b.pApproximation) + "," +
+            (b.without > 0 ? csvField(r.problem.names[static_cast<std::size_t>(b.without - 1)]) : "") + "\n";
+  }
+  return text;
+}
+
+std::string jsonDocument(const ExchangeResult& r) {
+  nlohmann::ordered_json doc;
+  doc["program"] = about::versionLine("predsel");
+  doc["command"] = "exchange";
+  doc["data"] = r.problem.source;
+  doc["error_df"] = r.problem.errorDf;
+  doc["hypothesis_df"] = r.problem.hypothesisDf;
+  doc["min_size"] = r.minSize;
+  doc["max_size"] = r.maxSize;
+  doc["end"] = r.end == engine::SearchEnd::normal      ? "normal"
+               : r.end == engine::SearchEnd::redundant ? "redundant"
+                                                       : "not positive definite";
+  doc["subsets"] = nlohmann::ordered_json::array();
+  int rank = 0, lastSize = 0;
+  for (const Block& b : r.blocks) {
+    rank = b.size == lastSize ? rank + 1 : 1;
+    lastSize = b.size;
+    nlohmann::ordered_json e;
+    e["table"] = "size";
+    e["rank"] = rank;
+    e["size"] = b.size;
+    e["variables"] = namesJson(r.problem.names, sorted(b.members));
+    e["search_order"] = namesJson(r.problem.names, b.members);
+    e["lambda"] = b.lambda;
+    e["f_ratio"] = std::isfinite(b.f) ? nlohmann::ordered_json(b.f) : nlohmann::ordered_json();
+    e["df1"] = b.df1;
+    e["df2"] = b.df2;
+    e["p_value"] = b.pExact;
+    e["p_approximation"] = b.pApproximation;
+    if (b.without > 0) e["without"] = r.problem.names[static_cast<std::size_t>(b.without - 1)];
+    doc["subsets"].push_back(e);
+  }
+  return doc.dump(2) + "\n";
+}
+
+}  // namespace
+
+int runExchange(const ExchangeRequest& request) {
+  checkOutputs(request.output);
+  LoadedData loaded;
+  const bool fromFiles = !request.errorMatrix.empty() || !request.hypothesisMatrix.empty();
+  ExchangeResult result;
+  result.problem = fromFiles ? fromMatrices(request) : fromData(request, loaded);
+  Problem& problem = result.problem;
+  const int n = problem.n();
+  if (n < 2) throw InputError::usage("the exchange search needs at least two variables");
+  if (n > largestSearch)
+    throw InputError::usage("at most " + std::to_string(largestSearch) + " variables, and " + std::to_string(n) +
+                            " are given");
+  result.minSize = request.minSize;
+  result.maxSize = request.maxSize == 0 ? n - 1 : std::min(request.maxSize, n - 1);
+  if (result.minSize > n - 1)
+    throw InputError::usage("--min-size " + std::to_string(result.minSize) + ": the largest size searched is " +
+                            std::to_string(n - 1) + ", one less than the variables");
+  const int largest = std::max(result.minSize, result.maxSize);
+  if (problem.errorDf < largest)
+    throw InputError::data("the error degrees of freedom, " + std::to_string(problem.errorDf) +
+                           ", are fewer than the largest subset size, " + std::to_string(largest));
+
+  // T = E + H, the matrix the search works on beside E.
+  std::vector<double> total(problem.error.size());
+  for (std::size_t k = 0; k < total.size(); ++k) {
+    total[k] = problem.error[k] + problem.hypothesis[k];
+    if (!std::isfinite(total[k])) throw InputError::data("error + hypothesis leaves the range of 64-bit numbers");
+  }
+  std::vector<int> order = variableNumbers(problem.names, request.order, "--order");
+  for (int v = 1; v <= n; ++v)
+    if (std::find(order.begin(), order.end(), v) == order.end()) order.push_back(v);
+
+  engine::ExchangeProblem search;
+  search.variableCount = n;
+  search.leadingDimension = n;
+  search.errorSscp = problem.error.data();
+  search.totalSscp = total.data();
+  search.errorDf = problem.errorDf;
+  search.hypothesisDf = problem.hypothesisDf;
+  search.minSubsetSize = result.minSize;
+  search.maxSubsetSize = result.maxSize;
+  engine::SearchWork work(n);
+  Recorder recorder;
+  result.end = engine::searchBestSubsets(search, order.data(), n, work, recorder);
+  if (result.end == engine::SearchEnd::normal && result.minSize == result.maxSize) {
+    // For one size, the best subset without each of its members in turn.
+    const std::size_t best = recorder.blocks.size();
+    const std::vector<int> members(order.begin(), order.begin() + result.minSize);
+    result.end = engine::searchAlternatives(search, order.data(), n, work, recorder);
+    for (std::size_t k = best; k < recorder.blocks.size(); ++k) recorder.blocks[k].without = members[k - best];
+  }
+  result.blocks = recorder.blocks;
+
+  std::vector<OutputTarget> targets = {{request.output.report, textReport(result)}};
+  if (!request.output.csv.empty()) targets.push_back({request.output.csv, csvTable(result)});
+  if (!request.output.json.empty()) targets.push_back({request.output.json, jsonDocument(result)});
+  writeOutputs(targets, request.output.force);
+  const bool failed = result.end == engine::SearchEnd::errorNotPositiveDefinite ||
+                      result.end == engine::SearchEnd::totalNotPositiveDefinite;
+  if (failed) {
+    const std::string note = "predsel: " + endNote(result.end);
+    [[maybe_unused]] const ssize_t written = ::write(2, note.data(), note.size());
+  }
+  return failed ? 1 : 0;
+}
+
+}  // namespace predsel

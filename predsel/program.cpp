@@ -1,0 +1,60 @@
+#include "predsel/program.h"
+
+#include <unistd.h>
+
+#include <exception>
+#include <new>
+#include <string>
+#include <variant>
+
+#include "predsel/allsubsets_command.h"
+#include "predsel/command_line.h"
+#include "predsel/exchange_command.h"
+#include "predsel/hitrate_command.h"
+#include "predsel/input_error.h"
+
+namespace predsel {
+
+namespace {
+
+bool writeAll(int fd, const std::string& text) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
+    if (n <= 0) return false;
+    at += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+int fail(int status, const std::string& message) {
+  writeAll(STDERR_FILENO, message + "\n");
+  return status;
+}
+
+struct Runner {
+  int operator()(const TextRequest& r) const {
+    return writeAll(STDOUT_FILENO, r.text) ? 0 : fail(1, "predsel: cannot write to standard output");
+  }
+  int operator()(const HitRateRequest& r) const { return runHitRate(r); }
+  int operator()(const ExchangeRequest& r) const { return runExchange(r); }
+  int operator()(const AllSubsetsRequest& r) const { return runAllSubsets(r); }
+};
+
+}  // namespace
+
+int run(int argc, const char* const* argv) {
+  try {
+    return std::visit(Runner{}, parseCommandLine(argc, argv));
+  } catch (const CommandLineError& e) {
+    return fail(2, e.what());
+  } catch (const InputError& e) {
+    return fail(e.exitStatus(), std::string("predsel: ") + e.what());
+  } catch (const std::bad_alloc&) {
+    return fail(1, "predsel: out of memory");
+  } catch (const std::exception& e) {
+    return fail(1, std::string("predsel: ") + e.what());
+  }
+}
+
+}  // namespace predsel

@@ -1,0 +1,74 @@
+// What a predsel command line asks for: the data, the search and its
+// options, and where the results go.
+#pragma once
+
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace predsel {
+
+struct DataOptions {
+  std::string file;  // "-" for standard input
+  std::string groupColumn;
+  std::vector<std::string> groups;     // labels to keep, in this order; empty: all
+  std::vector<std::string> variables;  // names and ranges first:last; empty: every numeric column
+  std::string delimiter;               // empty: detected
+  std::vector<std::string> missing;    // extra texts that mark a missing value
+};
+
+struct OutputOptions {
+  std::string report = "-";  // the text report; "-" for standard output
+  std::string csv;           // empty: none
+  std::string json;
+  bool force = false;  // replace files that exist
+  bool quiet = false;  // no progress bar
+};
+
+struct HitRateRequest {
+  DataOptions data;
+  OutputOptions output;
+  std::vector<std::string> forced;
+  std::string priors = "equal";  // equal, proportional, or two values
+  int best = 10;
+  int bestPerSize = 5;
+  int maxSize = 0;                          // 0: every size
+  int threads = 0;                          // 0: every core
+  std::string subjects;                     // file of each subject's score
+  std::vector<std::string> subjectsSubset;  // the subset scored; empty: the best overall
+};
+
+struct ExchangeRequest {
+  DataOptions data;
+  OutputOptions output;
+  // E and H given as matrices instead of raw data.
+  std::string errorMatrix;
+  std::string hypothesisMatrix;
+  int errorDf = 0;
+  int hypothesisDf = 0;
+  int minSize = 1;
+  int maxSize = 0;                 // 0: up to n - 1
+  std::vector<std::string> order;  // the starting order; empty: the input's
+  bool exact = false;              // the exact best subset of each size beside
+  int threads = 0;
+};
+
+struct AllSubsetsRequest {
+  DataOptions data;
+  OutputOptions output;
+  int best = 10;
+  int minSize = 1;
+  int maxSize = 0;
+  std::vector<std::string> forced;
+  std::string method = "auto";  // auto, exhaustive, bound
+  int threads = 0;
+};
+
+// A request to write a text (help, version) and do nothing else.
+struct TextRequest {
+  std::string text;
+};
+
+using Request = std::variant<TextRequest, HitRateRequest, ExchangeRequest, AllSubsetsRequest>;
+
+}  // namespace predsel

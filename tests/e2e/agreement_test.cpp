@@ -1,0 +1,239 @@
+// predsel and the classic programs on the same data: the same subsets and
+// numbers, in the same order, with one thread and with several; and
+// predsel's outputs byte for byte the same whatever the number of threads.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/harness/run_program.h"
+
+namespace {
+
+std::string example(const std::string& name) { return harness::readFile(harness::sourcePath("examples/" + name)); }
+
+harness::RunResult predsel(std::vector<std::string> arguments, const std::map<std::string, std::string>& files) {
+  harness::RunSpec spec;
+  spec.program = "predsel";
+  spec.arguments = std::move(arguments);
+  spec.files = files;
+  return harness::runProgram(spec);
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> result;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    result.push_back(line);
+  }
+  return result;
+}
+
+// A row of a hit-rate table, as both programs give it: the hits of each
+// group and the variable numbers.
+struct HitRow {
+  int one, two;
+  std::vector<int> variables;
+  bool operator==(const HitRow&) const = default;
+  friend void PrintTo(const HitRow& r, std::ostream* out) {
+    *out << r.one << " " << r.two << " |";
+    for (int v : r.variables) *out << " " << v;
+  }
+};
+
+// The classic listing's rows: "hits1 hits2 total v1 v2 ...", overall table
+// first, then the per-size table.
+std::vector<HitRow> classicHitRows(const std::string& listing) {
+  std::vector<HitRow> rows;
+  bool tables = false;
+  for (const std::string& line : lines(listing)) {
+    tables = tables || line.find("subsets with the highest total hit rate") != std::string::npos;
+    if (!tables || line.size() < 22 || line.find_first_not_of(" 0123456789") != std::string::npos) continue;
+    std::istringstream in(line);
+    HitRow row;
+    int total = 0, v = 0;
+    in >> row.one >> row.two >> total;
+    while (in >> v) row.variables.push_back(v);
+    if (!row.variables.empty()) rows.push_back(row);
+  }
+  return rows;
+}
+
+// predsel's CSV rows, overall then by size, with the variables numbered by
+// their place among `names`.
+std::vector<HitRow> predselHitRows(const std::string& csv, const std::vector<std::string>& names) {
+  std::vector<HitRow> rows;
+  for (const std::string& line : lines(csv)) {
+    if (line.rfind("table,", 0) == 0 || line.empty()) continue;
+    std::vector<std::string> f;
+    std::istringstream in(line);
+    std::string field;
+    while (std::getline(in, field, ',')) f.push_back(field);
+    HitRow row{std::stoi(f[4]), std::stoi(f[5]), {}};
+    std::istringstream vars(f[3]);
+    while (std::getline(vars, field, ';'))
+      for (std::size_t k = 0; k < names.size(); ++k)
+        if (names[k] == field) row.variables.push_back(static_cast<int>(k) + 1);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+struct HitRateAgreement {
+  const char* name;
+  const char* classicCase;  // the classic run, an end-to-end case folder
+  std::vector<std::string> arguments;
+  std::vector<std::string> variables;
+};
+
+class HitRate : public ::testing::TestWithParam<HitRateAgreement> {};
+
+TEST_P(HitRate, SameTablesAsTheClassicProgramOnOneThreadAndOnSeveral) {
+  const HitRateAgreement& c = GetParam();
+  const std::vector<HitRow> classic = classicHitRows(harness::readFile(
+      harness::sourcePath(std::string("tests/e2e/hitrankr/") + c.classicCase + "/expected/files/HITRANKR.LIS")));
+  ASSERT_FALSE(classic.empty());
+  std::string first;
+  for (const char* threads : {"1", "4", "15"}) {
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(), {"--csv", "out.csv", "--threads", threads});
+    const harness::RunResult r =
+        predsel(arguments, {{"data.csv", example("data/wdbc.csv")}, {"iris.csv", example("data/iris.csv")}});
+    ASSERT_EQ(r.exitStatus, 0) << r.error;
+    EXPECT_EQ(predselHitRows(r.files.at("out.csv"), c.variables), classic) << threads << " threads";
+    if (first.empty()) first = r.output + r.files.at("out.csv");
+    EXPECT_EQ(r.output + r.files.at("out.csv"), first) << threads << " threads";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, HitRate,
+    ::testing::Values(HitRateAgreement{"iris",
+                                       "iris",
+                                       {"hitrate", "iris.csv", "--group", "species", "--groups", "versicolor,virginica",
+                                        "--best", "10", "--best-per-size", "3"},
+                                       {"sepal_length", "sepal_width", "petal_length", "petal_width"}},
+                      HitRateAgreement{
+                          "breast_cancer_in_its_own_units",
+                          "raw_units_breast_cancer",
+                          {"hitrate", "data.csv", "--group", "diagnosis", "--groups", "malignant,benign", "--vars",
+                           "mean_texture,mean_smoothness,mean_concave_points,mean_symmetry,mean_fractal_dimension",
+                           "--best", "31", "--best-per-size", "6"},
+                          {"mean_texture", "mean_smoothness", "mean_concave_points", "mean_symmetry",
+                           "mean_fractal_dimension"}}),
+    [](const ::testing::TestParamInfo<HitRateAgreement>& info) { return std::string(info.param.name); });
+
+// A number as the classic report's Fw.d prints it: no digit before the
+// point when the integer part is zero.
+std::string fortranF(double value, int width, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%*.*f", width + 1, decimals, value);
+  std::string s = text;
+  const std::size_t zero = s.find("0.");
+  if (zero != std::string::npos && (zero == 0 || s[zero - 1] == ' ' || s[zero - 1] == '-')) s.erase(zero, 1);
+  return s.substr(s.size() - static_cast<std::size_t>(width));
+}
+
+struct URatioRow {
+  double u;
+  std::vector<int> variables;
+};
+
+TEST(AllSubsets, SameListsAsTheClassicProgramOnOneThreadAndOnSeveral) {
+  // The classic program keeps U in 32 bits: the same subsets in the same
+  // order, and the ratios to its seven digits.
+  std::vector<URatioRow> classic;
+  for (const std::string& line :
+       lines(harness::readFile(harness::sourcePath("tests/e2e/allusets/iris/expected/files/IRIS.RPT")))) {
+    double u = 0;
+    if (line.size() > 17 && line[0] == ' ' && std::sscanf(line.c_str(), "%lf", &u) == 1) {
+      URatioRow row{u, {}};
+      for (std::size_t k = 17; k + 2 <= line.size(); k += 2) row.variables.push_back(std::stoi(line.substr(k, 2)));
+      classic.push_back(row);
+    }
+  }
+  ASSERT_EQ(classic.size(), 15u);
+  const std::vector<std::string> names = {"sepal_length", "sepal_width", "petal_length", "petal_width"};
+  std::string first;
+  for (const char* threads : {"1", "3", "15"}) {
+    const harness::RunResult r =
+        predsel({"allsubsets", "iris.csv", "--group", "species", "--csv", "out.csv", "--threads", threads},
+                {{"iris.csv", example("data/iris.csv")}});
+    ASSERT_EQ(r.exitStatus, 0) << r.error;
+    std::vector<URatioRow> rows;
+    for (const std::string& line : lines(r.files.at("out.csv"))) {
+      if (line.rfind("size,", 0) != 0) continue;
+      std::vector<std::string> f;
+      std::istringstream in(line);
+      std::string field;
+      while (std::getline(in, field, ',')) f.push_back(field);
+      URatioRow row{std::stod(f[4]), {}};
+      std::istringstream vars(f[3]);
+      while (std::getline(vars, field, ';'))
+        for (std::size_t k = 0; k < names.size(); ++k)
+          if (names[k] == field) row.variables.push_back(static_cast<int>(k) + 1);
+      rows.push_back(row);
+    }
+    ASSERT_EQ(rows.size(), classic.size());
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      EXPECT_EQ(rows[k].variables, classic[k].variables) << k;
+      EXPECT_NEAR(rows[k].u, classic[k].u, 5e-6 * classic[k].u + 5e-8) << k;
+    }
+    if (first.empty()) first = r.output + r.files.at("out.csv");
+    EXPECT_EQ(r.output + r.files.at("out.csv"), first) << threads << " threads";
+  }
+}
+
+TEST(Exchange, SameBlocksAsTheClassicProgramFromTheSameMatrices) {
+  // The classic example's E and H as two CSV files; the classic report's
+  // members in their search order, lambda, F and the probability to its
+  // decimals.
+  const std::vector<std::string> names = {"sepal_length", "sepal_width", "petal_length", "petal_width"};
+  const std::vector<std::string> data = lines(example("lambdsel/IRISSEL.DAT"));
+  std::string e = ",sepal_length,sepal_width,petal_length,petal_width\n", h = e;
+  for (int row = 0; row < 8; ++row) {
+    std::string line = names[static_cast<std::size_t>(row % 4)];
+    for (int c = 0; c < 4; ++c) line += "," + data[static_cast<std::size_t>(5 + row)].substr(12 * c, 12);
+    (row < 4 ? e : h) += line + "\n";
+  }
+  const harness::RunResult r =
+      predsel({"exchange", "--error-matrix", "E.csv", "--hypothesis-matrix", "H.csv", "--error-df", "147",
+               "--hypothesis-df", "2", "--min-size", "1", "--max-size", "3", "--json", "out.json"},
+              {{"E.csv", e}, {"H.csv", h}});
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  const std::string classic =
+      harness::readFile(harness::sourcePath("tests/e2e/lambdsel/iris/expected/files/IRISSEL.RPT"));
+  const std::string json = r.files.at("out.json");
+  // Size 3: X( 4) X( 2) X( 3), lambda .02498, F 4.754, probability .010.
+  EXPECT_NE(classic.find("X( 4)   X( 2)   X( 3)"), std::string::npos);
+  EXPECT_NE(json.find("\"search_order\": [\n        \"petal_width\",\n        \"sepal_width\",\n        "
+                      "\"petal_length\"\n      ]"),
+            std::string::npos)
+      << json;
+  std::vector<double> lambdas, fs, ps;
+  for (const std::string& line : lines(json)) {
+    const auto number = [&](const char* key, std::vector<double>& into) {
+      const std::string k = std::string("\"") + key + "\": ";
+      const std::size_t at = line.find(k);
+      if (at != std::string::npos) into.push_back(std::stod(line.substr(at + k.size())));
+    };
+    number("lambda", lambdas);
+    number("f_ratio", fs);
+    number("p_approximation", ps);
+  }
+  ASSERT_EQ(lambdas.size(), 3u);
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_NE(classic.find("WILKS' LAMBDA = " + fortranF(lambdas[k], 7, 5) + "\r\n"), std::string::npos) << k;
+    EXPECT_NE(classic.find("MAXIMUM ADJUSTED F-RATIO = " + fortranF(fs[k], 9, 3) + " WITH"), std::string::npos) << k;
+    EXPECT_NE(classic.find("PROBABILITY OF A GREATER F-RATIO = " + fortranF(ps[k], 6, 3) + "\r\n"), std::string::npos)
+        << k;
+  }
+}
+
+}  // namespace
