@@ -29,6 +29,21 @@ std::size_t HitRateSearch::nextRound(std::vector<RoundEntry>& round, std::size_t
   return count;
 }
 
+void HitRateSearch::evaluateChunk(std::vector<RoundEntry>& round, std::size_t count, std::size_t chunk, int worker) {
+  HitRateWorkspace& workspace = *workspaces_[static_cast<std::size_t>(worker)];
+  int variables[maximumOrder];
+  const std::size_t end = std::min(count, (chunk + 1) * chunkSize);
+  for (std::size_t k = chunk * chunkSize; k < end; ++k) {
+    SubsetRecord& r = round[k].record;
+    for (int c = 0; c < r.size; ++c) variables[c] = r.variable[c];
+    int hits[2];
+    round[k].leftOut = evaluateSubset(data_, workspace, variables, r.size, hits) == Evaluation::leftOut;
+    r.hits[0] = round[k].leftOut ? 0 : hits[0];
+    r.hits[1] = round[k].leftOut ? 0 : hits[1];
+    r.total = r.hits[0] + r.hits[1];
+  }
+}
+
 void HitRateSearch::evaluate(std::vector<RoundEntry>& round, std::size_t count, workshare::TaskPool& pool, int share,
                              int shares) {
   const std::size_t chunks = (count + chunkSize - 1) / chunkSize;
@@ -38,19 +53,7 @@ void HitRateSearch::evaluate(std::vector<RoundEntry>& round, std::size_t count, 
                                      static_cast<std::size_t>(shares)
                                : 0;
   pool.run(mine, [&](std::size_t task, int worker) {
-    const std::size_t chunk = task * static_cast<std::size_t>(shares) + static_cast<std::size_t>(share);
-    HitRateWorkspace& workspace = *workspaces_[static_cast<std::size_t>(worker)];
-    int variables[maximumOrder];
-    const std::size_t end = std::min(count, (chunk + 1) * chunkSize);
-    for (std::size_t k = chunk * chunkSize; k < end; ++k) {
-      SubsetRecord& r = round[k].record;
-      for (int c = 0; c < r.size; ++c) variables[c] = r.variable[c];
-      int hits[2];
-      round[k].leftOut = evaluateSubset(data_, workspace, variables, r.size, hits) == Evaluation::leftOut;
-      r.hits[0] = round[k].leftOut ? 0 : hits[0];
-      r.hits[1] = round[k].leftOut ? 0 : hits[1];
-      r.total = r.hits[0] + r.hits[1];
-    }
+    evaluateChunk(round, count, task * static_cast<std::size_t>(shares) + static_cast<std::size_t>(share), worker);
   });
 }
 
@@ -78,15 +81,30 @@ BestTables runHitRateSearch(const HitRateData& data, const HitRateSearchOptions&
   HitRateSearch search(data, options);
   workshare::TaskPool pool(std::max(1, options.threads));
   // A round gives every thread several chunks, so that none waits long for
-  // the slowest.
+  // the slowest.  While the threads evaluate one round, one task merges the
+  // round before it and generates the round after it, so that no thread
+  // waits for that work either.
   const std::size_t capacity = HitRateSearch::chunkSize * 8 * static_cast<std::size_t>(pool.threads());
-  std::vector<RoundEntry> round;
-  for (;;) {
-    const std::size_t count = search.nextRound(round, capacity);
-    if (count == 0) break;
-    search.evaluate(round, count, pool);
-    search.merge(round, count);
-    if (progress) progress({search.evaluated(), search.subsetCount(), &round[count - 1].record});
+  std::vector<RoundEntry> previous, current, next;
+  std::size_t previousCount = 0;
+  std::size_t currentCount = search.nextRound(current, capacity);
+  while (currentCount > 0 || previousCount > 0) {
+    std::size_t nextCount = 0;
+    const std::size_t chunks = (currentCount + HitRateSearch::chunkSize - 1) / HitRateSearch::chunkSize;
+    pool.run(chunks + 1, [&](std::size_t task, int worker) {
+      if (task == 0) {
+        if (previousCount > 0) search.merge(previous, previousCount);
+        nextCount = search.nextRound(next, capacity);
+      } else {
+        search.evaluateChunk(current, currentCount, task - 1, worker);
+      }
+    });
+    if (progress && previousCount > 0)
+      progress({search.evaluated(), search.subsetCount(), &previous[previousCount - 1].record});
+    std::swap(previous, current);
+    std::swap(current, next);
+    previousCount = currentCount;
+    currentCount = nextCount;
   }
   return search.finish();
 }

@@ -59,6 +59,9 @@ class HitRateSearch {
   void evaluate(std::vector<RoundEntry>& round, std::size_t count, workshare::TaskPool& pool, int share = 0,
                 int shares = 1);
 
+  // Evaluates one chunk of the round with the work space of `worker`.
+  void evaluateChunk(std::vector<RoundEntry>& round, std::size_t count, std::size_t chunk, int worker);
+
   // Offers the round's subsets to the tables, in order.
   void merge(const std::vector<RoundEntry>& round, std::size_t count);
 
