@@ -19,10 +19,15 @@ void checkOutputs(const OutputOptions& output, const std::vector<std::string>& o
 
 int threadsOf(int requested) { return requested > 0 ? requested : workshare::availableThreads(); }
 
+std::string longSearchNote(std::uint64_t count, const std::string& noun, double seconds) {
+  if (seconds < 10.0) return "";
+  return "predsel: evaluating " + std::to_string(count) + " " + noun + ", about " + ProgressBar::clock(seconds) +
+         " on this machine\n";
+}
+
 void announceLongSearch(std::uint64_t count, const std::string& noun, double seconds) {
-  if (seconds < 10.0) return;
-  const std::string line = "predsel: evaluating " + std::to_string(count) + " " + noun + ", about " +
-                           ProgressBar::clock(seconds) + " on this machine\n";
+  const std::string line = longSearchNote(count, noun, seconds);
+  if (line.empty()) return;
   [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
 }
 

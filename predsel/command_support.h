@@ -20,8 +20,11 @@ void checkOutputs(const OutputOptions& output, const std::vector<std::string>& o
 // --threads, or every core when 0.
 int threadsOf(int requested);
 
-// When the estimate is over about ten seconds, one line on standard error
-// says how much the search will evaluate and how long it may take.
+// The line that says how much a long search will evaluate and how long it
+// may take, or nothing when the estimate is under ten seconds.
+std::string longSearchNote(std::uint64_t count, const std::string& noun, double seconds);
+
+// That line on standard error, if any.
 void announceLongSearch(std::uint64_t count, const std::string& noun, double seconds);
 
 // The data summary as JSON: file, records read and used, left out and why,

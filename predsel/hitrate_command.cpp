@@ -255,14 +255,14 @@ int runHitRate(const HitRateRequest& request) {
   options.maxSize = request.maxSize;
   options.threads = result.threads;
   const std::uint64_t count = engine::SubsetSequence(p, result.forced, request.maxSize).count();
-  // About 3 microseconds a subset plus half a nanosecond for every subject
+  // About 3 microseconds a subset plus 0.6 nanoseconds for every subject
   // and square of the subset's size, on one core of the machine it was
-  // measured on.
+  // measured on; several threads share it at about 80 % each.
   const double averageSize = request.maxSize > 0 ? std::min(request.maxSize, p) * 0.75 : p / 2.0;
+  const double squareSize = averageSize * averageSize + averageSize / 2;
   announceLongSearch(count, "subsets",
-                     static_cast<double>(count) *
-                         (3e-6 + 0.5e-9 * static_cast<double>(d.recordCount()) * averageSize * averageSize) /
-                         result.threads);
+                     static_cast<double>(count) * (3e-6 + 0.6e-9 * static_cast<double>(d.recordCount()) * squareSize) /
+                         (result.threads > 1 ? 0.8 * result.threads : 1.0));
   ProgressBar bar(!request.output.quiet, "hitrate");
   result.tables = engine::runHitRateSearch(*prepared, options, [&](const engine::SearchProgress& progress) {
     bar.update(static_cast<double>(progress.evaluated) /

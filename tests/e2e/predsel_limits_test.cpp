@@ -1,0 +1,173 @@
+// predsel past the classic programs' limits: the exchange search on 200
+// variables, all subsets of 20 strongly correlated variables listed in the
+// order of their exact ratios, and the hit rate's bound on a full search.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/harness/run_program.h"
+
+namespace {
+
+harness::RunResult predsel(std::vector<std::string> arguments, const std::map<std::string, std::string>& files) {
+  harness::RunSpec spec;
+  spec.program = "predsel";
+  spec.arguments = std::move(arguments);
+  spec.files = files;
+  return harness::runProgram(spec);
+}
+
+std::vector<std::vector<std::string>> csvRows(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::vector<std::string> fields;
+    std::istringstream l(line);
+    std::string f;
+    while (std::getline(l, f, ',')) fields.push_back(f);
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+TEST(PredselLimits, ExchangeSearchOnTwoHundredVariables) {
+  std::mt19937 random(9);
+  std::normal_distribution<double> normal;
+  std::string data;
+  for (int v = 1; v <= 200; ++v) data += "x" + std::to_string(v) + ",";
+  data += "g\n";
+  for (int n = 0; n < 300; ++n) {
+    const int g = n % 3;
+    const double shared = normal(random);
+    for (int v = 1; v <= 200; ++v)
+      data += std::to_string(0.3 * shared + normal(random) + (v % 7 == g ? 0.5 : 0.0)) + ",";
+    data += std::to_string(g) + "\n";
+  }
+  const harness::RunResult r =
+      predsel({"exchange", "data.csv", "--group", "g", "--max-size", "6", "--csv", "out.csv"}, {{"data.csv", data}});
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  const auto rows = csvRows(r.files.at("out.csv"));
+  ASSERT_EQ(rows.size(), 7u);  // a header and sizes 1 to 6
+  double previous = 1.0;
+  for (std::size_t k = 1; k < rows.size(); ++k) {
+    EXPECT_EQ(rows[k][2], std::to_string(k));
+    const double lambda = std::stod(rows[k][4]);
+    EXPECT_LT(lambda, previous);
+    EXPECT_GT(lambda, 0.0);
+    previous = lambda;
+  }
+}
+
+// det of the submatrix on `members`, by elimination in long double.
+long double determinant(const std::vector<std::vector<long double>>& m, const std::vector<int>& members) {
+  const std::size_t n = members.size();
+  std::vector<std::vector<long double>> a(n, std::vector<long double>(n));
+  for (std::size_t r = 0; r < n; ++r)
+    for (std::size_t c = 0; c < n; ++c)
+      a[r][c] = m[static_cast<std::size_t>(members[r])][static_cast<std::size_t>(members[c])];
+  long double det = 1;
+  for (std::size_t k = 0; k < n; ++k) {
+    std::size_t pivot = k;
+    for (std::size_t r = k + 1; r < n; ++r)
+      if (std::fabs(a[r][k]) > std::fabs(a[pivot][k])) pivot = r;
+    if (pivot != k) {
+      std::swap(a[pivot], a[k]);
+      det = -det;
+    }
+    det *= a[k][k];
+    for (std::size_t r = k + 1; r < n; ++r) {
+      const long double f = a[r][k] / a[k][k];
+      for (std::size_t c = k; c < n; ++c) a[r][c] -= f * a[k][c];
+    }
+  }
+  return det;
+}
+
+TEST(PredselLimits, AllSubsetsOfCorrelatedVariablesInTheOrderOfTheirExactRatios) {
+  // The first 20 breast cancer variables (mean values and standard errors):
+  // radius, perimeter and area correlate above 0.99, where the classic
+  // program's 32-bit sweep orders near ties wrongly at several sizes.
+  const std::string csv = harness::readFile(harness::sourcePath("examples/data/wdbc.csv"));
+  const auto table = csvRows(csv);
+  const std::size_t p = 20;
+  std::vector<std::string> names(table[0].begin(), table[0].begin() + p);
+  // Centred within-groups and total SSCP in long double, in two passes.
+  std::vector<std::vector<long double>> values;
+  std::vector<int> group;
+  for (std::size_t r = 1; r < table.size(); ++r) {
+    std::vector<long double> x;
+    for (std::size_t v = 0; v < p; ++v) x.push_back(std::stold(table[r][v]));
+    values.push_back(x);
+    group.push_back(table[r].back() == "malignant" ? 0 : 1);
+  }
+  std::vector<long double> mean(p, 0), groupMean[2] = {std::vector<long double>(p, 0), std::vector<long double>(p, 0)};
+  int count[2] = {};
+  for (std::size_t r = 0; r < values.size(); ++r) {
+    ++count[group[r]];
+    for (std::size_t v = 0; v < p; ++v) {
+      mean[v] += values[r][v] / values.size();
+      groupMean[group[r]][v] += values[r][v];
+    }
+  }
+  for (int g = 0; g < 2; ++g)
+    for (auto& m : groupMean[g]) m /= count[g];
+  std::vector<std::vector<long double>> w(p, std::vector<long double>(p, 0)), t = w;
+  for (std::size_t r = 0; r < values.size(); ++r)
+    for (std::size_t i = 0; i < p; ++i)
+      for (std::size_t j = 0; j < p; ++j) {
+        w[i][j] += (values[r][i] - groupMean[group[r]][i]) * (values[r][j] - groupMean[group[r]][j]);
+        t[i][j] += (values[r][i] - mean[i]) * (values[r][j] - mean[j]);
+      }
+
+  const harness::RunResult r = predsel({"allsubsets", "wdbc.csv", "--group", "diagnosis", "--vars",
+                                        names.front() + ":" + names.back(), "--csv", "out.csv"},
+                                       {{"wdbc.csv", csv}});
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  const auto rows = csvRows(r.files.at("out.csv"));
+  ASSERT_EQ(rows.size(), 1u + 10u * 19u + 1u);
+  long double previous = 0;
+  std::string previousSize;
+  for (std::size_t k = 1; k < rows.size(); ++k) {
+    std::vector<int> members;
+    std::istringstream in(rows[k][3]);
+    std::string name;
+    while (std::getline(in, name, ';'))
+      members.push_back(static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin()));
+    const long double exact = determinant(w, members) / determinant(t, members);
+    EXPECT_NEAR(std::stod(rows[k][4]), static_cast<double>(exact), 1e-9 * static_cast<double>(exact)) << rows[k][3];
+    if (rows[k][2] == previousSize) {
+      EXPECT_LT(previous, exact) << "size " << rows[k][2] << ": " << rows[k][3];
+    }
+    previous = exact;
+    previousSize = rows[k][2];
+  }
+}
+
+TEST(PredselLimits, AFullHitRateSearchOfMoreThanTwentyFourPredictorsAsksForALargestSize) {
+  std::string data = "";
+  for (int v = 1; v <= 26; ++v) data += "x" + std::to_string(v) + ",";
+  data += "g\n";
+  std::mt19937 random(4);
+  std::normal_distribution<double> normal;
+  for (int n = 0; n < 40; ++n) {
+    for (int v = 1; v <= 26; ++v) data += std::to_string(normal(random) + (n % 2) * 0.5) + ",";
+    data += n % 2 ? "b\n" : "a\n";
+  }
+  const harness::RunResult refused = predsel({"hitrate", "data.csv", "--group", "g"}, {{"data.csv", data}});
+  EXPECT_EQ(refused.exitStatus, 2);
+  EXPECT_EQ(refused.error,
+            "predsel: 26 predictors give 67108863 subsets, more than a full search can visit; choose at most 24 with "
+            "--vars, or bound the size with --max-size\n");
+  const harness::RunResult bounded =
+      predsel({"hitrate", "data.csv", "--group", "g", "--max-size", "2", "--csv", "out.csv"}, {{"data.csv", data}});
+  ASSERT_EQ(bounded.exitStatus, 0) << bounded.error;
+  EXPECT_NE(bounded.output.find("Subsets evaluated: 351 (at most 2 variables)"), std::string::npos) << bounded.output;
+}
+
+}  // namespace
