@@ -1,0 +1,111 @@
+// predsel's whole run on arbitrary data: the first byte chooses the search
+// (hit rate, all subsets, exchange), the rest is the data file, whose last
+// header name is taken as the group column.  Every run must end with exit
+// status 0, 1 or 2, one line beginning "predsel" on standard error when it
+// is not 0, and no undefined number in a report.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "predsel/program.h"
+
+namespace {
+
+std::string folder;
+
+std::string fileText(const std::string& name) {
+  std::ifstream in(folder + "/" + name, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The last name of the header line, quotes and blanks taken off.
+std::string lastHeaderName(const std::string& data, std::size_t& columns) {
+  const std::string header = data.substr(0, data.find('\n'));
+  columns = 1;
+  std::size_t last = 0;
+  for (std::size_t k = 0; k < header.size(); ++k)
+    if (header[k] == ',') {
+      ++columns;
+      last = k + 1;
+    }
+  std::string name = header.substr(last);
+  while (!name.empty() && (name.back() == '\r' || name.back() == ' ' || name.back() == '"')) name.pop_back();
+  while (!name.empty() && (name.front() == ' ' || name.front() == '"')) name.erase(0, 1);
+  return name;
+}
+
+// A word that is the text of an undefined or infinite number ("nan",
+// "inf", "Infinity", in any letter case).
+bool undefinedNumber(const std::string& text) {
+  std::string word;
+  for (std::size_t k = 0; k <= text.size(); ++k) {
+    const char c = k < text.size() ? text[k] : ' ';
+    if (std::isalpha(static_cast<unsigned char>(c))) {
+      word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      continue;
+    }
+    if (word == "nan" || word == "inf" || word == "infinity") return true;
+    word.clear();
+  }
+  return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  if (folder.empty()) {
+    char pattern[] = "/tmp/predsel-fuzz-XXXXXX";
+    folder = mkdtemp(pattern);
+    if (chdir(folder.c_str()) != 0) std::abort();
+  }
+  if (size < 1) return 0;
+  const std::string data(reinterpret_cast<const char*>(bytes) + 1, size - 1);
+  std::size_t columns = 0;
+  const std::string group = lastHeaderName(data, columns);
+  // More variables would make one input take seconds.
+  if (columns > 7 || data.size() > 4000) return 0;
+  {
+    std::ofstream out(folder + "/data.csv", std::ios::binary);
+    out << data;
+  }
+  for (const char* name : {"report.txt", "out.csv", "out.json", "error.txt"}) unlink(name);
+  static const char* const commands[] = {"hitrate", "allsubsets", "exchange"};
+  std::vector<std::string> arguments = {"predsel",   commands[bytes[0] % 3], "data.csv", "--group", group,
+                                        "--threads", "1",                    "--quiet",  "-o",      "report.txt",
+                                        "--csv",     "out.csv",              "--json",   "out.json"};
+  if (bytes[0] % 3 == 0) arguments.insert(arguments.end(), {"--best-per-size", "3", "--subjects", "scores.csv"});
+  unlink("scores.csv");
+  std::vector<const char*> argv;
+  for (const std::string& a : arguments) argv.push_back(a.c_str());
+
+  // Standard error into a file for the verdict.
+  const int saved = dup(2);
+  const int error = open("error.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  dup2(error, 2);
+  close(error);
+  const int status = predsel::run(static_cast<int>(argv.size()), argv.data());
+  dup2(saved, 2);
+  close(saved);
+
+  const std::string message = fileText("error.txt");
+  if (status != 0 && status != 1 && status != 2) std::abort();
+  if (status == 0 && !message.empty()) std::abort();
+  if (status != 0) {
+    if (message.rfind("predsel", 0) != 0 || message.back() != '\n' || message.find('\n') != message.size() - 1)
+      std::abort();
+    return 0;
+  }
+  for (const char* name : {"report.txt", "out.csv", "out.json"})
+    if (undefinedNumber(fileText(name))) std::abort();
+  return 0;
+}
