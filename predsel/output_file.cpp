@@ -79,6 +79,9 @@ void checkOutputPaths(const std::vector<std::string>& paths, bool force) {
     if (::lstat(path.c_str(), &st) == 0) {
       if (S_ISDIR(st.st_mode)) throw InputError::usage(predsel::quoted(path) + " is a folder");
       if (!force) throw InputError::usage(predsel::quoted(path) + " exists; give --force to replace it");
+      // A device, a pipe or a socket is never replaced by a file.
+      if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+        throw InputError::usage(predsel::quoted(path) + " is not a regular file");
     }
     struct stat folder;
     if (::stat(folderOf(path).c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))
@@ -87,14 +90,13 @@ void checkOutputPaths(const std::vector<std::string>& paths, bool force) {
 }
 
 void writeOutputs(const std::vector<OutputTarget>& targets, bool force) {
-  for (const OutputTarget& target : targets) {
-    if (target.path == "-") {
-      if (!writeAll(STDOUT_FILENO, target.bytes))
-        throw InputError::data("cannot write the report to standard output: " + reason());
-      continue;
-    }
-    writeFile(target, force);
-  }
+  // The files first: standard output, which cannot be taken back, only
+  // once every file is in place.
+  for (const OutputTarget& target : targets)
+    if (target.path != "-") writeFile(target, force);
+  for (const OutputTarget& target : targets)
+    if (target.path == "-" && !writeAll(STDOUT_FILENO, target.bytes))
+      throw InputError::data("cannot write the report to standard output: " + reason());
 }
 
 }  // namespace predsel

@@ -2,15 +2,17 @@
 // (hit rate, all subsets, exchange), the rest is the data file, whose last
 // header name is taken as the group column.  Every run must end with exit
 // status 0, 1 or 2, one line beginning "predsel" on standard error when it
-// is not 0, and no undefined number in a report.
+// is not 0, and otherwise its reports written, with no undefined number
+// among the results.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,19 +46,20 @@ std::string lastHeaderName(const std::string& data, std::size_t& columns) {
   return name;
 }
 
-// A word that is the text of an undefined or infinite number ("nan",
-// "inf", "Infinity", in any letter case).
-bool undefinedNumber(const std::string& text) {
-  std::string word;
-  for (std::size_t k = 0; k <= text.size(); ++k) {
-    const char c = k < text.size() ? text[k] : ' ';
-    if (std::isalpha(static_cast<unsigned char>(c))) {
-      word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      continue;
-    }
-    if (word == "nan" || word == "inf" || word == "infinity") return true;
-    word.clear();
+// Every number of the JSON document is a number: an undefined or infinite
+// result would be null there.  The one null allowed is the F ratio of the
+// exchange search when the next variable leaves no error variance (F is
+// then infinite, and its probability 0).
+bool undefinedNumber(const nlohmann::json& value, const std::string& key = "") {
+  if (value.is_null()) return key != "f_ratio";
+  if (value.is_number_float() && !std::isfinite(value.get<double>())) return true;
+  if (value.is_object()) {
+    for (auto it = value.begin(); it != value.end(); ++it)
+      if (undefinedNumber(it.value(), it.key())) return true;
   }
+  if (value.is_array())
+    for (const auto& element : value)
+      if (undefinedNumber(element, key)) return true;
   return false;
 }
 
@@ -80,9 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   }
   for (const char* name : {"report.txt", "out.csv", "out.json", "error.txt"}) unlink(name);
   static const char* const commands[] = {"hitrate", "allsubsets", "exchange"};
-  std::vector<std::string> arguments = {"predsel",   commands[bytes[0] % 3], "data.csv", "--group", group,
-                                        "--threads", "1",                    "--quiet",  "-o",      "report.txt",
-                                        "--csv",     "out.csv",              "--json",   "out.json"};
+  std::vector<std::string> arguments = {
+      "predsel", commands[bytes[0] % 3], "data.csv", "--group", group,    "--threads", "1", "--quiet",
+      "-o",      "report.txt",           "--csv",    "out.csv", "--json", "out.json"};
   if (bytes[0] % 3 == 0) arguments.insert(arguments.end(), {"--best-per-size", "3", "--subjects", "scores.csv"});
   unlink("scores.csv");
   std::vector<const char*> argv;
@@ -105,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       std::abort();
     return 0;
   }
-  for (const char* name : {"report.txt", "out.csv", "out.json"})
-    if (undefinedNumber(fileText(name))) std::abort();
+  const nlohmann::json document = nlohmann::json::parse(fileText("out.json"));  // aborts when not JSON
+  if (undefinedNumber(document)) std::abort();
+  if (fileText("report.txt").empty() || fileText("out.csv").empty()) std::abort();
   return 0;
 }

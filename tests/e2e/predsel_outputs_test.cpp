@@ -1,0 +1,51 @@
+// How predsel writes its files: a full disk ends the run with a message and
+// leaves nothing behind, --force replaces a file but never a device, and an
+// existing file is kept without it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/robustness_support.h"
+
+namespace {
+
+std::string iris() { return robustness::example("data/iris.csv"); }
+
+TEST(PredselOutputs, AFullDiskEndsTheRunAndLeavesNoFileBehind) {
+  // A file system of one 4 KiB page in a mount namespace of the test's own:
+  // the CSV table takes it, the JSON document of the iris lists finds no
+  // room.
+  const harness::RunResult r =
+      robustness::runPrepared("predsel",
+                              "mkdir FULL\n"
+                              "exec unshare -rm sh -c 'mount -t tmpfs -o size=4096 tmpfs FULL || exit 77\n"
+                              "\"$0\" allsubsets iris.csv --group species --json FULL/out.json --csv FULL/out.csv\n"
+                              "status=$?\nls -A FULL > listing\nexit $status' \"$PROGRAM\"",
+                              "", {{"iris.csv", iris()}});
+  if (r.exitStatus == robustness::noNamespace) GTEST_SKIP() << "no mount namespace here";
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_EQ(r.error.rfind("predsel: cannot write 'FULL/out.json': No space left on device", 0), 0u) << r.error;
+  EXPECT_EQ(r.output, "");  // the report waits for the files
+  // The CSV table came first and was whole; the JSON document and its
+  // temporary file are gone.
+  EXPECT_EQ(r.files.at("listing"), "out.csv\n");
+}
+
+TEST(PredselOutputs, ForceReplacesAFileOrALinkButNeverADevice) {
+  // A link is replaced itself: the file it points to is left alone.
+  const std::string arguments = "allsubsets iris.csv --group species --best 1 --csv ";
+  const harness::RunResult replaced =
+      robustness::runPrepared("predsel",
+                              "echo old > out.csv\necho kept > target.csv\nln -s target.csv link.csv\n"
+                              "\"$PROGRAM\" " +
+                                  arguments + "out.csv --force >/dev/null && \"$PROGRAM\" " + arguments +
+                                  "link.csv --force >/dev/null && \"$PROGRAM\" " + arguments + "/dev/null --force",
+                              "", {{"iris.csv", iris()}});
+  EXPECT_EQ(replaced.exitStatus, 2);
+  EXPECT_EQ(replaced.error, "predsel: '/dev/null' is not a regular file\n");
+  EXPECT_EQ(replaced.files.at("out.csv").rfind("table,rank,size,variables,u_ratio\n", 0), 0u);
+  EXPECT_EQ(replaced.files.at("link.csv"), replaced.files.at("out.csv"));
+  EXPECT_EQ(replaced.files.at("target.csv"), "kept\n");
+}
+
+}  // namespace
