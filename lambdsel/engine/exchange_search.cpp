@@ -9,6 +9,9 @@ namespace lambdsel::engine {
 
 namespace {
 
+// Ratios closer than this (relative) are equal to rounding.
+constexpr double tieMargin = 1e-12;
+
 // One call of the search.  Positions are numbered from 1; v(p) is the
 // variable at position p.  Sums and products of one expression are formed in
 // long double (a 64-bit significand) and rounded to double when stored.
@@ -69,10 +72,13 @@ class Search {
   bool exchanging_ = false;
   bool cycling_ = false;
 
-  // Exact ties can make the exchanges of one size go round forever (two
-  // pairs of identical variables, or equal ratios, each displacing the other
-  // in turn).  After 2n moves in a row that do not lower lambda, a tested
-  // member keeps its place against a pool variable that only ties it.
+  // Ties can make the exchanges of one size go round forever (two pairs of
+  // identical variables, or subsets whose lambdas are equal, each
+  // displacing the other in turn; with rounding, equal ratios come out a
+  // unit in the last place apart, so each move seems to gain).  After 2n
+  // moves in a row that do not lower lambda by more than rounding
+  // (tieMargin), a tested member keeps its place against a pool variable
+  // that only ties it to rounding.
   bool slotAdmitted_ = false;  // the first position of the last scan was a candidate
   double slotRatio_ = 0.0;     // and this was its ratio
   int movesWithoutGain_ = 0;
@@ -143,7 +149,12 @@ SearchEnd Search::scan(int first, int factored) {
       slotAdmitted_ = true;
       slotRatio_ = r;
     }
-    if (r < bestRatio_ || (r == bestRatio_ && !(tiesKeepMember_ && slotBest))) {
+    // Once ties have kept the exchanges going round, the tested member keeps
+    // its place against a pool variable that only ties it to rounding.
+    const bool displaces = tiesKeepMember_ && slotBest
+                               ? r < bestRatio_ * (1.0 - tieMargin)
+                               : r < bestRatio_ || (r == bestRatio_ && !(tiesKeepMember_ && slotBest));
+    if (displaces) {
       bestRatio_ = r;
       bestPosition_ = p;
       slotBest = p == first;
@@ -154,7 +165,7 @@ SearchEnd Search::scan(int first, int factored) {
 
 // A pool variable has just displaced the tested member.
 void Search::countMove() {
-  if (slotAdmitted_ && bestRatio_ < slotRatio_) {
+  if (slotAdmitted_ && bestRatio_ < slotRatio_ * (1.0 - tieMargin)) {
     movesWithoutGain_ = 0;
   } else if (++movesWithoutGain_ >= 2 * n_) {
     tiesKeepMember_ = true;

@@ -371,5 +371,30 @@ TEST(SearchConstants, AreThe32BitFloatsNearestTheirDecimalsWidened) {
   EXPECT_NE(engine::redundancyTolerance, 0.9999);
 }
 
+TEST(SearchMoves, SubsetsOfEqualLambdaUpToRoundingDoNotKeepTheExchangesGoing) {
+  // W and T of four records in two groups, one group a single record (found
+  // by fuzzing): every pair has lambda 2/3, and the ratios that tie come
+  // out a unit in the last place apart, so each exchange seemed to gain and
+  // the pairs went round for ever.
+  const double e[9] = {0x1.4aaaaaaaaaaaap+4,
+                       -0x1.3eaaaaaaaaaaap+6,
+                       -0x1.4p+2,
+                       -0x1.3eaaaaaaaaaaap+6,
+                       0x1.44aaaaaaaaaaap+8,
+                       0x1.7p+4,
+                       -0x1.4p+2,
+                       0x1.7p+4,
+                       0x1p+1};
+  const double t[9] = {0x1.6p+4,  -0x1.6p+6, -0x1.8p+2, -0x1.6p+6, 0x1.78cp+8,
+                       0x1.d4p+4, -0x1.8p+2, 0x1.d4p+4, 0x1.6p+1};
+  const engine::ExchangeProblem problem{3, 3, e, t, 2, 1, 1, 2};
+  engine::SearchWork work(3);
+  int order[3] = {1, 2, 3};
+  Recorder rec;
+  ASSERT_EQ(engine::searchBestSubsets(problem, order, 3, work, rec), SearchEnd::normal);
+  ASSERT_EQ(rec.blocks.size(), 2u);
+  EXPECT_NEAR(rec.blocks[1].lambda, 2.0 / 3.0, 1e-15);
+}
+
 }  // namespace
 }  // namespace lambdsel
