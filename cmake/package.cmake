@@ -10,7 +10,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "choosing predictor variables for discrimi
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Console programs that rank subsets of measured variables by how well they separate groups of subjects: "
     "hitrankr (two groups, leave-one-out hit rate), lambdsel (best subsets by Wilks' lambda) and allusets "
-    "(the U ratio of every subset).  With manual pages, the manual and example data.")
+    "(the U ratio of every subset), and predsel, the same three searches on delimited text with names, "
+    "on every core, with CSV and JSON output.  With manual pages, the manual and example data.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

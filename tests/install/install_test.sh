@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # `cmake --install` into a scratch DESTDIR installs exactly the programs, one
 # manual page per page in docs/man, the manual (README.md, docs/*.md) and
-# the examples, laid out as in the tree, and nothing else.
-#   install_test.sh BUILD_DIR SOURCE_DIR PROGRAM...
+# the examples, laid out as in the tree, and nothing else; the installed
+# programs answer --version and run their examples from the installed data.
+#   install_test.sh BUILD_DIR SOURCE_DIR VERSION PROGRAM...
 set -euo pipefail
 shopt -s nullglob
-build=$1 source=$2
-shift 2
+source "$(dirname "$0")/installed_programs.sh"
+fail() { echo "$*" >&2; exit 1; }
+build=$1 source=$2 version=$3
+shift 3
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -35,3 +38,5 @@ done
   cmp -s "$file" "$scratch/root/$target" || { echo "$target differs from $file" >&2; exit 1; }
 done)
 echo "installed $(wc -l < "$scratch/installed") files as expected"
+check_versions "$scratch/root/usr/bin" "$version" "$@"
+run_examples "$scratch/root/usr/bin" "$scratch/root/usr/share/doc/predsel/examples" "$scratch"
