@@ -159,7 +159,8 @@ int runAllSubsets(const AllSubsetsRequest& request) {
                             " subsets is too long; bound the size with --max-size, or choose fewer with --vars");
   result.method = "exhaustive";
   // About 20 nanoseconds a visit on one core.
-  announceLongSearch(static_cast<std::uint64_t>(visits), "subsets", visits * 20e-9 / options.threads);
+  if (!request.output.quiet)
+    announceLongSearch(static_cast<std::uint64_t>(visits), "subsets", visits * 20e-9 / options.threads);
   ProgressBar bar(!request.output.quiet, "allsubsets");
   result.ranking = engine::rankAllSubsets<double>(
       matrices, options, [&](std::size_t done, std::size_t total) { bar.update(total ? double(done) / total : 1.0); });

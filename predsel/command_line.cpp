@@ -106,6 +106,22 @@ void addAllSubsets(CLI::App& app, AllSubsetsRequest& r) {
   addOutputOptions(*c, r.output);
 }
 
+// List items as written with blanks after the commas ("a, b") name the
+// same columns as without them.
+void trimItems(std::vector<std::string>& items) {
+  for (std::string& item : items) {
+    const std::size_t first = item.find_first_not_of(" \t");
+    const std::size_t last = item.find_last_not_of(" \t");
+    item = first == std::string::npos ? std::string() : item.substr(first, last - first + 1);
+  }
+}
+
+void trimLists(DataOptions& data) {
+  trimItems(data.groups);
+  trimItems(data.variables);
+  trimItems(data.missing);
+}
+
 // The subcommand a command line names, for messages.
 std::string commandOf(int argc, const char* const* argv) {
   for (int k = 1; k < argc; ++k) {
@@ -131,6 +147,11 @@ Request parseCommandLine(int argc, const char* const* argv) {
   addHitRate(app, hitRate);
   addExchange(app, exchange);
   addAllSubsets(app, allSubsets);
+  // A first word that is neither an option nor a subcommand.
+  if (argc > 1 && argv[1][0] != '-' && commandOf(argc, argv) == program)
+    throw CommandLineError(std::string(program) + ": " + std::string(argv[1]) +
+                           " is not a subcommand; the subcommands are hitrate, exchange and allsubsets (see '" +
+                           program + " --help')");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -144,6 +165,13 @@ Request parseCommandLine(int argc, const char* const* argv) {
     if (message.empty()) message = "the command line is not complete";
     throw CommandLineError(commandOf(argc, argv) + ": " + message + " (see '" + commandOf(argc, argv) + " --help')");
   }
+  trimLists(hitRate.data);
+  trimItems(hitRate.forced);
+  trimItems(hitRate.subjectsSubset);
+  trimLists(exchange.data);
+  trimItems(exchange.order);
+  trimLists(allSubsets.data);
+  trimItems(allSubsets.forced);
   if (app.got_subcommand("hitrate")) return hitRate;
   if (app.got_subcommand("exchange")) return exchange;
   return allSubsets;

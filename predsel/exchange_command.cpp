@@ -259,7 +259,10 @@ int runExchange(const ExchangeRequest& request) {
   if (result.minSize > n - 1)
     throw InputError::usage("--min-size " + std::to_string(result.minSize) + ": the largest size searched is " +
                             std::to_string(n - 1) + ", one less than the variables");
-  const int largest = std::max(result.minSize, result.maxSize);
+  if (request.maxSize != 0 && request.maxSize < request.minSize)
+    throw InputError::usage("--max-size " + std::to_string(request.maxSize) + " is below --min-size " +
+                            std::to_string(request.minSize));
+  const int largest = result.maxSize;
   if (problem.errorDf < largest)
     throw InputError::data("the error degrees of freedom, " + std::to_string(problem.errorDf) +
                            ", are fewer than the largest subset size, " + std::to_string(largest));

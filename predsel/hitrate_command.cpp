@@ -260,9 +260,11 @@ int runHitRate(const HitRateRequest& request) {
   // measured on; several threads share it at about 80 % each.
   const double averageSize = request.maxSize > 0 ? std::min(request.maxSize, p) * 0.75 : p / 2.0;
   const double squareSize = averageSize * averageSize + averageSize / 2;
-  announceLongSearch(count, "subsets",
-                     static_cast<double>(count) * (3e-6 + 0.6e-9 * static_cast<double>(d.recordCount()) * squareSize) /
-                         (result.threads > 1 ? 0.8 * result.threads : 1.0));
+  if (!request.output.quiet)
+    announceLongSearch(count, "subsets",
+                       static_cast<double>(count) *
+                           (3e-6 + 0.6e-9 * static_cast<double>(d.recordCount()) * squareSize) /
+                           (result.threads > 1 ? 0.8 * result.threads : 1.0));
   ProgressBar bar(!request.output.quiet, "hitrate");
   result.tables = engine::runHitRateSearch(*prepared, options, [&](const engine::SearchProgress& progress) {
     bar.update(static_cast<double>(progress.evaluated) /
