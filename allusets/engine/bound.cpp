@@ -1,0 +1,115 @@
+#include "allusets/engine/bound.h"
+
+#include <algorithm>
+#include <bit>
+#include <memory>
+#include <vector>
+
+#include "allusets/engine/best_lists.h"
+#include "allusets/engine/bound_problem.h"
+#include "allusets/engine/bound_search.h"
+#include "workshare/task_pool.h"
+
+namespace allusets::engine {
+
+namespace {
+
+// Subtrees per thread: enough that a thread left with a large one is not
+// left alone with it for long.
+constexpr std::size_t subtreesPerThread = 24;
+
+// Splits the largest subtrees (by free variables; the first of equals)
+// into their children until there are `target` of them, keeping them in
+// the tree's order, so that the subtrees handed out first are the ones
+// with the most important variables.
+void splitSubtrees(std::vector<Subtree>& subtrees, BoundSearch& search, std::size_t target) {
+  std::vector<Subtree> children;
+  while (subtrees.size() < target) {
+    std::size_t largest = 0;
+    for (std::size_t j = 1; j < subtrees.size(); ++j)
+      if (subtrees[j].free.size() > subtrees[largest].free.size()) largest = j;
+    if (subtrees.empty() || subtrees[largest].free.size() < 3) return;
+    children.clear();
+    search.expand(subtrees[largest], children);
+    subtrees.erase(subtrees.begin() + static_cast<std::ptrdiff_t>(largest));
+    subtrees.insert(subtrees.begin() + static_cast<std::ptrdiff_t>(largest), std::make_move_iterator(children.begin()),
+                    std::make_move_iterator(children.end()));
+  }
+}
+
+void nameDependentSet(Ranking<double>& ranking, const RankingOptions& options, std::uint64_t code, bool inTotal) {
+  if (ranking.dependentSets.size() == options.dependentSetCapacity) {
+    ranking.moreDependentSets = true;
+    return;
+  }
+  ranking.dependentSets.push_back({code, inTotal});
+}
+
+}  // namespace
+
+Ranking<double> rankByBound(const SscpMatrices& matrices, const RankingOptions& options, const Progress& progress,
+                            BoundStatistics* statistics) {
+  const BoundProblem problem = prepareBoundProblem(matrices, options);
+  const int p = problem.order;
+  Ranking<double> ranking;
+  ranking.bySize.resize(static_cast<std::size_t>(p));
+  BoundStatistics done;
+  if (p == 0 || problem.length == 0) {
+    if (statistics) *statistics = done;
+    return ranking;
+  }
+  BestLists lists(p, problem.length, problem.minSize, problem.maxSize);
+  const int threads = std::max(1, options.threads);
+  std::vector<std::unique_ptr<BoundSearch>> searches;
+  searches.push_back(std::make_unique<BoundSearch>(problem, matrices, options, lists));
+
+  // The forced variables alone, then the root with every other variable
+  // free; a variable that is clearly singular with the forced ones is left
+  // out of the search.
+  const int forcedSize = std::popcount(problem.forced);
+  bool hopeless = false;
+  std::uint64_t visitedAlone = 0;
+  if (problem.forced != 0) {
+    ++visitedAlone;
+    const ExactOutcome alone = searches[0]->evaluate(problem.forced, forcedSize);
+    if (alone.clearlySingular) {
+      hopeless = true;
+      nameDependentSet(ranking, options, problem.forced, alone.inTotal);
+    }
+  }
+  std::vector<Subtree> subtrees;
+  if (!hopeless && forcedSize < problem.maxSize) {
+    Subtree root;
+    root.code = problem.forced;
+    for (int v = 0; v < p; ++v)
+      if (!(problem.forced >> v & 1)) root.free.push_back(v);
+    std::vector<DependentSet> dropped;
+    searches[0]->openRoot(root, subtrees, dropped);
+    for (const DependentSet& set : dropped) nameDependentSet(ranking, options, set.code, set.inTotalToo);
+    if (threads > 1) splitSubtrees(subtrees, *searches[0], subtreesPerThread * static_cast<std::size_t>(threads));
+  }
+
+  const int workers = std::max(1, std::min<int>(threads, static_cast<int>(subtrees.size())));
+  for (int t = 1; t < workers; ++t)
+    searches.push_back(std::make_unique<BoundSearch>(problem, matrices, options, lists));
+  workshare::runTasks(
+      subtrees.size(), workers,
+      [&](std::size_t task, int worker) { searches[static_cast<std::size_t>(worker)]->search(subtrees[task]); },
+      progress);
+
+  ranking.bySize = lists.lists();
+  SearchCounts counts;
+  for (const auto& search : searches) counts.add(search->counts());
+  done.nodes = counts.nodes;
+  done.visited = counts.visited + visitedAlone;
+  done.evaluated = counts.evaluated;
+  done.singular = counts.singular;
+  done.cut = counts.cut;
+  done.tasks = subtrees.size();
+  ranking.visited = done.visited;
+  ranking.withoutRatio = done.singular;
+  if (statistics) *statistics = done;
+  return ranking;
+}
+
+}  // namespace allusets::engine

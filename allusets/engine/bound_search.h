@@ -1,0 +1,92 @@
+// One thread's share of the branch-and-bound search: subtrees of the tree
+// searched depth first, in a work space made once (a node per depth).  At
+// a node it
+//  1. evaluates exactly each child's set whose new member looks dependent
+//     on S, and drops that member when the enumeration finds the set
+//     clearly singular (every set holding it is singular too);
+//  2. factors the residual matrices: the bounds of the children;
+//  3. visits the children's own sets in order while their bounds leave a
+//     size to find, and evaluates exactly each one whose estimate could
+//     enter its list;
+//  4. goes down into the children whose bounds still leave a size below
+//     them, in order, after the thresholds the earlier ones lowered; once a
+//     child has nothing left, no later one has (its sets are subsets of
+//     smaller sets).
+// Pruning compares bounds with thresholds, which are exact ratios of
+// listed subsets, allowing a small margin and the bound's error budget;
+// only exact ratios enter the lists.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "allusets/engine/best_lists.h"
+#include "allusets/engine/bound_node.h"
+#include "allusets/engine/bound_problem.h"
+#include "allusets/engine/exact_ratio.h"
+
+namespace allusets::engine {
+
+// A node to open later, by itself: its set, its free variables in order,
+// and the bound its parent gave its subtree.
+struct Subtree {
+  std::uint64_t code = 0;
+  std::vector<int> free;
+  double bound = 0;
+  double boundBudget = 0;
+};
+
+struct SearchCounts {
+  std::uint64_t nodes = 0;      // nodes opened: free variables ordered and bounded
+  std::uint64_t visited = 0;    // subsets whose U was estimated
+  std::uint64_t evaluated = 0;  // subsets whose U was computed as the enumeration computes it
+  std::uint64_t singular = 0;   // of those, the ones the enumeration finds singular
+  std::uint64_t cut = 0;        // of those, the ones clearly singular: nothing was built on them
+  void add(const SearchCounts& other);
+};
+
+class BoundSearch {
+ public:
+  BoundSearch(const BoundProblem& problem, const SscpMatrices& matrices, const RankingOptions& options,
+              BestLists& lists);
+
+  // The set `code` computed exactly and offered to its list.
+  ExactOutcome evaluate(std::uint64_t code, int size);
+
+  // Opens the root (the forced variables, every other variable free in
+  // the order given) with its free variables ordered by importance, and
+  // lists its children as subtrees.  `dropped` receives the sets of the
+  // forced variables and one other found clearly singular, in the order of
+  // the variables; the other variable is left out.
+  void openRoot(const Subtree& root, std::vector<Subtree>& children, std::vector<DependentSet>& dropped);
+  // Opens a subtree's root and lists its children as subtrees.
+  void expand(const Subtree& subtree, std::vector<Subtree>& children);
+  // Searches a whole subtree.
+  void search(const Subtree& subtree);
+
+  const SearchCounts& counts() const { return counts_; }
+
+ private:
+  enum class Mode { depthFirst, list };
+
+  bool load(const Subtree& subtree);
+  void open(int level, Mode mode, std::vector<Subtree>* children, std::vector<DependentSet>* dropped = nullptr);
+  void screen(Node& node, std::vector<DependentSet>* dropped);
+  void orderByImportance(Node& node);
+  int visitChildren(Node& node);
+  void descend(int level, int alive, Mode mode, std::vector<Subtree>* children);
+  bool promising(double bound, double budget, int lo, int hi) const;
+
+  const BoundProblem& problem_;
+  BestLists& lists_;
+  ExactRatio exact_;
+  std::vector<std::unique_ptr<Node>> levels_;  // [depth below the subtree's root]
+  RebuildScratch rebuild_;
+  std::vector<double> scratch_;
+  std::vector<int> positions_;
+  std::vector<double> keys_;
+  SearchCounts counts_;
+};
+
+}  // namespace allusets::engine
