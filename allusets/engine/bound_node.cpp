@@ -11,55 +11,122 @@ namespace {
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
-// Backward elimination of the positions hi-1 down to lo of the lower
-// triangles in fw/ft, updating rows lo.. only.  With `flags`, a pivot at or
-// below the problem's dependent level is skipped and flagged.  Row j ends
-// holding the multipliers of column j (left of its diagonal) and its pivot.
-void eliminate(const BoundProblem& problem, Node& node, int lo, int hi, char* flags) {
+// Sweeps position i out of (m, g): the matrices of the positions pos[0..k-1]
+// given one more member, into (mOut, gOut), both triangles.  With e the
+// coefficients of the others on i, m loses e times row i; g, the
+// coefficients' weighted cross products, gains what i adds to them.
+// Returns what i adds to the trace of the members' scaled inverse.  A pivot
+// that is not positive leaves the matrices as they are and the trace
+// infinite.
+// Matrices are square, row by row, with leading dimension ld (ldOut).
+double sweepOut(const double* m, const double* g, std::size_t ld, int i, const int* pos, int k, double own,
+                double* mOut, double* gOut, std::size_t ldOut) {
+  auto at = [](std::size_t lead, int a, int b) {
+    return static_cast<std::size_t>(a) * lead + static_cast<std::size_t>(b);
+  };
+  const double pivot = m[at(ld, i, i)];
+  const bool usable = pivot > 0.0;
+  const double gi = std::max(g[at(ld, i, i)], 0.0) + own;
+  double e[64], mi[64], gOfI[64];
+  for (int a = 0; a < k; ++a) {
+    mi[a] = m[at(ld, pos[a], i)];
+    gOfI[a] = g[at(ld, pos[a], i)];
+    e[a] = usable ? mi[a] / pivot : 0.0;
+  }
+  for (int a = 0; a < k; ++a) {
+    const double* mRow = m + static_cast<std::size_t>(pos[a]) * ld;
+    const double* gRow = g + static_cast<std::size_t>(pos[a]) * ld;
+    for (int b = 0; b <= a; ++b) {
+      const int pb = pos[b];
+      const double mv = mRow[pb] - e[a] * mi[b];
+      const double gv = gRow[pb] - e[b] * gOfI[a] - e[a] * gOfI[b] + e[a] * e[b] * gi;
+      mOut[at(ldOut, a, b)] = mOut[at(ldOut, b, a)] = mv;
+      gOut[at(ldOut, a, b)] = gOut[at(ldOut, b, a)] = gv;
+    }
+  }
+  return usable ? gi / pivot : infinity;
+}
+
+// Backward elimination of the positions q-1 down to lo of the lower
+// triangle in f, updating rows lo.. only.  With `flags`, a pivot at or
+// below the problem's dependent level (on either side) is skipped and
+// flagged.  Row j ends holding the multipliers of column j (left of its
+// diagonal) and its pivot.
+void eliminate(const BoundProblem& problem, Node& node, int lo, char* flags) {
   const std::size_t ld = static_cast<std::size_t>(node.capacity);
-  double* const fw = node.fw.data();
-  double* const ft = node.ft.data();
-  for (int j = hi - 1; j >= lo; --j) {
-    double* const wj = fw + static_cast<std::size_t>(j) * ld;
-    double* const tj = ft + static_cast<std::size_t>(j) * ld;
-    const double dW = wj[j];
-    const double dT = tj[j];
+  for (int j = node.q - 1; j >= lo; --j) {
     if (flags) {
       const int v = node.order[static_cast<std::size_t>(j)];
-      const double rhoW = dW / problem.ownWithin[static_cast<std::size_t>(v)];
-      const double rhoT = dT / problem.ownTotal[static_cast<std::size_t>(v)];
-      if (!(rhoW > problem.dependentLevel) || !(rhoT > problem.dependentLevel)) {
+      bool dependent = false;
+      for (int s = 0; s < 2; ++s) {
+        const double rho = node.side[s].f[node.at(j, j)] / problem.ownOf(s, v);
+        dependent = dependent || !(rho > problem.dependentLevel);
+      }
+      if (dependent) {
         flags[j] = 1;
         continue;
       }
     }
-    node.iw[static_cast<std::size_t>(j)] = 1.0 / dW;
-    node.it[static_cast<std::size_t>(j)] = 1.0 / dT;
-    for (int k = j - 1; k >= lo; --k) {
-      double* const wk = fw + static_cast<std::size_t>(k) * ld;
-      double* const tk = ft + static_cast<std::size_t>(k) * ld;
-      const double gW = wj[k] / dW;
-      const double gT = tj[k] / dT;
-      for (int l = lo; l <= k; ++l) {
-        wk[l] -= gW * wj[l];
-        tk[l] -= gT * tj[l];
+    for (int s = 0; s < 2; ++s) {
+      double* const f = node.side[s].f.data();
+      double* const fj = f + static_cast<std::size_t>(j) * ld;
+      const double pivot = fj[j];
+      node.side[s].reciprocal[static_cast<std::size_t>(j)] = 1.0 / pivot;
+      for (int k = j - 1; k >= lo; --k) {
+        double* const fk = f + static_cast<std::size_t>(k) * ld;
+        const double multiplier = fj[k] / pivot;
+        for (int l = lo; l <= k; ++l) fk[l] -= multiplier * fj[l];
+        fj[k] = multiplier;
       }
-      wj[k] = gW;
-      tj[k] = gT;
     }
   }
 }
 
 void copyLowerTriangles(Node& node, int lo) {
+  for (int s = 0; s < 2; ++s)
+    for (int a = lo; a < node.q; ++a)
+      for (int b = lo; b <= a; ++b) node.side[s].f[node.at(a, b)] = node.side[s].m[node.at(a, b)];
+}
+
+// Rows m..q-1 of the inverse of the unit lower triangle in f, in place:
+// row j is e_j less the sum of F(j, x) times row x of the inverse, x < j.
+void invertFactor(Node& node, Side& side, double* row) {
+  const int m = node.dependent;
   const std::size_t ld = static_cast<std::size_t>(node.capacity);
-  for (int a = lo; a < node.q; ++a) {
-    const std::size_t row = static_cast<std::size_t>(a) * ld;
-    std::copy(node.mw.begin() + static_cast<std::ptrdiff_t>(row + static_cast<std::size_t>(lo)),
-              node.mw.begin() + static_cast<std::ptrdiff_t>(row + static_cast<std::size_t>(a) + 1),
-              node.fw.begin() + static_cast<std::ptrdiff_t>(row + static_cast<std::size_t>(lo)));
-    std::copy(node.mt.begin() + static_cast<std::ptrdiff_t>(row + static_cast<std::size_t>(lo)),
-              node.mt.begin() + static_cast<std::ptrdiff_t>(row + static_cast<std::size_t>(a) + 1),
-              node.ft.begin() + static_cast<std::ptrdiff_t>(row + static_cast<std::size_t>(lo)));
+  for (int j = m; j < node.q; ++j) {
+    double* const fj = side.f.data() + static_cast<std::size_t>(j) * ld;
+    std::fill(row + m, row + j, 0.0);
+    for (int x = m; x < j; ++x) {
+      const double multiplier = fj[x];
+      const double* vx = side.f.data() + static_cast<std::size_t>(x) * ld;
+      for (int l = m; l < x; ++l) row[l] -= multiplier * vx[l];
+      row[x] -= multiplier;
+    }
+    for (int l = m; l < j; ++l) fj[l] = row[l];
+  }
+}
+
+// The trace of the scaled inverse for S + {ra..rq}, for every a >= m, from
+// above: the trace for S plus the trace of M_a^-1 H_a, M_a the trailing
+// block of the residual matrix and H = G + D(R).  With M_a^-1 = V' D^-1 V
+// (V the inverted factor), that is the sum over l >= a of v_l' H v_l /
+// pivot l, and v' H v is at most (sum of |v_j| sqrt(H_jj)) squared, H being
+// positive semidefinite.
+void boundTraces(const BoundProblem& problem, Node& node, Side& side, int s, double* sums) {
+  const int m = node.dependent;
+  const std::size_t ld = static_cast<std::size_t>(node.capacity);
+  std::fill(sums + m, sums + node.q, 0.0);
+  for (int j = m; j < node.q; ++j) {
+    const double h =
+        std::sqrt(std::max(side.g[node.at(j, j)], 0.0) + problem.ownOf(s, node.order[static_cast<std::size_t>(j)]));
+    const double* vj = side.f.data() + static_cast<std::size_t>(j) * ld;
+    for (int l = m; l < j; ++l) sums[l] += std::fabs(vj[l]) * h;
+    sums[j] += h;
+  }
+  double tail = 0;
+  for (int j = node.q - 1; j >= m; --j) {
+    tail += sums[j] * sums[j] * side.reciprocal[static_cast<std::size_t>(j)];
+    side.bTrace[static_cast<std::size_t>(j)] = side.trace + tail;
   }
 }
 
@@ -78,77 +145,80 @@ Node::Node(int capacity_)
     : capacity(capacity_),
       order(static_cast<std::size_t>(capacity_)),
       state(static_cast<std::size_t>(capacity_)),
-      mw(static_cast<std::size_t>(capacity_) * static_cast<std::size_t>(capacity_)),
-      mt(mw.size()),
-      fw(mw.size()),
-      ft(mw.size()),
-      iw(static_cast<std::size_t>(capacity_)),
-      it(static_cast<std::size_t>(capacity_)),
       bound(static_cast<std::size_t>(capacity_)),
       boundBudget(static_cast<std::size_t>(capacity_)),
       visit(static_cast<std::size_t>(capacity_)),
-      visitBudget(static_cast<std::size_t>(capacity_)) {}
+      visitBudget(static_cast<std::size_t>(capacity_)) {
+  const std::size_t n = static_cast<std::size_t>(capacity_);
+  for (Side& s : side) {
+    s.m.resize(n * n);
+    s.g.resize(n * n);
+    s.f.resize(n * n);
+    s.reciprocal.resize(n);
+    s.bTrace.resize(n);
+  }
+}
 
-RebuildScratch::RebuildScratch(int order)
-    : w(static_cast<std::size_t>(order) * static_cast<std::size_t>(order)), t(w.size()) {
-  members.reserve(static_cast<std::size_t>(order));
+RebuildScratch::RebuildScratch(int order) {
+  const std::size_t n = static_cast<std::size_t>(order);
+  for (int s = 0; s < 2; ++s)
+    for (int b = 0; b < 2; ++b) {
+      m[s][b].resize(n * n);
+      g[s][b].resize(n * n);
+    }
+  members.reserve(n);
 }
 
 void loadNode(const BoundProblem& problem, std::uint64_t code, const int* free, int q, Node& node,
               RebuildScratch& scratch) {
   scratch.members.clear();
   for (std::uint64_t rest = code; rest != 0; rest &= rest - 1) scratch.members.push_back(std::countr_zero(rest));
-  const int s = static_cast<int>(scratch.members.size());
-  const int n = s + q;
-  auto variable = [&](int a) { return a < s ? scratch.members[static_cast<std::size_t>(a)] : free[a - s]; };
-  const std::size_t ld = static_cast<std::size_t>(n);
-  for (int a = 0; a < n; ++a)
-    for (int b = 0; b <= a; ++b) {
-      scratch.w[static_cast<std::size_t>(a) * ld + static_cast<std::size_t>(b)] = problem.wAt(variable(a), variable(b));
-      scratch.t[static_cast<std::size_t>(a) * ld + static_cast<std::size_t>(b)] = problem.tAt(variable(a), variable(b));
-    }
-  double lambda = 1;
-  double budget = 0;
-  for (int j = 0; j < s; ++j) {
-    const double* wj = scratch.w.data() + static_cast<std::size_t>(j) * ld;
-    const double* tj = scratch.t.data() + static_cast<std::size_t>(j) * ld;
-    const double dW = wj[j];
-    const double dT = tj[j];
-    const int v = variable(j);
-    budget += problem.budgetOf(dW / problem.ownWithin[static_cast<std::size_t>(v)],
-                               dT / problem.ownTotal[static_cast<std::size_t>(v)]);
-    if (!(dW > 0.0) || !(dT > 0.0)) continue;  // nothing to sweep with; the budget says so
-    lambda *= lambdaFactor(dW, dT);
-    // Column j below the diagonal is row j's entries of the rows after it.
-    for (int k = j + 1; k < n; ++k) {
-      double* wk = scratch.w.data() + static_cast<std::size_t>(k) * ld;
-      double* tk = scratch.t.data() + static_cast<std::size_t>(k) * ld;
-      const double gW = wk[j] / dW;
-      const double gT = tk[j] / dT;
-      for (int l = j + 1; l <= k; ++l) {
-        const double* wl = scratch.w.data() + static_cast<std::size_t>(l) * ld;
-        const double* tl = scratch.t.data() + static_cast<std::size_t>(l) * ld;
-        wk[l] -= gW * wl[j];
-        tk[l] -= gT * tl[j];
+  const int size = static_cast<int>(scratch.members.size());
+  int n = size + q;
+  int variables[64];
+  for (int a = 0; a < n; ++a) variables[a] = a < size ? scratch.members[static_cast<std::size_t>(a)] : free[a - size];
+  for (int s = 0; s < 2; ++s) {
+    for (int a = 0; a < n; ++a)
+      for (int b = 0; b < n; ++b) {
+        const std::size_t k = static_cast<std::size_t>(a) * static_cast<std::size_t>(n) + static_cast<std::size_t>(b);
+        scratch.m[s][0][k] = problem.at(s, variables[a], variables[b]);
+        scratch.g[s][0][k] = 0.0;
       }
-    }
+    node.side[s].trace = 0.0;
   }
+  // The members swept out one by one, the matrices shrinking from the
+  // front, between two buffers.
+  double lambda = 1;
+  int pos[64];
+  for (int j = 0; j < size; ++j) {
+    const int from = j % 2;
+    const std::size_t ld = static_cast<std::size_t>(n);
+    for (int a = 0; a + 1 < n; ++a) pos[a] = a + 1;
+    lambda *= lambdaFactor(scratch.m[within][from][0], scratch.m[total][from][0]);
+    for (int s = 0; s < 2; ++s)
+      node.side[s].trace += sweepOut(scratch.m[s][from].data(), scratch.g[s][from].data(), ld, 0, pos, n - 1,
+                                     problem.ownOf(s, variables[j]), scratch.m[s][1 - from].data(),
+                                     scratch.g[s][1 - from].data(), ld - 1);
+    --n;
+  }
+  const int last = size % 2;
   node.code = code;
-  node.size = s;
+  node.size = size;
   node.q = q;
   node.lambda = lambda;
-  node.budget = budget;
   node.dependent = 0;
-  node.inverted = false;
   for (int a = 0; a < q; ++a) {
     node.order[static_cast<std::size_t>(a)] = free[a];
     node.state[static_cast<std::size_t>(a)] = ChildState::unknown;
-    for (int b = 0; b <= a; ++b) {
-      const std::size_t from = static_cast<std::size_t>(s + a) * ld + static_cast<std::size_t>(s + b);
-      node.w(a, b) = node.w(b, a) = scratch.w[from];
-      node.t(a, b) = node.t(b, a) = scratch.t[from];
-    }
   }
+  for (int s = 0; s < 2; ++s)
+    for (int a = 0; a < q; ++a)
+      for (int b = 0; b < q; ++b) {
+        const std::size_t from =
+            static_cast<std::size_t>(a) * static_cast<std::size_t>(q) + static_cast<std::size_t>(b);
+        node.side[s].m[node.at(a, b)] = scratch.m[s][last][from];
+        node.side[s].g[node.at(a, b)] = scratch.g[s][last][from];
+      }
 }
 
 void dropFree(Node& node, const char* drop) {
@@ -158,8 +228,10 @@ void dropFree(Node& node, const char* drop) {
     int keptB = 0;
     for (int b = 0; b < node.q; ++b) {
       if (drop[b]) continue;
-      node.w(kept, keptB) = node.w(a, b);
-      node.t(kept, keptB) = node.t(a, b);
+      for (Side& s : node.side) {
+        s.m[node.at(kept, keptB)] = s.m[node.at(a, b)];
+        s.g[node.at(kept, keptB)] = s.g[node.at(a, b)];
+      }
       ++keptB;
     }
     node.order[static_cast<std::size_t>(kept)] = node.order[static_cast<std::size_t>(a)];
@@ -171,17 +243,12 @@ void dropFree(Node& node, const char* drop) {
 
 void permuteFree(Node& node, const int* from, std::vector<double>& scratch) {
   const int q = node.q;
-  const std::size_t qq = static_cast<std::size_t>(q) * static_cast<std::size_t>(q);
-  scratch.resize(std::max(scratch.size(), 2 * qq));
-  for (int a = 0; a < q; ++a)
-    for (int b = 0; b < q; ++b) {
-      scratch[static_cast<std::size_t>(a * q + b)] = node.w(from[a], from[b]);
-      scratch[qq + static_cast<std::size_t>(a * q + b)] = node.t(from[a], from[b]);
-    }
-  for (int a = 0; a < q; ++a)
-    for (int b = 0; b < q; ++b) {
-      node.w(a, b) = scratch[static_cast<std::size_t>(a * q + b)];
-      node.t(a, b) = scratch[qq + static_cast<std::size_t>(a * q + b)];
+  for (Side& s : node.side)
+    for (std::vector<double>* x : {&s.m, &s.g}) {
+      for (int a = 0; a < q; ++a)
+        for (int b = 0; b < q; ++b) scratch[static_cast<std::size_t>(a * q + b)] = (*x)[node.at(from[a], from[b])];
+      for (int a = 0; a < q; ++a)
+        for (int b = 0; b < q; ++b) (*x)[node.at(a, b)] = scratch[static_cast<std::size_t>(a * q + b)];
     }
   int order[64];
   ChildState state[64];
@@ -197,12 +264,11 @@ void permuteFree(Node& node, const int* from, std::vector<double>& scratch) {
 
 void factorAndBound(const BoundProblem& problem, Node& node, std::vector<double>& scratch) {
   const int q = node.q;
-  node.inverted = false;
   node.dependent = 0;
   if (q == 0) return;
   char flags[64] = {};  // by position: found dependent
   copyLowerTriangles(node, 0);
-  eliminate(problem, node, 0, q, flags);
+  eliminate(problem, node, 0, flags);
   int m = 0;
   for (int a = 0; a < q; ++a) m += flags[a];
   if (m > 0) {
@@ -217,57 +283,27 @@ void factorAndBound(const BoundProblem& problem, Node& node, std::vector<double>
       if (!flags[a]) from[k++] = a;
     permuteFree(node, from, scratch);
     copyLowerTriangles(node, m);
-    eliminate(problem, node, m, q, nullptr);
+    eliminate(problem, node, m, nullptr);
   }
   node.dependent = m;
-  const std::size_t ld = static_cast<std::size_t>(node.capacity);
+  for (int s = 0; s < 2; ++s) {
+    invertFactor(node, node.side[s], scratch.data());
+    boundTraces(problem, node, node.side[s], s, scratch.data() + node.capacity);
+  }
   double product = 1;
-  double budget = 0;
   for (int j = q - 1; j >= m; --j) {
-    const std::size_t d = static_cast<std::size_t>(j) * ld + static_cast<std::size_t>(j);
-    const int v = node.order[static_cast<std::size_t>(j)];
-    product *= lambdaFactor(node.fw[d], node.ft[d]);
-    budget += problem.budgetOf(node.fw[d] / problem.ownWithin[static_cast<std::size_t>(v)],
-                               node.ft[d] / problem.ownTotal[static_cast<std::size_t>(v)]);
+    // The pivots are still on the diagonal: the inverse overwrote only
+    // what lies left of it.
+    const std::size_t d = node.at(j, j);
+    product *= lambdaFactor(node.side[within].f[d], node.side[total].f[d]);
     node.bound[static_cast<std::size_t>(j)] = node.lambda * product;
-    node.boundBudget[static_cast<std::size_t>(j)] = node.budget + budget;
+    node.boundBudget[static_cast<std::size_t>(j)] =
+        BoundProblem::budgetOf(node.size + q - j, node.side[within].bTrace[static_cast<std::size_t>(j)],
+                               node.side[total].bTrace[static_cast<std::size_t>(j)]);
   }
   for (int j = 0; j < m; ++j) {
     node.bound[static_cast<std::size_t>(j)] = 0.0;
     node.boundBudget[static_cast<std::size_t>(j)] = 0.0;
-  }
-}
-
-void invertFactors(Node& node, std::vector<double>& scratch) {
-  if (node.inverted) return;
-  node.inverted = true;
-  const int m = node.dependent;
-  const int q = node.q;
-  const std::size_t ld = static_cast<std::size_t>(node.capacity);
-  scratch.resize(std::max(scratch.size(), 2 * ld));
-  double* const rowW = scratch.data();
-  double* const rowT = scratch.data() + ld;
-  // Row j of the inverse of a unit lower triangle F: e_j minus the sum of
-  // F(j, x) times row x of the inverse, x < j.
-  for (int j = m; j < q; ++j) {
-    double* const fwj = node.fw.data() + static_cast<std::size_t>(j) * ld;
-    double* const ftj = node.ft.data() + static_cast<std::size_t>(j) * ld;
-    std::fill(rowW + m, rowW + j, 0.0);
-    std::fill(rowT + m, rowT + j, 0.0);
-    for (int x = m; x < j; ++x) {
-      const double gW = fwj[x];
-      const double gT = ftj[x];
-      const double* vwx = node.fw.data() + static_cast<std::size_t>(x) * ld;
-      const double* vtx = node.ft.data() + static_cast<std::size_t>(x) * ld;
-      for (int l = m; l < x; ++l) {
-        rowW[l] -= gW * vwx[l];
-        rowT[l] -= gT * vtx[l];
-      }
-      rowW[x] -= gW;
-      rowT[x] -= gT;
-    }
-    std::copy(rowW + m, rowW + j, fwj + m);
-    std::copy(rowT + m, rowT + j, ftj + m);
   }
 }
 
@@ -278,14 +314,15 @@ void orderChild(const Node& node, int i, int* positions, double* keys) {
   int count = 0;
   // Dependent ones first, in their order: their importance is unknown.
   for (int a = i + 1; a < m; ++a) {
-    positions[count] = a;
+    positions[count++] = a;
     keys[a] = infinity;
-    ++count;
   }
   const int from = std::max(i, m);
+  const Side& w = node.side[within];
+  const Side& t = node.side[total];
   for (int k = std::max(i + 1, m); k < q; ++k) {
-    const double cW = inverseDiagonal(node.fw.data() + static_cast<std::size_t>(k) * ld, node.iw.data(), from, k);
-    const double cT = inverseDiagonal(node.ft.data() + static_cast<std::size_t>(k) * ld, node.it.data(), from, k);
+    const double cW = inverseDiagonal(w.f.data() + static_cast<std::size_t>(k) * ld, w.reciprocal.data(), from, k);
+    const double cT = inverseDiagonal(t.f.data() + static_cast<std::size_t>(k) * ld, t.reciprocal.data(), from, k);
     const double key = cW / cT;
     keys[k] = key == key ? key : 0.0;
     positions[count++] = k;
@@ -294,31 +331,38 @@ void orderChild(const Node& node, int i, int* positions, double* keys) {
             [keys](int a, int b) { return keys[a] > keys[b] || (keys[a] == keys[b] && a < b); });
 }
 
-void buildChild(const Node& parent, int i, const int* positions, Node& child) {
+void estimateChild(const BoundProblem& problem, Node& node, int i) {
+  const std::size_t d = node.at(i, i);
+  const int v = node.order[static_cast<std::size_t>(i)];
+  double trace[2];
+  for (int s = 0; s < 2; ++s) {
+    const double pivot = node.side[s].m[d];
+    trace[s] = node.side[s].trace + (std::max(node.side[s].g[d], 0.0) + problem.ownOf(s, v)) / pivot;
+    if (!(pivot > 0.0)) trace[s] = infinity;
+  }
+  node.visit[static_cast<std::size_t>(i)] = node.lambda * lambdaFactor(node.side[within].m[d], node.side[total].m[d]);
+  node.visitBudget[static_cast<std::size_t>(i)] = BoundProblem::budgetOf(node.size + 1, trace[within], trace[total]);
+}
+
+void buildChild(const BoundProblem& problem, const Node& parent, int i, const int* positions, Node& child) {
   const int q = parent.q - 1 - i;
-  const double pivotW = parent.w(i, i);
-  const double pivotT = parent.t(i, i);
-  const bool sweep = pivotW > 0.0 && pivotT > 0.0;
-  child.code = parent.code | std::uint64_t{1} << parent.order[static_cast<std::size_t>(i)];
+  const int v = parent.order[static_cast<std::size_t>(i)];
+  child.code = parent.code | std::uint64_t{1} << v;
   child.size = parent.size + 1;
   child.q = q;
   child.lambda = parent.visit[static_cast<std::size_t>(i)];
-  child.budget = sweep ? parent.visitBudget[static_cast<std::size_t>(i)] : infinity;
   child.dependent = 0;
-  child.inverted = false;
   for (int a = 0; a < q; ++a) {
-    const int pa = positions[a];
-    child.order[static_cast<std::size_t>(a)] = parent.order[static_cast<std::size_t>(pa)];
+    child.order[static_cast<std::size_t>(a)] = parent.order[static_cast<std::size_t>(positions[a])];
     child.state[static_cast<std::size_t>(a)] = ChildState::unknown;
-    const double gW = sweep ? parent.w(pa, i) / pivotW : 0.0;
-    const double gT = sweep ? parent.t(pa, i) / pivotT : 0.0;
-    for (int b = 0; b <= a; ++b) {
-      const int pb = positions[b];
-      const double w = parent.w(pa, pb) - gW * parent.w(pb, i);
-      const double t = parent.t(pa, pb) - gT * parent.t(pb, i);
-      child.w(a, b) = child.w(b, a) = w;
-      child.t(a, b) = child.t(b, a) = t;
-    }
+  }
+  const std::size_t pld = static_cast<std::size_t>(parent.capacity);
+  const std::size_t cld = static_cast<std::size_t>(child.capacity);
+  for (int s = 0; s < 2; ++s) {
+    const Side& from = parent.side[s];
+    Side& to = child.side[s];
+    to.trace = from.trace + sweepOut(from.m.data(), from.g.data(), pld, i, positions, q, problem.ownOf(s, v),
+                                     to.m.data(), to.g.data(), cld);
   }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "allusets/engine/all_subsets.h"
@@ -16,16 +17,10 @@ struct BoundProblem {
   int order = 0;  // P
   int minSize = 1;
   int maxSize = 0;
-  int length = 0;                           // bestPerSize
-  std::uint64_t forced = 0;                 // variables in every subset
-  std::vector<double> within;               // P x P, (a, b) at a P + b, variables 0-based
-  std::vector<double> total;                // P x P
-  std::vector<double> ownWithin, ownTotal;  // the diagonals
-  // A residual sum of squares r of a variable with own sum of squares s is
-  // known to a relative error of about rounding / (r / s): each of the at
-  // most P rank-one updates behind it can err by a unit in the last place
-  // of s.
-  double rounding = 0;
+  int length = 0;                 // bestPerSize
+  std::uint64_t forced = 0;       // variables in every subset
+  std::vector<double> matrix[2];  // W, T: P x P, (a, b) at a P + b, variables 0-based
+  std::vector<double> own[2];     // their diagonals
   // A pivot of a bound's factorisation at or below this fraction of its
   // variable's own sum of squares is not used: the variable is taken as
   // dependent on the ones factored before it, and the sets that hold it
@@ -40,17 +35,26 @@ struct BoundProblem {
   // threshold, before the error budget of the bound is added.
   static constexpr double margin = 1e-9;
 
-  double wAt(int a, int b) const {
-    return within[static_cast<std::size_t>(a) * static_cast<std::size_t>(order) + static_cast<std::size_t>(b)];
+  double at(int side, int a, int b) const {
+    return matrix[side][static_cast<std::size_t>(a) * static_cast<std::size_t>(order) + static_cast<std::size_t>(b)];
   }
-  double tAt(int a, int b) const {
-    return total[static_cast<std::size_t>(a) * static_cast<std::size_t>(order) + static_cast<std::size_t>(b)];
-  }
+  double ownOf(int side, int v) const { return own[side][static_cast<std::size_t>(v)]; }
 
-  // The error budget of a factor w/t of U whose residuals, relative to the
-  // variable's own sums of squares, are rhoW and rhoT (infinite when either
-  // is not positive).
-  double budgetOf(double rhoW, double rhoT) const;
+  // The relative error budget of lambda of a set of n variables, computed
+  // by this search or by the enumeration in any order of elimination, when
+  // the inverses of its W and T scaled to a unit diagonal have traces
+  // traceW and traceT: rounding errors of Gaussian elimination are of the
+  // order of n units in the last place times the condition number, and the
+  // trace of the inverse bounds the condition number of the set and of
+  // every subset of it.  Beyond a hundredth that estimate says nothing
+  // (pivots that are all rounding, when a set is singular but the
+  // enumeration's tolerance lets it pass): the budget is infinite then, as
+  // it is when a trace is not a positive number.
+  static double budgetOf(int n, double traceW, double traceT) {
+    if (n == 0) return 0.0;
+    const double budget = 2.0 * n * 0x1.0p-53 * (traceW + traceT);
+    return traceW > 0.0 && traceT > 0.0 && budget <= 0.01 ? budget : std::numeric_limits<double>::infinity();
+  }
 
   // Whether a bound with this error budget leaves nothing to find below a
   // threshold: only when it exceeds the threshold by more than the margin

@@ -81,9 +81,9 @@ void BoundSearch::screen(Node& node, std::vector<DependentSet>* dropped) {
   for (int a = 0; a < node.q; ++a) {
     if (node.state[static_cast<std::size_t>(a)] != ChildState::unknown) continue;
     const int v = node.order[static_cast<std::size_t>(a)];
-    const double rhoW = node.w(a, a) / problem_.ownWithin[static_cast<std::size_t>(v)];
-    const double rhoT = node.t(a, a) / problem_.ownTotal[static_cast<std::size_t>(v)];
-    if (rhoW > problem_.suspectLevel && rhoT > problem_.suspectLevel) continue;
+    bool suspect = false;
+    for (int s = 0; s < 2; ++s) suspect = suspect || !(node.m(s, a, a) / problem_.ownOf(s, v) > problem_.suspectLevel);
+    if (!suspect) continue;
     const std::uint64_t code = node.code | std::uint64_t{1} << v;
     const ExactOutcome outcome = evaluate(code, node.size + 1);
     if (outcome.clearlySingular) {
@@ -99,7 +99,6 @@ void BoundSearch::screen(Node& node, std::vector<DependentSet>* dropped) {
 
 void BoundSearch::orderByImportance(Node& node) {
   factorAndBound(problem_, node, scratch_);
-  invertFactors(node, scratch_);
   orderChild(node, -1, positions_.data(), keys_.data());
   permuteFree(node, positions_.data(), scratch_);
 }
@@ -112,10 +111,7 @@ int BoundSearch::visitChildren(Node& node) {
     const int hi = std::min(problem_.maxSize, s1 + node.q - 1 - a);
     if (!promising(node.bound[i], node.boundBudget[i], std::max(s1, problem_.minSize), hi)) return a;
     const int v = node.order[i];
-    const double rhoW = node.w(a, a) / problem_.ownWithin[static_cast<std::size_t>(v)];
-    const double rhoT = node.t(a, a) / problem_.ownTotal[static_cast<std::size_t>(v)];
-    node.visit[i] = node.lambda * lambdaFactor(node.w(a, a), node.t(a, a));
-    node.visitBudget[i] = node.budget + problem_.budgetOf(rhoW, rhoT);
+    estimateChild(problem_, node, a);
     ++counts_.visited;
     if (node.state[i] != ChildState::unknown || !listed) continue;
     if (BoundProblem::beyond(node.visit[i], node.visitBudget[i], lists_.threshold(s1))) continue;
@@ -134,10 +130,9 @@ void BoundSearch::descend(int level, int alive, Mode mode, std::vector<Subtree>*
     const int below = node.q - 1 - a;  // the child's free variables
     if (node.state[i] == ChildState::singular || below == 0) continue;
     if (!promising(node.bound[i], node.boundBudget[i], lo, std::min(problem_.maxSize, node.size + 1 + below))) break;
-    invertFactors(node, scratch_);
     orderChild(node, a, positions_.data(), keys_.data());
     if (mode == Mode::depthFirst) {
-      buildChild(node, a, positions_.data(), *levels_[static_cast<std::size_t>(level) + 1]);
+      buildChild(problem_, node, a, positions_.data(), *levels_[static_cast<std::size_t>(level) + 1]);
       open(level + 1, mode, nullptr);
     } else {
       Subtree child;
