@@ -17,7 +17,7 @@ constexpr double infinity = std::numeric_limits<double>::infinity();
 // coefficients' weighted cross products, gains what i adds to them.
 // Returns what i adds to the trace of the members' scaled inverse.  A pivot
 // that is not positive leaves the matrices as they are and the trace
-// infinite.
+// infinite.  Without g (null), m alone.
 // Matrices are square, row by row, with leading dimension ld (ldOut).
 double sweepOut(const double* m, const double* g, std::size_t ld, int i, const int* pos, int k, double own,
                 double* mOut, double* gOut, std::size_t ldOut) {
@@ -26,13 +26,23 @@ double sweepOut(const double* m, const double* g, std::size_t ld, int i, const i
   };
   const double pivot = m[at(ld, i, i)];
   const bool usable = pivot > 0.0;
-  const double gi = std::max(g[at(ld, i, i)], 0.0) + own;
   double e[64], mi[64], gOfI[64];
   for (int a = 0; a < k; ++a) {
     mi[a] = m[at(ld, pos[a], i)];
-    gOfI[a] = g[at(ld, pos[a], i)];
     e[a] = usable ? mi[a] / pivot : 0.0;
   }
+  if (!g) {
+    for (int a = 0; a < k; ++a) {
+      const double* mRow = m + static_cast<std::size_t>(pos[a]) * ld;
+      double* out = mOut + static_cast<std::size_t>(a) * ldOut;
+      for (int b = 0; b <= a; ++b) out[b] = mRow[pos[b]] - e[a] * mi[b];
+    }
+    for (int a = 0; a < k; ++a)
+      for (int b = 0; b < a; ++b) mOut[at(ldOut, b, a)] = mOut[at(ldOut, a, b)];
+    return 0.0;
+  }
+  const double gi = std::max(g[at(ld, i, i)], 0.0) + own;
+  for (int a = 0; a < k; ++a) gOfI[a] = g[at(ld, pos[a], i)];
   for (int a = 0; a < k; ++a) {
     const double* mRow = m + static_cast<std::size_t>(pos[a]) * ld;
     const double* gRow = g + static_cast<std::size_t>(pos[a]) * ld;
@@ -106,56 +116,43 @@ void invertFactor(Node& node, Side& side, double* row) {
   }
 }
 
-// The trace of the scaled inverse for S + {ra..rq}, for every a >= m, from
-// above: the trace for S plus the trace of M_a^-1 H_a, M_a the trailing
-// block of the residual matrix and H = G + D(R).  With M_a^-1 = V' D^-1 V
-// (V the inverted factor), that is the sum over l >= a of v_l' H v_l /
-// pivot l, and v' H v is at most (sum of |v_j| sqrt(H_jj)) squared, H being
-// positive semidefinite.
-void boundTraces(const BoundProblem& problem, Node& node, Side& side, int s, double* sums) {
-  const int m = node.dependent;
-  const std::size_t ld = static_cast<std::size_t>(node.capacity);
-  std::fill(sums + m, sums + node.q, 0.0);
-  for (int j = m; j < node.q; ++j) {
-    const double h =
-        std::sqrt(std::max(side.g[node.at(j, j)], 0.0) + problem.ownOf(s, node.order[static_cast<std::size_t>(j)]));
-    const double* vj = side.f.data() + static_cast<std::size_t>(j) * ld;
-    for (int l = m; l < j; ++l) sums[l] += std::fabs(vj[l]) * h;
-    sums[j] += h;
+// Column c of the inverse at its applied state, over the positions after
+// c, into u: from the node's own n, or for a light node from its parent's
+// inverse with the parent's pending removals.
+void appliedColumn(const Node& node, int s, int c, double* u) {
+  if (!node.light) {
+    for (int j = c + 1; j < node.q; ++j) u[j] = node.side[s].n[node.at(j, c)];
+    return;
   }
-  double tail = 0;
-  for (int j = node.q - 1; j >= m; --j) {
-    tail += sums[j] * sums[j] * side.reciprocal[static_cast<std::size_t>(j)];
-    side.bTrace[static_cast<std::size_t>(j)] = side.trace + tail;
+  const Node& source = *node.source;
+  const Side& from = source.side[s];
+  const int pc = node.map[static_cast<std::size_t>(c)];
+  for (int j = c + 1; j < node.q; ++j) u[j] = from.n[source.at(node.map[static_cast<std::size_t>(j)], pc)];
+  for (int l = source.applied; l < source.current; ++l) {
+    const double* ul = from.removed.data() + source.at(l, 0);
+    const double e = ul[pc] * from.reciprocal[static_cast<std::size_t>(l)];
+    for (int j = c + 1; j < node.q; ++j) u[j] -= e * ul[node.map[static_cast<std::size_t>(j)]];
   }
-}
-
-// Sum over l = from..k of row k of an inverted factor squared, each over
-// pivot l: the diagonal element k of the inverse of the trailing block
-// from..q-1.
-double inverseDiagonal(const double* row, const double* reciprocal, int from, int k) {
-  double sum = reciprocal[k];
-  for (int l = from; l < k; ++l) sum += row[l] * row[l] * reciprocal[l];
-  return sum;
 }
 
 }  // namespace
 
 Node::Node(int capacity_)
     : capacity(capacity_),
+      map(static_cast<std::size_t>(capacity_)),
       order(static_cast<std::size_t>(capacity_)),
       state(static_cast<std::size_t>(capacity_)),
-      bound(static_cast<std::size_t>(capacity_)),
-      boundBudget(static_cast<std::size_t>(capacity_)),
       visit(static_cast<std::size_t>(capacity_)),
       visitBudget(static_cast<std::size_t>(capacity_)) {
   const std::size_t n = static_cast<std::size_t>(capacity_);
   for (Side& s : side) {
     s.m.resize(n * n);
     s.g.resize(n * n);
+    s.n.resize(n * n);
+    s.removed.resize(n * n);
+    s.diagonal.resize(n);
     s.f.resize(n * n);
     s.reciprocal.resize(n);
-    s.bTrace.resize(n);
   }
 }
 
@@ -207,6 +204,9 @@ void loadNode(const BoundProblem& problem, std::uint64_t code, const int* free, 
   node.q = q;
   node.lambda = lambda;
   node.dependent = 0;
+  node.unfactored = true;
+  node.hasG = true;
+  node.light = false;
   for (int a = 0; a < q; ++a) {
     node.order[static_cast<std::size_t>(a)] = free[a];
     node.state[static_cast<std::size_t>(a)] = ChildState::unknown;
@@ -239,12 +239,14 @@ void dropFree(Node& node, const char* drop) {
     ++kept;
   }
   node.q = kept;
+  node.unfactored = true;
 }
 
 void permuteFree(Node& node, const int* from, std::vector<double>& scratch) {
   const int q = node.q;
   for (Side& s : node.side)
-    for (std::vector<double>* x : {&s.m, &s.g}) {
+    for (std::vector<double>* x : {&s.m, &s.g, &s.n}) {
+      if (x == &s.n && node.unfactored) continue;
       for (int a = 0; a < q; ++a)
         for (int b = 0; b < q; ++b) scratch[static_cast<std::size_t>(a * q + b)] = (*x)[node.at(from[a], from[b])];
       for (int a = 0; a < q; ++a)
@@ -252,20 +254,23 @@ void permuteFree(Node& node, const int* from, std::vector<double>& scratch) {
     }
   int order[64];
   ChildState state[64];
+  double diagonal[2][64];
   for (int a = 0; a < q; ++a) {
     order[a] = node.order[static_cast<std::size_t>(from[a])];
     state[a] = node.state[static_cast<std::size_t>(from[a])];
+    for (int s = 0; s < 2; ++s) diagonal[s][a] = node.side[s].diagonal[static_cast<std::size_t>(from[a])];
   }
   for (int a = 0; a < q; ++a) {
     node.order[static_cast<std::size_t>(a)] = order[a];
     node.state[static_cast<std::size_t>(a)] = state[a];
+    for (int s = 0; s < 2; ++s) node.side[s].diagonal[static_cast<std::size_t>(a)] = diagonal[s][a];
   }
 }
 
-void factorAndBound(const BoundProblem& problem, Node& node, std::vector<double>& scratch) {
+void factorNode(const BoundProblem& problem, Node& node, std::vector<double>& scratch) {
   const int q = node.q;
   node.dependent = 0;
-  if (q == 0) return;
+  node.unfactored = false;
   char flags[64] = {};  // by position: found dependent
   copyLowerTriangles(node, 0);
   eliminate(problem, node, 0, flags);
@@ -281,88 +286,181 @@ void factorAndBound(const BoundProblem& problem, Node& node, std::vector<double>
       if (flags[a]) from[k++] = a;
     for (int a = 0; a < q; ++a)
       if (!flags[a]) from[k++] = a;
+    node.unfactored = true;
     permuteFree(node, from, scratch);
+    node.unfactored = false;
     copyLowerTriangles(node, m);
     eliminate(problem, node, m, nullptr);
   }
   node.dependent = m;
+  double lambda = node.lambda;
+  for (int j = q - 1; j >= m; --j)
+    lambda *= lambdaFactor(node.side[within].f[node.at(j, j)], node.side[total].f[node.at(j, j)]);
+  node.wholeLambda = lambda;
+  // N = V' D^-1 V, V the inverse of the factor (held transposed, row by
+  // row), and the trace of the whole set's scaled inverse: that of S plus
+  // that of N (G + D(R)).
+  double trace[2];
   for (int s = 0; s < 2; ++s) {
-    invertFactor(node, node.side[s], scratch.data());
-    boundTraces(problem, node, node.side[s], s, scratch.data() + node.capacity);
+    Side& side = node.side[s];
+    invertFactor(node, side, scratch.data());
+    for (int j = m; j < q; ++j) side.f[node.at(j, j)] = 1.0;
+    trace[s] = node.hasG ? side.trace : infinity;
+    for (int j = m; j < q; ++j) {
+      const double* vj = side.f.data() + node.at(j, 0);
+      for (int k = m; k <= j; ++k) {
+        const double* vk = side.f.data() + node.at(k, 0);
+        double sum = 0;
+        for (int l = m; l <= k; ++l) sum += vj[l] * vk[l] * side.reciprocal[static_cast<std::size_t>(l)];
+        side.n[node.at(j, k)] = side.n[node.at(k, j)] = sum;
+        const double weight =
+            side.g[node.at(j, k)] + (j == k ? problem.ownOf(s, node.order[static_cast<std::size_t>(j)]) : 0.0);
+        trace[s] += (j == k ? 1.0 : 2.0) * sum * weight;
+      }
+    }
   }
-  double product = 1;
-  for (int j = q - 1; j >= m; --j) {
-    // The pivots are still on the diagonal: the inverse overwrote only
-    // what lies left of it.
-    const std::size_t d = node.at(j, j);
-    product *= lambdaFactor(node.side[within].f[d], node.side[total].f[d]);
-    node.bound[static_cast<std::size_t>(j)] = node.lambda * product;
-    node.boundBudget[static_cast<std::size_t>(j)] =
-        BoundProblem::budgetOf(node.size + q - j, node.side[within].bTrace[static_cast<std::size_t>(j)],
-                               node.side[total].bTrace[static_cast<std::size_t>(j)]);
-  }
-  for (int j = 0; j < m; ++j) {
-    node.bound[static_cast<std::size_t>(j)] = 0.0;
-    node.boundBudget[static_cast<std::size_t>(j)] = 0.0;
-  }
+  node.wholeBudget = BoundProblem::budgetOf(node.size + q - m, trace[within], trace[total]);
+  node.current = node.applied = m;
+  for (Side& side : node.side)
+    for (int j = m; j < q; ++j) side.diagonal[static_cast<std::size_t>(j)] = side.n[node.at(j, j)];
 }
 
-void orderChild(const Node& node, int i, int* positions, double* keys) {
+double removalFactor(const Node& node, int c) {
+  const double pivotW = node.side[within].diagonal[static_cast<std::size_t>(c)];
+  const double pivotT = node.side[total].diagonal[static_cast<std::size_t>(c)];
+  if (!(pivotW > 0.0) || !(pivotT > 0.0)) return 0.0;
+  return lambdaFactor(pivotT, pivotW);
+}
+
+void removeFromInverse(Node& node, int c) {
+  for (int s = 0; s < 2; ++s) {
+    Side& side = node.side[s];
+    // Column c of the inverse as it stands: the applied one less the
+    // removals pending.
+    const double pivot = side.diagonal[static_cast<std::size_t>(c)];
+    const double reciprocal = pivot > 0.0 ? 1.0 / pivot : 0.0;
+    side.reciprocal[static_cast<std::size_t>(c)] = reciprocal;
+    double* const u = side.removed.data() + node.at(c, 0);
+    appliedColumn(node, s, c, u);
+    for (int l = node.applied; l < c; ++l) {
+      const double* ul = side.removed.data() + node.at(l, 0);
+      const double e = ul[c] * side.reciprocal[static_cast<std::size_t>(l)];
+      for (int j = c + 1; j < node.q; ++j) u[j] -= e * ul[j];
+    }
+    for (int j = c + 1; j < node.q; ++j) side.diagonal[static_cast<std::size_t>(j)] -= u[j] * u[j] * reciprocal;
+  }
+  node.current = c + 1;
+}
+
+void applyRemovals(Node& node) {
+  const int from = node.current;
+  for (Side& side : node.side)
+    for (int l = node.applied; l < from; ++l) {
+      const double* ul = side.removed.data() + node.at(l, 0);
+      const double reciprocal = side.reciprocal[static_cast<std::size_t>(l)];
+      for (int j = from; j < node.q; ++j) {
+        double* const nj = side.n.data() + node.at(j, 0);
+        const double e = ul[j] * reciprocal;
+        for (int k = from; k < node.q; ++k) nj[k] -= e * ul[k];
+      }
+    }
+  node.applied = from;
+}
+
+void orderChild(const Node& node, int c, int* positions, std::uint64_t* keys) {
   const int q = node.q;
   const int m = node.dependent;
-  const std::size_t ld = static_cast<std::size_t>(node.capacity);
   int count = 0;
   // Dependent ones first, in their order: their importance is unknown.
-  for (int a = i + 1; a < m; ++a) {
-    positions[count++] = a;
-    keys[a] = infinity;
+  for (int a = c + 1; a < m; ++a) positions[count++] = a;
+  // The others by importance, largest first, equals in their order: the
+  // keys are positive, so their bits order them as numbers do; the low bits
+  // make way for the position.
+  std::uint64_t* const packed = keys;
+  int others = 0;
+  for (int k = std::max(c + 1, m); k < q; ++k) {
+    const double key = node.side[within].diagonal[static_cast<std::size_t>(k)] /
+                       node.side[total].diagonal[static_cast<std::size_t>(k)];
+    const std::uint64_t bits = key > 0.0 ? std::bit_cast<std::uint64_t>(key) : 0;  // NaN and worse: last
+    packed[others++] = (~bits & ~std::uint64_t{63}) | static_cast<std::uint64_t>(k);
   }
-  const int from = std::max(i, m);
-  const Side& w = node.side[within];
-  const Side& t = node.side[total];
-  for (int k = std::max(i + 1, m); k < q; ++k) {
-    const double cW = inverseDiagonal(w.f.data() + static_cast<std::size_t>(k) * ld, w.reciprocal.data(), from, k);
-    const double cT = inverseDiagonal(t.f.data() + static_cast<std::size_t>(k) * ld, t.reciprocal.data(), from, k);
-    const double key = cW / cT;
-    keys[k] = key == key ? key : 0.0;
-    positions[count++] = k;
-  }
-  std::sort(positions, positions + count,
-            [keys](int a, int b) { return keys[a] > keys[b] || (keys[a] == keys[b] && a < b); });
+  std::sort(packed, packed + others);
+  for (int a = 0; a < others; ++a) positions[count++] = static_cast<int>(packed[a] & 63);
 }
 
-void estimateChild(const BoundProblem& problem, Node& node, int i) {
-  const std::size_t d = node.at(i, i);
-  const int v = node.order[static_cast<std::size_t>(i)];
+void estimateChild(const BoundProblem& problem, Node& node, int c) {
+  const std::size_t d = node.at(c, c);
+  node.visit[static_cast<std::size_t>(c)] = node.lambda * lambdaFactor(node.side[within].m[d], node.side[total].m[d]);
+  if (c >= node.dependent) {
+    // S + {rc} lies within the whole set.
+    node.visitBudget[static_cast<std::size_t>(c)] = node.wholeBudget;
+    return;
+  }
+  const int v = node.order[static_cast<std::size_t>(c)];
   double trace[2];
   for (int s = 0; s < 2; ++s) {
     const double pivot = node.side[s].m[d];
     trace[s] = node.side[s].trace + (std::max(node.side[s].g[d], 0.0) + problem.ownOf(s, v)) / pivot;
-    if (!(pivot > 0.0)) trace[s] = infinity;
+    if (!(pivot > 0.0) || !node.hasG) trace[s] = infinity;
   }
-  node.visit[static_cast<std::size_t>(i)] = node.lambda * lambdaFactor(node.side[within].m[d], node.side[total].m[d]);
-  node.visitBudget[static_cast<std::size_t>(i)] = BoundProblem::budgetOf(node.size + 1, trace[within], trace[total]);
+  node.visitBudget[static_cast<std::size_t>(c)] = BoundProblem::budgetOf(node.size + 1, trace[within], trace[total]);
 }
 
-void buildChild(const BoundProblem& problem, const Node& parent, int i, const int* positions, Node& child) {
-  const int q = parent.q - 1 - i;
-  const int v = parent.order[static_cast<std::size_t>(i)];
-  child.code = parent.code | std::uint64_t{1} << v;
+namespace {
+
+// What a child built from its parent takes over from it.
+void startChild(const Node& parent, int c, const int* positions, double bound, Node& child) {
+  const int q = parent.q - 1 - c;
+  child.code = parent.code | std::uint64_t{1} << parent.order[static_cast<std::size_t>(c)];
   child.size = parent.size + 1;
   child.q = q;
-  child.lambda = parent.visit[static_cast<std::size_t>(i)];
+  child.lambda = parent.visit[static_cast<std::size_t>(c)];
   child.dependent = 0;
+  child.unfactored = false;
+  child.hasG = false;
+  child.wholeLambda = bound;
+  child.wholeBudget = parent.wholeBudget;
+  child.current = child.applied = 0;
   for (int a = 0; a < q; ++a) {
     child.order[static_cast<std::size_t>(a)] = parent.order[static_cast<std::size_t>(positions[a])];
     child.state[static_cast<std::size_t>(a)] = ChildState::unknown;
   }
+}
+
+}  // namespace
+
+void buildLightChild(const Node& parent, int c, const int* positions, double bound, Node& child) {
+  startChild(parent, c, positions, bound, child);
+  child.light = true;
+  child.source = &parent;
+  for (int a = 0; a < child.q; ++a) {
+    const int pa = positions[a];
+    child.map[static_cast<std::size_t>(a)] = pa;
+    for (int s = 0; s < 2; ++s) {
+      // As the sweep of a full child computes it.
+      const double pivot = parent.m(s, c, c);
+      const double mi = parent.m(s, pa, c);
+      const double e = pivot > 0.0 ? mi / pivot : 0.0;
+      child.side[s].m[child.at(a, a)] = parent.m(s, pa, pa) - e * mi;
+      child.side[s].diagonal[static_cast<std::size_t>(a)] = parent.side[s].diagonal[static_cast<std::size_t>(pa)];
+    }
+  }
+}
+
+void buildChild(const Node& parent, int c, const int* positions, double bound, Node& child) {
+  const int q = parent.q - 1 - c;
+  startChild(parent, c, positions, bound, child);
+  child.light = false;
   const std::size_t pld = static_cast<std::size_t>(parent.capacity);
   const std::size_t cld = static_cast<std::size_t>(child.capacity);
   for (int s = 0; s < 2; ++s) {
-    const Side& from = parent.side[s];
-    Side& to = child.side[s];
-    to.trace = from.trace + sweepOut(from.m.data(), from.g.data(), pld, i, positions, q, problem.ownOf(s, v),
-                                     to.m.data(), to.g.data(), cld);
+    sweepOut(parent.side[s].m.data(), nullptr, pld, c, positions, q, 0.0, child.side[s].m.data(), nullptr, cld);
+    for (int a = 0; a < q; ++a) {
+      const double* from = parent.side[s].n.data() + parent.at(positions[a], 0);
+      double* to = child.side[s].n.data() + child.at(a, 0);
+      for (int b = 0; b < q; ++b) to[b] = from[positions[b]];
+      child.side[s].diagonal[static_cast<std::size_t>(a)] = to[a];
+    }
   }
 }
 

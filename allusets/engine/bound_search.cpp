@@ -36,12 +36,6 @@ ExactOutcome BoundSearch::evaluate(std::uint64_t code, int size) {
   return outcome;
 }
 
-bool BoundSearch::promising(double bound, double budget, int lo, int hi) const {
-  for (int k = lo; k <= hi; ++k)
-    if (!BoundProblem::beyond(bound, budget, lists_.threshold(k))) return true;
-  return false;
-}
-
 bool BoundSearch::load(const Subtree& subtree) {
   const int size = std::popcount(subtree.code);
   const int q = static_cast<int>(subtree.free.size());
@@ -68,14 +62,13 @@ void BoundSearch::search(const Subtree& subtree) {
 void BoundSearch::open(int level, Mode mode, std::vector<Subtree>* children, std::vector<DependentSet>* dropped) {
   Node& node = *levels_[static_cast<std::size_t>(level)];
   ++counts_.nodes;
-  screen(node, dropped);
+  if (screen(node, dropped) && !node.hasG) rebuild(node);
+  if (node.unfactored) factorNode(problem_, node, scratch_);
   if (dropped) orderByImportance(node);
-  factorAndBound(problem_, node, scratch_);
-  const int alive = visitChildren(node);
-  descend(level, alive, mode, children);
+  visitChildren(level, mode, children);
 }
 
-void BoundSearch::screen(Node& node, std::vector<DependentSet>* dropped) {
+bool BoundSearch::screen(Node& node, std::vector<DependentSet>* dropped) {
   char drop[64] = {};
   bool any = false;
   for (int a = 0; a < node.q; ++a) {
@@ -95,57 +88,101 @@ void BoundSearch::screen(Node& node, std::vector<DependentSet>* dropped) {
     }
   }
   if (any) dropFree(node, drop);
+  return any;
+}
+
+void BoundSearch::rebuild(Node& node) {
+  ChildState state[64];
+  int free[64];
+  for (int a = 0; a < node.q; ++a) {
+    free[a] = node.order[static_cast<std::size_t>(a)];
+    state[a] = node.state[static_cast<std::size_t>(a)];
+  }
+  loadNode(problem_, node.code, free, node.q, node, rebuild_);
+  for (int a = 0; a < node.q; ++a) node.state[static_cast<std::size_t>(a)] = state[a];
 }
 
 void BoundSearch::orderByImportance(Node& node) {
-  factorAndBound(problem_, node, scratch_);
   orderChild(node, -1, positions_.data(), keys_.data());
   permuteFree(node, positions_.data(), scratch_);
 }
 
-int BoundSearch::visitChildren(Node& node) {
+void BoundSearch::visitChildren(int level, Mode mode, std::vector<Subtree>* children) {
+  Node& node = *levels_[static_cast<std::size_t>(level)];
   const int s1 = node.size + 1;
   const bool listed = s1 >= problem_.minSize && s1 <= problem_.maxSize;
-  for (int a = 0; a < node.q; ++a) {
-    const std::size_t i = static_cast<std::size_t>(a);
-    const int hi = std::min(problem_.maxSize, s1 + node.q - 1 - a);
-    if (!promising(node.bound[i], node.boundBudget[i], std::max(s1, problem_.minSize), hi)) return a;
-    const int v = node.order[i];
-    estimateChild(problem_, node, a);
-    ++counts_.visited;
-    if (node.state[i] != ChildState::unknown || !listed) continue;
-    if (BoundProblem::beyond(node.visit[i], node.visitBudget[i], lists_.threshold(s1))) continue;
-    const ExactOutcome outcome = evaluate(node.code | std::uint64_t{1} << v, s1);
-    node.state[i] = outcome.clearlySingular ? ChildState::singular : ChildState::evaluated;
-  }
-  return node.q;
-}
+  const bool descending = s1 < problem_.maxSize;  // else the children are of the largest size
+  const int lo = std::max(s1, problem_.minSize);
+  double bound = node.wholeLambda;  // lambda of S + {rc..rq}, c past the dependent ones
+  for (int c = 0; c < node.q; ++c) {
+    const std::size_t i = static_cast<std::size_t>(c);
+    const bool bounded = c >= node.dependent;
+    const double childBound = bounded ? bound : 0.0;
+    const double budget = bounded ? node.wholeBudget : 0.0;
+    const int below = node.q - 1 - c;  // the child's free variables
+    const int hi = std::min(problem_.maxSize, s1 + below);
+    // Nothing to find here means nothing after it either: its sets are
+    // subsets of smaller sets.
+    if (!promising(childBound, budget, lo, hi)) return;
+    // N becomes that of S + {rc..rq}: the removal of rc-1 waited until
+    // this child was found worth a look.
+    if (c > node.dependent) removeFromInverse(node, c - 1);
 
-void BoundSearch::descend(int level, int alive, Mode mode, std::vector<Subtree>* children) {
-  Node& node = *levels_[static_cast<std::size_t>(level)];
-  if (node.size + 1 >= problem_.maxSize) return;  // the children are of the largest size
-  const int lo = std::max(node.size + 2, problem_.minSize);
-  for (int a = 0; a < alive; ++a) {
-    const std::size_t i = static_cast<std::size_t>(a);
-    const int below = node.q - 1 - a;  // the child's free variables
-    if (node.state[i] == ChildState::singular || below == 0) continue;
-    if (!promising(node.bound[i], node.boundBudget[i], lo, std::min(problem_.maxSize, node.size + 1 + below))) break;
-    orderChild(node, a, positions_.data(), keys_.data());
-    if (mode == Mode::depthFirst) {
-      buildChild(problem_, node, a, positions_.data(), *levels_[static_cast<std::size_t>(level) + 1]);
-      open(level + 1, mode, nullptr);
-    } else {
-      Subtree child;
-      child.code = node.code | std::uint64_t{1} << node.order[i];
-      child.free.resize(static_cast<std::size_t>(below));
-      for (int b = 0; b < below; ++b)
-        child.free[static_cast<std::size_t>(b)] =
-            node.order[static_cast<std::size_t>(positions_[static_cast<std::size_t>(b)])];
-      child.bound = node.bound[i];
-      child.boundBudget = node.boundBudget[i];
-      children->push_back(std::move(child));
+    const int v = node.order[i];
+    estimateChild(problem_, node, c);
+    ++counts_.visited;
+    if (node.state[i] == ChildState::unknown && listed &&
+        !BoundProblem::beyond(node.visit[i], node.visitBudget[i], lists_.threshold(s1))) {
+      const ExactOutcome outcome = evaluate(node.code | std::uint64_t{1} << v, s1);
+      node.state[i] = outcome.clearlySingular ? ChildState::singular : ChildState::evaluated;
+    }
+
+    if (descending && below > 0 && node.state[i] != ChildState::singular &&
+        promising(childBound, budget, std::max(s1 + 1, problem_.minSize), hi)) {
+      orderChild(node, c, positions_.data(), keys_.data());
+      if (mode == Mode::depthFirst) {
+        Node& child = *levels_[static_cast<std::size_t>(level) + 1];
+        if (bounded && node.wholeBudget <= refreshBudget && s1 + 1 >= problem_.maxSize) {
+          buildLightChild(node, c, positions_.data(), childBound, child);
+        } else if (bounded && node.wholeBudget <= refreshBudget) {
+          applyRemovals(node);
+          buildChild(node, c, positions_.data(), childBound, child);
+        } else {
+          // A set holding dependent variables, or one whose N carries too
+          // much rounding: from W and T.
+          int free[64];
+          for (int b = 0; b < below; ++b)
+            free[b] = node.order[static_cast<std::size_t>(positions_[static_cast<std::size_t>(b)])];
+          loadNode(problem_, node.code | std::uint64_t{1} << v, free, below, child, rebuild_);
+        }
+        open(level + 1, mode, nullptr);
+      } else {
+        Subtree child;
+        child.code = node.code | std::uint64_t{1} << v;
+        child.free.resize(static_cast<std::size_t>(below));
+        for (int b = 0; b < below; ++b)
+          child.free[static_cast<std::size_t>(b)] =
+              node.order[static_cast<std::size_t>(positions_[static_cast<std::size_t>(b)])];
+        child.bound = childBound;
+        child.boundBudget = budget;
+        children->push_back(std::move(child));
+      }
+    }
+
+    // On to S + {rc+1..rq}: without rc, lambda rises by the ratio of rc's
+    // residuals given the others; when rounding leaves none, the later
+    // children get no bound.
+    if (bounded) {
+      const double factor = removalFactor(node, c);
+      bound = factor > 0.0 ? bound / factor : 0.0;
     }
   }
+}
+
+bool BoundSearch::promising(double bound, double budget, int lo, int hi) const {
+  for (int k = lo; k <= hi; ++k)
+    if (!BoundProblem::beyond(bound, budget, lists_.threshold(k))) return true;
+  return false;
 }
 
 }  // namespace allusets::engine

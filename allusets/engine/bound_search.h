@@ -69,13 +69,17 @@ class BoundSearch {
 
  private:
   enum class Mode { depthFirst, list };
+  // A child whose parent's N carries a larger budget than this is rebuilt
+  // from W and T, for a budget of its own.
+  static constexpr double refreshBudget = 1e-4;
 
   bool load(const Subtree& subtree);
   void open(int level, Mode mode, std::vector<Subtree>* children, std::vector<DependentSet>* dropped = nullptr);
-  void screen(Node& node, std::vector<DependentSet>* dropped);
+  // Returns whether a free variable was dropped.
+  bool screen(Node& node, std::vector<DependentSet>* dropped);
+  void rebuild(Node& node);
   void orderByImportance(Node& node);
-  int visitChildren(Node& node);
-  void descend(int level, int alive, Mode mode, std::vector<Subtree>* children);
+  void visitChildren(int level, Mode mode, std::vector<Subtree>* children);
   bool promising(double bound, double budget, int lo, int hi) const;
 
   const BoundProblem& problem_;
@@ -85,7 +89,7 @@ class BoundSearch {
   RebuildScratch rebuild_;
   std::vector<double> scratch_;
   std::vector<int> positions_;
-  std::vector<double> keys_;
+  std::vector<std::uint64_t> keys_;
   SearchCounts counts_;
 };
 
