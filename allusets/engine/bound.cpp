@@ -8,15 +8,15 @@
 #include "allusets/engine/best_lists.h"
 #include "allusets/engine/bound_problem.h"
 #include "allusets/engine/bound_search.h"
-#include "workshare/task_pool.h"
+#include "allusets/engine/subtree_pool.h"
 
 namespace allusets::engine {
 
 namespace {
 
-// Subtrees per thread: enough that a thread left with a large one is not
-// left alone with it for long.
-constexpr std::size_t subtreesPerThread = 24;
+// Subtrees per thread to start with; the threads hand each other more as
+// they run out.
+constexpr std::size_t subtreesPerThread = 4;
 
 // Splits the largest subtrees (by free variables; the first of equals)
 // into their children until there are `target` of them, keeping them in
@@ -89,12 +89,15 @@ Ranking<double> rankByBound(const SscpMatrices& matrices, const RankingOptions& 
     if (threads > 1) splitSubtrees(subtrees, *searches[0], subtreesPerThread * static_cast<std::size_t>(threads));
   }
 
-  const int workers = std::max(1, std::min<int>(threads, static_cast<int>(subtrees.size())));
+  SubtreePool pool;
+  for (Subtree& subtree : subtrees) pool.push(std::move(subtree));
+  const int workers = subtrees.empty() ? 1 : threads;
   for (int t = 1; t < workers; ++t)
     searches.push_back(std::make_unique<BoundSearch>(problem, matrices, options, lists));
-  workshare::runTasks(
-      subtrees.size(), workers,
-      [&](std::size_t task, int worker) { searches[static_cast<std::size_t>(worker)]->search(subtrees[task]); },
+  if (workers > 1)
+    for (const auto& search : searches) search->handOutTo(&pool);
+  pool.run(
+      workers, [&](Subtree& subtree, int worker) { searches[static_cast<std::size_t>(worker)]->search(subtree); },
       progress);
 
   ranking.bySize = lists.lists();
@@ -105,7 +108,7 @@ Ranking<double> rankByBound(const SscpMatrices& matrices, const RankingOptions& 
   done.evaluated = counts.evaluated;
   done.singular = counts.singular;
   done.cut = counts.cut;
-  done.tasks = subtrees.size();
+  done.tasks = pool.pushed();
   ranking.visited = done.visited;
   ranking.withoutRatio = done.singular;
   if (statistics) *statistics = done;

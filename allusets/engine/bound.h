@@ -27,7 +27,7 @@ struct BoundStatistics {
   std::uint64_t evaluated = 0;  // subsets whose U was computed exactly, as the enumeration computes it
   std::uint64_t singular = 0;   // of those, the ones the enumeration finds singular
   std::uint64_t cut = 0;        // of those, the ones clearly singular, whose supersets were passed over
-  std::uint64_t tasks = 0;      // subtrees handed to the threads
+  std::uint64_t tasks = 0;      // subtrees handed to the threads, at the start and by one another
 };
 
 // The best subsets of each size, as rankAllSubsets<double> lists them.  The
@@ -39,7 +39,8 @@ struct BoundStatistics {
 //                 else each set of the forced variables and one other that
 //                 is clearly singular (a constant, a copy of a forced
 //                 variable): such a variable is left out of the search.
-// Progress counts the subtrees handed to the threads.  Up to 64 variables.
+// Progress counts the subtrees handed to the threads, done and known so far
+// (busy threads hand out more while others wait).  Up to 64 variables.
 Ranking<double> rankByBound(const SscpMatrices& matrices, const RankingOptions& options, const Progress& progress = {},
                             BoundStatistics* statistics = nullptr);
 

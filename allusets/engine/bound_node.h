@@ -83,6 +83,10 @@ struct Node {
   bool light = false;
   const Node* source = nullptr;
   std::vector<int> map;
+  // The search's place among the children: the next one, and lambda of
+  // S + {rc..rq} for it.
+  int cursor = 0;
+  double cursorBound = 0;
 
   Side side[2];                   // [within], [total]
   std::vector<int> order;         // [a]: the free variable at position a (0-based number)

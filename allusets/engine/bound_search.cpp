@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "allusets/engine/subtree_pool.h"
+
 namespace allusets::engine {
 
 void SearchCounts::add(const SearchCounts& other) {
@@ -109,73 +111,106 @@ void BoundSearch::orderByImportance(Node& node) {
 
 void BoundSearch::visitChildren(int level, Mode mode, std::vector<Subtree>* children) {
   Node& node = *levels_[static_cast<std::size_t>(level)];
+  node.cursor = 0;
+  node.cursorBound = node.wholeLambda;
+  while (node.cursor < node.q) {
+    if (pool_ && mode == Mode::depthFirst && pool_->hungry()) donate(level);
+    if (node.cursor < node.q) step(level, mode, children);
+  }
+}
+
+void BoundSearch::donate(int level) {
+  for (int l = 0; l <= level; ++l) {
+    const Node& node = *levels_[static_cast<std::size_t>(l)];
+    // Not while a light child reads the node's inverse in place; not for
+    // subtrees of less than two levels.
+    if (l < level && levels_[static_cast<std::size_t>(l) + 1]->light) continue;
+    if (node.size + 3 > problem_.maxSize) continue;
+    while (node.cursor < node.q && pool_->hungry()) step(l, Mode::donate, nullptr);
+    if (!pool_->hungry()) return;
+  }
+}
+
+void BoundSearch::step(int level, Mode mode, std::vector<Subtree>* children) {
+  Node& node = *levels_[static_cast<std::size_t>(level)];
+  const int c = node.cursor;
+  const std::size_t i = static_cast<std::size_t>(c);
   const int s1 = node.size + 1;
-  const bool listed = s1 >= problem_.minSize && s1 <= problem_.maxSize;
-  const bool descending = s1 < problem_.maxSize;  // else the children are of the largest size
-  const int lo = std::max(s1, problem_.minSize);
-  double bound = node.wholeLambda;  // lambda of S + {rc..rq}, c past the dependent ones
-  for (int c = 0; c < node.q; ++c) {
-    const std::size_t i = static_cast<std::size_t>(c);
-    const bool bounded = c >= node.dependent;
-    const double childBound = bounded ? bound : 0.0;
-    const double budget = bounded ? node.wholeBudget : 0.0;
-    const int below = node.q - 1 - c;  // the child's free variables
-    const int hi = std::min(problem_.maxSize, s1 + below);
-    // Nothing to find here means nothing after it either: its sets are
-    // subsets of smaller sets.
-    if (!promising(childBound, budget, lo, hi)) return;
-    // N becomes that of S + {rc..rq}: the removal of rc-1 waited until
-    // this child was found worth a look.
-    if (c > node.dependent) removeFromInverse(node, c - 1);
+  const bool bounded = c >= node.dependent;
+  const double bound = bounded ? node.cursorBound : 0.0;  // lambda of S + {rc..rq}
+  const double budget = bounded ? node.wholeBudget : 0.0;
+  const int below = node.q - 1 - c;  // the child's free variables
+  const int hi = std::min(problem_.maxSize, s1 + below);
+  // Nothing to find here means nothing after it either: its sets are
+  // subsets of smaller sets.
+  if (!promising(bound, budget, std::max(s1, problem_.minSize), hi)) {
+    node.cursor = node.q;
+    return;
+  }
+  // N becomes that of S + {rc..rq}: the removal of rc-1 waited until this
+  // child was found worth a look.
+  if (c > node.dependent) removeFromInverse(node, c - 1);
 
-    const int v = node.order[i];
-    estimateChild(problem_, node, c);
-    ++counts_.visited;
-    if (node.state[i] == ChildState::unknown && listed &&
-        !BoundProblem::beyond(node.visit[i], node.visitBudget[i], lists_.threshold(s1))) {
-      const ExactOutcome outcome = evaluate(node.code | std::uint64_t{1} << v, s1);
-      node.state[i] = outcome.clearlySingular ? ChildState::singular : ChildState::evaluated;
-    }
-
-    if (descending && below > 0 && node.state[i] != ChildState::singular &&
-        promising(childBound, budget, std::max(s1 + 1, problem_.minSize), hi)) {
-      orderChild(node, c, positions_.data(), keys_.data());
-      if (mode == Mode::depthFirst) {
-        Node& child = *levels_[static_cast<std::size_t>(level) + 1];
-        if (bounded && node.wholeBudget <= refreshBudget && s1 + 1 >= problem_.maxSize) {
-          buildLightChild(node, c, positions_.data(), childBound, child);
-        } else if (bounded && node.wholeBudget <= refreshBudget) {
-          applyRemovals(node);
-          buildChild(node, c, positions_.data(), childBound, child);
-        } else {
-          // A set holding dependent variables, or one whose N carries too
-          // much rounding: from W and T.
-          int free[64];
-          for (int b = 0; b < below; ++b)
-            free[b] = node.order[static_cast<std::size_t>(positions_[static_cast<std::size_t>(b)])];
-          loadNode(problem_, node.code | std::uint64_t{1} << v, free, below, child, rebuild_);
-        }
-        open(level + 1, mode, nullptr);
-      } else {
-        Subtree child;
-        child.code = node.code | std::uint64_t{1} << v;
-        child.free.resize(static_cast<std::size_t>(below));
-        for (int b = 0; b < below; ++b)
-          child.free[static_cast<std::size_t>(b)] =
-              node.order[static_cast<std::size_t>(positions_[static_cast<std::size_t>(b)])];
-        child.bound = childBound;
-        child.boundBudget = budget;
+  const int v = node.order[i];
+  const std::uint64_t code = node.code | std::uint64_t{1} << v;
+  estimateChild(problem_, node, c);
+  ++counts_.visited;
+  if (node.state[i] == ChildState::unknown && s1 >= problem_.minSize && s1 <= problem_.maxSize &&
+      !BoundProblem::beyond(node.visit[i], node.visitBudget[i], lists_.threshold(s1))) {
+    const ExactOutcome outcome = evaluate(code, s1);
+    node.state[i] = outcome.clearlySingular ? ChildState::singular : ChildState::evaluated;
+  }
+  const bool down = s1 < problem_.maxSize && below > 0 && node.state[i] != ChildState::singular &&
+                    promising(bound, budget, std::max(s1 + 1, problem_.minSize), hi);
+  if (down) {
+    orderChild(node, c, positions_.data(), keys_.data());
+    if (mode == Mode::depthFirst) {
+      prepareChild(level, c, bound);
+    } else {
+      Subtree child;
+      child.code = code;
+      child.free.resize(static_cast<std::size_t>(below));
+      for (int b = 0; b < below; ++b)
+        child.free[static_cast<std::size_t>(b)] =
+            node.order[static_cast<std::size_t>(positions_[static_cast<std::size_t>(b)])];
+      child.bound = bound;
+      child.boundBudget = budget;
+      if (mode == Mode::list) {
         children->push_back(std::move(child));
+      } else {
+        pool_->push(std::move(child));
       }
     }
+  }
+  // On to S + {rc+1..rq}: without rc, lambda rises by the ratio of rc's
+  // residuals given the others; when rounding leaves none, the later
+  // children get no bound.
+  if (bounded) {
+    const double factor = removalFactor(node, c);
+    node.cursorBound = factor > 0.0 ? bound / factor : 0.0;
+  }
+  node.cursor = c + 1;
+  if (down && mode == Mode::depthFirst) open(level + 1, mode, nullptr);
+}
 
-    // On to S + {rc+1..rq}: without rc, lambda rises by the ratio of rc's
-    // residuals given the others; when rounding leaves none, the later
-    // children get no bound.
-    if (bounded) {
-      const double factor = removalFactor(node, c);
-      bound = factor > 0.0 ? bound / factor : 0.0;
-    }
+void BoundSearch::prepareChild(int level, int c, double bound) {
+  Node& node = *levels_[static_cast<std::size_t>(level)];
+  Node& child = *levels_[static_cast<std::size_t>(level) + 1];
+  const bool inherits = c >= node.dependent && node.wholeBudget <= refreshBudget;
+  if (inherits && node.size + 2 >= problem_.maxSize) {
+    buildLightChild(node, c, positions_.data(), bound, child);
+  } else if (inherits) {
+    applyRemovals(node);
+    buildChild(node, c, positions_.data(), bound, child);
+  } else {
+    // A set holding dependent variables, or one whose inverse carries too
+    // much rounding: from W and T.
+    int free[64];
+    const int below = node.q - 1 - c;
+    for (int b = 0; b < below; ++b)
+      free[b] = node.order[static_cast<std::size_t>(positions_[static_cast<std::size_t>(b)])];
+    loadNode(problem_, node.code | std::uint64_t{1} << node.order[static_cast<std::size_t>(c)], free, below, child,
+             rebuild_);
   }
 }
 

@@ -28,6 +28,8 @@
 
 namespace allusets::engine {
 
+class SubtreePool;
+
 // A node to open later, by itself: its set, its free variables in order,
 // and the bound its parent gave its subtree.
 struct Subtree {
@@ -67,8 +69,13 @@ class BoundSearch {
 
   const SearchCounts& counts() const { return counts_; }
 
+  // Where to hand subtrees while threads wait for work (none: never).
+  void handOutTo(SubtreePool* pool) { pool_ = pool; }
+
  private:
-  enum class Mode { depthFirst, list };
+  // Depth first, children listed as subtrees, or children handed to the
+  // pool as subtrees.
+  enum class Mode { depthFirst, list, donate };
   // A child whose parent's N carries a larger budget than this is rebuilt
   // from W and T, for a budget of its own.
   static constexpr double refreshBudget = 1e-4;
@@ -80,6 +87,12 @@ class BoundSearch {
   void rebuild(Node& node);
   void orderByImportance(Node& node);
   void visitChildren(int level, Mode mode, std::vector<Subtree>* children);
+  // The next child of the node at `level` (its cursor), and its subtree.
+  void step(int level, Mode mode, std::vector<Subtree>* children);
+  void prepareChild(int level, int c, double bound);
+  // Hands the pool children of the shallowest nodes on the path that have
+  // any left, while threads wait.
+  void donate(int level);
   bool promising(double bound, double budget, int lo, int hi) const;
 
   const BoundProblem& problem_;
@@ -91,6 +104,7 @@ class BoundSearch {
   std::vector<int> positions_;
   std::vector<std::uint64_t> keys_;
   SearchCounts counts_;
+  SubtreePool* pool_ = nullptr;
 };
 
 }  // namespace allusets::engine
