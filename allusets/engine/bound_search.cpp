@@ -196,15 +196,18 @@ void BoundSearch::step(int level, Mode mode, std::vector<Subtree>* children) {
 void BoundSearch::prepareChild(int level, int c, double bound) {
   Node& node = *levels_[static_cast<std::size_t>(level)];
   Node& child = *levels_[static_cast<std::size_t>(level) + 1];
-  const bool inherits = c >= node.dependent && node.wholeBudget <= refreshBudget;
+  // A child inherits the inverse unless its set holds dependent variables,
+  // the inverse carries too much rounding, or rounding left its new member
+  // no residual to sweep with.
+  const bool inherits = c >= node.dependent && node.wholeBudget <= refreshBudget && node.m(within, c, c) > 0.0 &&
+                        node.m(total, c, c) > 0.0;
   if (inherits && node.size + 2 >= problem_.maxSize) {
     buildLightChild(node, c, positions_.data(), bound, child);
   } else if (inherits) {
     applyRemovals(node);
     buildChild(node, c, positions_.data(), bound, child);
   } else {
-    // A set holding dependent variables, or one whose inverse carries too
-    // much rounding: from W and T.
+    // From W and T.
     int free[64];
     const int below = node.q - 1 - c;
     for (int b = 0; b < below; ++b)

@@ -4,17 +4,17 @@
 //  1. evaluates exactly each child's set whose new member looks dependent
 //     on S, and drops that member when the enumeration finds the set
 //     clearly singular (every set holding it is singular too);
-//  2. factors the residual matrices: the bounds of the children;
-//  3. visits the children's own sets in order while their bounds leave a
-//     size to find, and evaluates exactly each one whose estimate could
-//     enter its list;
-//  4. goes down into the children whose bounds still leave a size below
-//     them, in order, after the thresholds the earlier ones lowered; once a
-//     child has nothing left, no later one has (its sets are subsets of
-//     smaller sets).
+//  2. factors the node's residual matrices if it has no inverse from its
+//     parent (the root of a subtree, dependent variables around);
+//  3. takes the children in order, each while its bound leaves a size to
+//     find: visits its own set, evaluating it exactly when its estimate
+//     could enter its list, and goes down into it when its bound leaves a
+//     size below it; once a child has nothing left, no later one has (its
+//     sets are subsets of smaller sets).
 // Pruning compares bounds with thresholds, which are exact ratios of
 // listed subsets, allowing a small margin and the bound's error budget;
-// only exact ratios enter the lists.
+// only exact ratios enter the lists.  While other threads wait for work,
+// the next children of the shallowest nodes on the path go to the pool.
 #pragma once
 
 #include <cstdint>

@@ -253,6 +253,28 @@ TEST(RankByBound, ListsWhatTheEnumerationLists) {
   }
 }
 
+TEST(RankByBound, NamesTheVariablesItLeavesOut) {
+  // Variable 9 is constant within groups and 13 throughout: each alone is
+  // singular, and so is every set that holds it.  Variable 11, a copy of 6,
+  // is singular only with it.
+  const SscpMatrices m = constantAndCollinear();
+  RankingOptions options;
+  Ranking<double> ranking = allusets::engine::rankByBound(m, options);
+  ASSERT_EQ(ranking.dependentSets.size(), 2u);
+  EXPECT_EQ(ranking.dependentSets[0].code, std::uint64_t{1} << 8);
+  EXPECT_FALSE(ranking.dependentSets[0].inTotalToo);
+  EXPECT_EQ(ranking.dependentSets[1].code, std::uint64_t{1} << 12);
+  EXPECT_TRUE(ranking.dependentSets[1].inTotalToo);
+  // With variable 6 forced, its copy goes too.
+  options.forced = std::uint64_t{1} << 5;
+  options.dependentSetCapacity = 2;
+  ranking = allusets::engine::rankByBound(m, options);
+  ASSERT_EQ(ranking.dependentSets.size(), 2u);
+  EXPECT_EQ(ranking.dependentSets[0].code, options.forced | std::uint64_t{1} << 8);
+  EXPECT_EQ(ranking.dependentSets[1].code, options.forced | std::uint64_t{1} << 10);
+  EXPECT_TRUE(ranking.moreDependentSets);
+}
+
 TEST(RankByBound, ThirtyVariablesOnAnyNumberOfThreads) {
   const SscpMatrices m = example::matrices(breastCancer(), example::firstColumns(30));
   RankingOptions options;
