@@ -45,53 +45,65 @@ void nameDependentSet(Ranking<double>& ranking, const RankingOptions& options, s
   ranking.dependentSets.push_back({code, inTotal});
 }
 
+// The forced variables alone, then the root with every other variable
+// free (a variable that is clearly singular with the forced ones is left
+// out and named), split into the first subtrees for the threads.
+std::vector<Subtree> firstSubtrees(const BoundProblem& problem, const RankingOptions& options, BoundSearch& search,
+                                   int threads, Ranking<double>& ranking) {
+  std::vector<Subtree> subtrees;
+  const int forcedSize = std::popcount(problem.forced);
+  if (problem.forced != 0) {
+    const ExactOutcome alone = search.evaluate(problem.forced, forcedSize);
+    if (alone.clearlySingular) {
+      nameDependentSet(ranking, options, problem.forced, alone.inTotal);
+      return subtrees;
+    }
+  }
+  if (forcedSize >= problem.maxSize) return subtrees;
+  Subtree root;
+  root.code = problem.forced;
+  for (int v = 0; v < problem.order; ++v)
+    if (!(problem.forced >> v & 1)) root.free.push_back(v);
+  std::vector<DependentSet> dropped;
+  search.openRoot(root, subtrees, dropped);
+  for (const DependentSet& set : dropped) nameDependentSet(ranking, options, set.code, set.inTotalToo);
+  if (threads > 1) splitSubtrees(subtrees, search, subtreesPerThread * static_cast<std::size_t>(threads));
+  return subtrees;
+}
+
+BoundStatistics statisticsOf(const std::vector<std::unique_ptr<BoundSearch>>& searches, const SubtreePool& pool) {
+  SearchCounts counts;
+  for (const auto& search : searches) counts.add(search->counts());
+  BoundStatistics statistics;
+  statistics.nodes = counts.nodes;
+  statistics.visited = counts.visited;
+  statistics.evaluated = counts.evaluated;
+  statistics.singular = counts.singular;
+  statistics.cut = counts.cut;
+  statistics.tasks = pool.pushed();
+  return statistics;
+}
+
 }  // namespace
 
 Ranking<double> rankByBound(const SscpMatrices& matrices, const RankingOptions& options, const Progress& progress,
                             BoundStatistics* statistics) {
   const BoundProblem problem = prepareBoundProblem(matrices, options);
-  const int p = problem.order;
   Ranking<double> ranking;
-  ranking.bySize.resize(static_cast<std::size_t>(p));
-  BoundStatistics done;
-  if (p == 0 || problem.length == 0) {
-    if (statistics) *statistics = done;
+  ranking.bySize.resize(static_cast<std::size_t>(problem.order));
+  if (problem.order == 0 || problem.length == 0) {
+    if (statistics) *statistics = BoundStatistics{};
     return ranking;
   }
-  BestLists lists(p, problem.length, problem.minSize, problem.maxSize);
+  BestLists lists(problem.order, problem.length, problem.minSize, problem.maxSize);
   const int threads = std::max(1, options.threads);
   std::vector<std::unique_ptr<BoundSearch>> searches;
   searches.push_back(std::make_unique<BoundSearch>(problem, matrices, options, lists));
-
-  // The forced variables alone, then the root with every other variable
-  // free; a variable that is clearly singular with the forced ones is left
-  // out of the search.
-  const int forcedSize = std::popcount(problem.forced);
-  bool hopeless = false;
-  std::uint64_t visitedAlone = 0;
-  if (problem.forced != 0) {
-    ++visitedAlone;
-    const ExactOutcome alone = searches[0]->evaluate(problem.forced, forcedSize);
-    if (alone.clearlySingular) {
-      hopeless = true;
-      nameDependentSet(ranking, options, problem.forced, alone.inTotal);
-    }
-  }
-  std::vector<Subtree> subtrees;
-  if (!hopeless && forcedSize < problem.maxSize) {
-    Subtree root;
-    root.code = problem.forced;
-    for (int v = 0; v < p; ++v)
-      if (!(problem.forced >> v & 1)) root.free.push_back(v);
-    std::vector<DependentSet> dropped;
-    searches[0]->openRoot(root, subtrees, dropped);
-    for (const DependentSet& set : dropped) nameDependentSet(ranking, options, set.code, set.inTotalToo);
-    if (threads > 1) splitSubtrees(subtrees, *searches[0], subtreesPerThread * static_cast<std::size_t>(threads));
-  }
-
   SubtreePool pool;
-  for (Subtree& subtree : subtrees) pool.push(std::move(subtree));
-  const int workers = subtrees.empty() ? 1 : threads;
+  for (Subtree& subtree : firstSubtrees(problem, options, *searches[0], threads, ranking))
+    pool.push(std::move(subtree));
+
+  const int workers = pool.pushed() == 0 ? 1 : threads;
   for (int t = 1; t < workers; ++t)
     searches.push_back(std::make_unique<BoundSearch>(problem, matrices, options, lists));
   if (workers > 1)
@@ -101,14 +113,7 @@ Ranking<double> rankByBound(const SscpMatrices& matrices, const RankingOptions& 
       progress);
 
   ranking.bySize = lists.lists();
-  SearchCounts counts;
-  for (const auto& search : searches) counts.add(search->counts());
-  done.nodes = counts.nodes;
-  done.visited = counts.visited + visitedAlone;
-  done.evaluated = counts.evaluated;
-  done.singular = counts.singular;
-  done.cut = counts.cut;
-  done.tasks = pool.pushed();
+  const BoundStatistics done = statisticsOf(searches, pool);
   ranking.visited = done.visited;
   ranking.withoutRatio = done.singular;
   if (statistics) *statistics = done;
