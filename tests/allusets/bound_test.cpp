@@ -21,6 +21,7 @@
 
 #include "allusets/engine/all_subsets.h"
 #include "allusets/engine/exact_ratio.h"
+#include "tests/allusets/allocation_count.h"
 #include "tests/allusets/example_tables.h"
 #include "tests/allusets/sample_data.h"
 
@@ -296,6 +297,29 @@ TEST(RankByBound, ThirtyVariablesOnAnyNumberOfThreads) {
       EXPECT_EQ(allusets::engine::subsetRatio<double>(m, options, e.code), e.u);
     }
   }
+}
+
+TEST(RankByBound, NodesAllocateNothing) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "allocations are not counted under AddressSanitizer";
+#endif
+  // On one thread, the same allocations for the best subset of each size
+  // as for the ten best, which opens thousands of nodes more.
+  const SscpMatrices m = example::matrices(breastCancer(), example::firstColumns(30));
+  long counted[2];
+  std::uint64_t nodes[2];
+  for (int best : {1, 10}) {
+    RankingOptions options;
+    options.bestPerSize = best;
+    BoundStatistics statistics;
+    const long before = allocation_count::sinceStart();
+    const Ranking<double> ranking = allusets::engine::rankByBound(m, options, {}, &statistics);
+    counted[best == 1 ? 0 : 1] = allocation_count::sinceStart() - before;
+    nodes[best == 1 ? 0 : 1] = statistics.nodes;
+  }
+  ASSERT_GT(counted[0], 0) << "allocations are counted";
+  EXPECT_GT(nodes[1], nodes[0] + 1000);
+  EXPECT_EQ(counted[0], counted[1]);
 }
 
 TEST(RankByBound, SixtyFourVariables) {
