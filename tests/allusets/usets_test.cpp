@@ -15,27 +15,8 @@
 #include <vector>
 
 #include "allusets/input.h"
+#include "tests/allusets/allocation_count.h"
 #include "tests/allusets/sample_data.h"
-
-// Every allocation of this test program is counted, so that a test can show
-// that the visits allocate nothing (not under AddressSanitizer, which keeps
-// allocation to itself).
-namespace {
-long allocations = 0;
-}  // namespace
-
-#ifndef __SANITIZE_ADDRESS__
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
-#endif
 
 namespace {
 
@@ -144,9 +125,9 @@ TEST(Enumeration, VisitsAllocateNothing) {
   for (int maxSize : {2, 16}) {
     allusets::engine::RankingOptions options = allusets::classicOptions();
     options.maxSize = maxSize;
-    const long before = allocations;
+    const long before = allocation_count::sinceStart();
     run.enumerate(options);
-    counted[maxSize == 2 ? 0 : 1] = allocations - before;
+    counted[maxSize == 2 ? 0 : 1] = allocation_count::sinceStart() - before;
     EXPECT_EQ(run.result.visited, maxSize == 2 ? 136u : 65535u);
   }
   ASSERT_GT(counted[0], 0) << "allocations are counted";
