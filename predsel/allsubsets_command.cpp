@@ -5,6 +5,7 @@
 
 #include "about/about.h"
 #include "allusets/engine/all_subsets.h"
+#include "allusets/engine/bound.h"
 #include "allusets/engine/sscp.h"
 #include "predsel/command_support.h"
 #include "predsel/data_loading.h"
@@ -45,6 +46,8 @@ struct AllSubsetsResult {
   int minSize = 1;
   int maxSize = 0;
   std::string method;
+  bool bound = false;
+  std::uint64_t evaluated = 0;  // subsets whose ratio was computed
   engine::Ranking<double> ranking;
 };
 
@@ -54,26 +57,42 @@ std::string textReport(const AllSubsetsResult& r) {
                      ": Wilks' lambda (the U ratio) of all subsets, the best of each size\n\n" + dataSummary(*r.loaded);
   if (!r.forced.empty()) text += "Forced: " + namedVariables(d.variables, r.forced) + "\n";
   text += "Sizes: " + std::to_string(r.minSize) + " to " + std::to_string(r.maxSize) + "\n";
-  text += "Method: " + r.method + ", " + std::to_string(r.ranking.visited) + " subsets evaluated\n";
+  // How many subsets the bound evaluates depends on how its threads shared
+  // the work; only its lists are the same on any number of threads.
+  text += r.bound ? "Method: branch and bound (the lists of a visit of every subset, without the visit)\n"
+                  : "Method: exhaustive, " + std::to_string(r.evaluated) + " subsets evaluated\n";
   for (int s = r.minSize; s <= r.maxSize; ++s) {
     const auto& list = r.ranking.bySize[static_cast<std::size_t>(s - 1)];
+    if (list.empty()) {
+      text += "\nSize " + std::to_string(s) + ": no subset of this size has a lambda below 1\n";
+      continue;
+    }
     text += "\nSize " + std::to_string(s) + ": the " + counted(list.size(), "subset") + " of smallest lambda\n";
-    if (list.empty()) continue;
     TextTable table({"rank", "lambda", "variables"});
     int rank = 0;
     for (const auto& e : list)
       table.add({std::to_string(++rank), shortest(e.u), namedVariables(d.variables, membersOf(e.code))});
     text += table.render();
   }
-  if (r.ranking.withoutRatio > 0) {
+  const auto listSets = [&] {
+    std::string lines;
+    for (const engine::DependentSet& set : r.ranking.dependentSets)
+      lines += "  " + std::string(set.inTotalToo ? "in total too: " : "within groups: ") +
+               namedVariables(d.variables, membersOf(set.code)) + "\n";
+    if (r.ranking.moreDependentSets) lines += "  and further sets not listed\n";
+    return lines;
+  };
+  if (!r.bound && r.ranking.withoutRatio > 0) {
     text += "\nNo lambda for " + counted(r.ranking.withoutRatio, "subset") +
             ": each holds one of these sets, whose variables are linearly dependent within groups (lambda would be "
-            "0) or in total too (lambda undefined):\n";
-    for (const engine::DependentSet& set : r.ranking.dependentSets)
-      text += "  " + std::string(set.inTotalToo ? "in total too: " : "within groups: ") +
-              namedVariables(d.variables, membersOf(set.code)) + "\n";
-    if (r.ranking.moreDependentSets) text += "  and further sets not listed\n";
+            "0) or in total too (lambda undefined):\n" +
+            listSets();
   }
+  if (r.bound && !r.ranking.dependentSets.empty())
+    text +=
+        "\nLinearly dependent variables: these sets were left out of the search, with every subset holding them "
+        "(within groups, lambda would be 0; in total too, undefined):\n" +
+        listSets();
   return text;
 }
 
@@ -100,8 +119,8 @@ std::string jsonDocument(const AllSubsetsResult& r, const AllSubsetsRequest& req
   doc["max_size"] = r.maxSize;
   doc["best"] = request.best;
   doc["method"] = r.method;
-  doc["subsets_evaluated"] = r.ranking.visited;
-  doc["subsets_without_ratio"] = r.ranking.withoutRatio;
+  if (!r.bound) doc["subsets_evaluated"] = r.evaluated;
+  if (!r.bound) doc["subsets_without_ratio"] = r.ranking.withoutRatio;
   nlohmann::ordered_json sets = nlohmann::ordered_json::array();
   for (const engine::DependentSet& set : r.ranking.dependentSets)
     sets.push_back({{"variables", namesJson(d.variables, membersOf(set.code))},
@@ -154,16 +173,28 @@ int runAllSubsets(const AllSubsetsRequest& request) {
 
   const int free = p - static_cast<int>(result.forced.size());
   const double visits = subsetsToVisit(free, result.maxSize - static_cast<int>(result.forced.size()));
-  if (visits > largestVisit)
+  // About 20 nanoseconds a visit on one core: the exhaustive visit while it
+  // takes at most a second or so, the bound beyond.
+  const double exhaustiveSeconds = visits * 20e-9 / options.threads;
+  const bool bound = request.method == "bound" || (request.method == "auto" && exhaustiveSeconds > 1.0);
+  if (!bound && visits > largestVisit)
     throw InputError::usage("an exhaustive visit of " + std::to_string(static_cast<unsigned long long>(visits)) +
-                            " subsets is too long; bound the size with --max-size, or choose fewer with --vars");
-  result.method = "exhaustive";
-  // About 20 nanoseconds a visit on one core.
-  if (!request.output.quiet)
-    announceLongSearch(static_cast<std::uint64_t>(visits), "subsets", visits * 20e-9 / options.threads);
+                            " subsets is too long; use --method bound, bound the size with --max-size, or choose "
+                            "fewer with --vars");
   ProgressBar bar(!request.output.quiet, "allsubsets");
-  result.ranking = engine::rankAllSubsets<double>(
-      matrices, options, [&](std::size_t done, std::size_t total) { bar.update(total ? double(done) / total : 1.0); });
+  const auto progress = [&](std::size_t done, std::size_t total) { bar.update(total ? double(done) / total : 1.0); };
+  if (bound) {
+    result.method = "branch and bound";
+    result.bound = true;
+    engine::BoundStatistics statistics;
+    result.ranking = engine::rankByBound(matrices, options, progress, &statistics);
+    result.evaluated = statistics.evaluated;
+  } else {
+    result.method = "exhaustive";
+    if (!request.output.quiet) announceLongSearch(static_cast<std::uint64_t>(visits), "subsets", exhaustiveSeconds);
+    result.ranking = engine::rankAllSubsets<double>(matrices, options, progress);
+    result.evaluated = result.ranking.visited;
+  }
   bar.finish();
 
   std::vector<OutputTarget> targets = {{request.output.report, textReport(result)}};

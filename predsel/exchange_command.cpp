@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "about/about.h"
+#include "allusets/engine/bound.h"
 #include "lambdsel/engine/exchange_search.h"
 #include "lambdsel/engine/fprob.h"
 #include "predsel/command_support.h"
@@ -32,6 +33,9 @@ struct Problem {
   std::vector<std::string> names;
   std::vector<double> error, hypothesis;  // E and H
   int errorDf = 0, hypothesisDf = 0;
+  // From raw data, which variables are constant within groups or
+  // throughout (matrices read from files cannot say).
+  std::vector<char> constantWithinGroups, constantOverall;
   std::string summary;            // the opening lines of the report
   nlohmann::ordered_json source;  // the same for the JSON document
   int n() const { return static_cast<int>(names.size()); }
@@ -95,6 +99,8 @@ Problem fromData(const ExchangeRequest& r, LoadedData& loaded) {
   const allusets::engine::SscpMatrices m = sscpOf(d);
   Problem problem;
   problem.names = d.variables;
+  problem.constantWithinGroups = m.constantWithinGroups;
+  problem.constantOverall = m.constantOverall;
   const int n = problem.n();
   problem.error.resize(static_cast<std::size_t>(n) * n);
   problem.hypothesis.resize(static_cast<std::size_t>(n) * n);
@@ -138,6 +144,52 @@ class Recorder final : public engine::SubsetReport {
   }
 };
 
+// The exact best subset of each size, by branch and bound on W = E and
+// T = E + H.
+struct ExactBest {
+  int size = 0;
+  std::vector<int> members;  // increasing; empty when no subset has a lambda below 1
+  double lambda = 1;
+  bool foundByExchange = false;
+};
+
+std::vector<ExactBest> exactBest(const Problem& problem, const std::vector<double>& total, int minSize, int maxSize,
+                                 int threads) {
+  const int n = problem.n();
+  allusets::engine::SscpMatrices matrices;
+  matrices.within = allusets::engine::PackedSymmetric(n);
+  matrices.total = allusets::engine::PackedSymmetric(n);
+  for (int j = 1; j <= n; ++j)
+    for (int i = j; i <= n; ++i) {
+      const std::size_t at = static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * n;
+      matrices.within(i, j) = problem.error[at];
+      matrices.total(i, j) = total[at];
+    }
+  matrices.constantWithinGroups = problem.constantWithinGroups;
+  matrices.constantOverall = problem.constantOverall;
+  matrices.constantWithinGroups.resize(static_cast<std::size_t>(n), 0);
+  matrices.constantOverall.resize(static_cast<std::size_t>(n), 0);
+  allusets::engine::RankingOptions options;
+  options.bestPerSize = 1;
+  options.minSize = minSize;
+  options.maxSize = maxSize;
+  options.dependenceTolerance = 1e-10;
+  options.threads = threads;
+  const allusets::engine::Ranking<double> ranking = allusets::engine::rankByBound(matrices, options);
+  std::vector<ExactBest> best;
+  for (int s = minSize; s <= maxSize; ++s) {
+    ExactBest b;
+    b.size = s;
+    const auto& list = ranking.bySize[static_cast<std::size_t>(s - 1)];
+    if (!list.empty()) {
+      b.members = membersOf(list.front().code);
+      b.lambda = list.front().u;
+    }
+    best.push_back(b);
+  }
+  return best;
+}
+
 std::vector<int> sorted(std::vector<int> v) {
   std::sort(v.begin(), v.end());
   return v;
@@ -150,6 +202,7 @@ struct ExchangeResult {
   Problem problem;
   int minSize = 1, maxSize = 1;
   std::vector<Block> blocks;
+  std::vector<ExactBest> exact;  // with --exact
   engine::SearchEnd end = engine::SearchEnd::normal;
 };
 
@@ -185,6 +238,22 @@ std::string textReport(const ExchangeResult& r) {
                shortest(b.pExact), shortest(b.pApproximation), variables});
   }
   text += table.render();
+  if (!r.exact.empty()) {
+    int missed = 0;
+    TextTable exact({"size", "lambda", "exchange", "variables"});
+    for (const ExactBest& b : r.exact) {
+      if (b.members.empty()) {
+        exact.add({std::to_string(b.size), "", "", "no subset has a lambda below 1"});
+        continue;
+      }
+      missed += b.foundByExchange ? 0 : 1;
+      exact.add({std::to_string(b.size), shortest(b.lambda), b.foundByExchange ? "found" : "missed",
+                 namedVariables(names, b.members)});
+    }
+    text += "\nThe exact best subset of each size (branch and bound): the exchange search found it at " +
+            std::to_string(r.exact.size() - static_cast<std::size_t>(missed)) + " of " +
+            counted(r.exact.size(), "size") + "\n" + exact.render();
+  }
   const std::string note = endNote(r.end);
   if (!note.empty()) text += "\n" + note;
   return text;
@@ -202,6 +271,10 @@ std::string csvTable(const ExchangeResult& r) {
             shortest(b.pExact) + "," + shortest(b.pApproximation) + "," +
             (b.without > 0 ? csvField(r.problem.names[static_cast<std::size_t>(b.without - 1)]) : "") + "\n";
   }
+  for (const ExactBest& b : r.exact)
+    if (!b.members.empty())
+      text += "exact,1," + std::to_string(b.size) + "," + csvField(joinedNames(r.problem.names, b.members)) + "," +
+              shortest(b.lambda) + ",,,,,,\n";
   return text;
 }
 
@@ -236,6 +309,16 @@ std::string jsonDocument(const ExchangeResult& r) {
     e["p_approximation"] = b.pApproximation;
     if (b.without > 0) e["without"] = r.problem.names[static_cast<std::size_t>(b.without - 1)];
     doc["subsets"].push_back(e);
+  }
+  if (!r.exact.empty()) {
+    doc["exact"] = nlohmann::ordered_json::array();
+    for (const ExactBest& b : r.exact) {
+      if (b.members.empty()) continue;
+      doc["exact"].push_back({{"size", b.size},
+                              {"variables", namesJson(r.problem.names, b.members)},
+                              {"lambda", b.lambda},
+                              {"found_by_exchange", b.foundByExchange}});
+    }
   }
   return doc.dump(2) + "\n";
 }
@@ -297,6 +380,12 @@ int runExchange(const ExchangeRequest& request) {
     for (std::size_t k = best; k < recorder.blocks.size(); ++k) recorder.blocks[k].without = members[k - best];
   }
   result.blocks = recorder.blocks;
+  if (request.exact) {
+    result.exact = exactBest(problem, total, result.minSize, result.maxSize, threadsOf(request.threads));
+    for (ExactBest& b : result.exact)
+      for (const Block& block : result.blocks)
+        if (block.size == b.size && block.without == 0 && sorted(block.members) == b.members) b.foundByExchange = true;
+  }
 
   std::vector<OutputTarget> targets = {{request.output.report, textReport(result)}};
   if (!request.output.csv.empty()) targets.push_back({request.output.csv, csvTable(result)});

@@ -236,4 +236,39 @@ TEST(Exchange, SameBlocksAsTheClassicProgramFromTheSameMatrices) {
   }
 }
 
+TEST(AllSubsets, BranchAndBoundListsWhatTheExhaustiveVisitLists) {
+  // The wine data, and the first 20 breast cancer variables with ratios
+  // close together: the same CSV and JSON lists byte for byte; the text
+  // differs in its method line only.  All 30 breast cancer variables go to
+  // the bound by themselves.
+  const std::map<std::string, std::string> files = {{"wine.csv", example("data/wine.csv")},
+                                                    {"wdbc.csv", example("data/wdbc.csv")}};
+  const std::vector<std::vector<std::string>> runs = {
+      {"allsubsets", "wine.csv", "--group", "cultivar", "--best", "5"},
+      {"allsubsets", "wdbc.csv", "--group", "diagnosis", "--vars", "mean_radius:fractal_dimension_error"},
+      {"allsubsets", "wdbc.csv", "--group", "diagnosis", "--forced", "worst_area", "--min-size", "3", "--max-size",
+       "6"}};
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run[1] + " " + run.back());
+    std::string csv[2], text[2];
+    int k = 0;
+    for (const char* method : {"exhaustive", "bound"}) {
+      std::vector<std::string> arguments = run;
+      arguments.insert(arguments.end(), {"--method", method, "--csv", "out.csv", "--json", "out.json"});
+      const harness::RunResult r = predsel(arguments, files);
+      ASSERT_EQ(r.exitStatus, 0) << r.error;
+      csv[k] = r.files.at("out.csv");
+      const std::string json = r.files.at("out.json");
+      csv[k] += json.substr(json.find("\"subsets\": ["));
+      text[k] = r.output.substr(0, r.output.find("Method: ")) + r.output.substr(r.output.find("\n\nSize "));
+      ++k;
+    }
+    EXPECT_EQ(csv[0], csv[1]);
+    EXPECT_EQ(text[0], text[1]);
+  }
+  const harness::RunResult all = predsel({"allsubsets", "wdbc.csv", "--group", "diagnosis"}, files);
+  ASSERT_EQ(all.exitStatus, 0) << all.error;
+  EXPECT_NE(all.output.find("Method: branch and bound "), std::string::npos);
+}
+
 }  // namespace
