@@ -1,0 +1,168 @@
+#include "predsel/mpi/distributed_search.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "predsel/input_error.h"
+#include "predsel/mpi/agreement.h"
+
+namespace predsel::mpi {
+
+namespace {
+
+namespace engine = hitrankr::engine;
+
+// Chunks a round gives each thread of the busiest process: enough that the
+// round's exchange costs little beside its evaluation and that a slow
+// chunk is evened out by the others, few enough that the progress moves.
+constexpr std::size_t chunksPerThread = 32;
+
+// What every process must see alike for the rounds to be the same, and
+// its threads.
+struct Outline {
+  std::int64_t subsets = 0;
+  std::int64_t subjects = 0;
+  std::int64_t predictors = 0;
+  std::int64_t threads = 0;
+};
+
+// The outlines of every process, which must agree; returns the most
+// threads any process runs.
+int checkSameSearch(const ProcessGroup& group, const Outline& mine) {
+  std::vector<Outline> all(static_cast<std::size_t>(group.size()));
+  static_assert(sizeof(Outline) == 4 * sizeof(std::int64_t));
+  MPI_Allgather(&mine, 4, MPI_INT64_T, all.data(), 4, MPI_INT64_T, group.comm());
+  const Outline& first = all.front();
+  int threads = 1;
+  for (std::size_t r = 0; r < all.size(); ++r) {
+    const Outline& o = all[r];
+    if (o.subsets != first.subsets || o.subjects != first.subjects || o.predictors != first.predictors)
+      throw InputError::data(group.name(static_cast<int>(r)) + " read other data than " + group.name(0) + " (" +
+                             counted(static_cast<std::size_t>(o.subjects), "subject") + " and " +
+                             counted(static_cast<std::size_t>(o.predictors), "predictor") + ", against " +
+                             std::to_string(first.subjects) + " and " + std::to_string(first.predictors) +
+                             "): every process must read the same file");
+    threads = std::max(threads, static_cast<int>(o.threads));
+  }
+  return threads;
+}
+
+// Calls f(k) for every subset k of the round in the chunks of `share`, in
+// order: chunk share, share + shares, ...
+template <class F>
+void forEachOfShare(std::size_t count, int share, int shares, F f) {
+  const std::size_t size = engine::HitRateSearch::chunkSize;
+  for (std::size_t start = static_cast<std::size_t>(share) * size; start < count;
+       start += static_cast<std::size_t>(shares) * size)
+    for (std::size_t k = start; k < std::min(count, start + size); ++k) f(k);
+}
+
+std::size_t subsetsOfShare(std::size_t count, int share, int shares) {
+  std::size_t n = 0;
+  forEachOfShare(count, share, shares, [&](std::size_t) { ++n; });
+  return n;
+}
+
+// A subset's result as two integers: its hits in each group, or -1 twice
+// when it was left out.
+constexpr int valuesPerSubset = 2;
+
+// The round's results gathered on the first process, each process sending
+// only those of its own chunks.
+class RoundGather {
+ public:
+  RoundGather(const ProcessGroup& group, std::size_t capacity)
+      : group_(group),
+        values_(valuesPerSubset * (group.reports() ? capacity : subsetsOfShare(capacity, group.rank(), group.size()))) {
+    if (group.reports()) {
+      counts_.resize(static_cast<std::size_t>(group.size()));
+      offsets_.resize(static_cast<std::size_t>(group.size()));
+    }
+  }
+
+  void gather(std::vector<engine::RoundEntry>& round, std::size_t count) {
+    const int rank = group_.rank(), size = group_.size();
+    std::size_t at = 0;
+    forEachOfShare(count, rank, size, [&](std::size_t k) {
+      const engine::RoundEntry& e = round[k];
+      values_[at++] = e.leftOut ? -1 : e.record.hits[0];
+      values_[at++] = e.leftOut ? -1 : e.record.hits[1];
+    });
+    if (!group_.reports()) {
+      MPI_Gatherv(values_.data(), static_cast<int>(at), MPI_INT, nullptr, nullptr, nullptr, MPI_INT, 0, group_.comm());
+      return;
+    }
+    int offset = 0;
+    for (int r = 0; r < size; ++r) {
+      counts_[static_cast<std::size_t>(r)] = static_cast<int>(valuesPerSubset * subsetsOfShare(count, r, size));
+      offsets_[static_cast<std::size_t>(r)] = offset;
+      offset += counts_[static_cast<std::size_t>(r)];
+    }
+    // The first process's own results are in place at offset 0.
+    MPI_Gatherv(MPI_IN_PLACE, 0, MPI_INT, values_.data(), counts_.data(), offsets_.data(), MPI_INT, 0, group_.comm());
+    for (int r = 1; r < size; ++r) {
+      const int* v = values_.data() + offsets_[static_cast<std::size_t>(r)];
+      forEachOfShare(count, r, size, [&](std::size_t k) {
+        engine::RoundEntry& e = round[k];
+        e.leftOut = v[0] < 0;
+        e.record.hits[0] = e.leftOut ? 0 : v[0];
+        e.record.hits[1] = e.leftOut ? 0 : v[1];
+        e.record.total = e.record.hits[0] + e.record.hits[1];
+        v += valuesPerSubset;
+      });
+    }
+  }
+
+ private:
+  const ProcessGroup& group_;
+  std::vector<int> values_;
+  std::vector<int> counts_, offsets_;
+};
+
+}  // namespace
+
+std::optional<engine::BestTables> DistributedSearch::search(const engine::HitRateData& data,
+                                                            const engine::HitRateSearchOptions& options,
+                                                            const engine::ProgressCallback& progress) {
+  agreed_ = true;
+  if (const std::optional<AgreedFailure> agreed = agreeToStart(group_, std::nullopt)) endWith(agreed->failure);
+  const int threads = std::max(1, options.threads);
+  const std::uint64_t subsets = engine::SubsetSequence(data.predictorCount, options.forced, options.maxSize).count();
+  const int mostThreads =
+      checkSameSearch(group_, {static_cast<std::int64_t>(subsets), data.subjectCount, data.predictorCount, threads});
+  const std::size_t capacity = engine::HitRateSearch::chunkSize * chunksPerThread *
+                               static_cast<std::size_t>(mostThreads) * static_cast<std::size_t>(group_.size());
+  // From here on every process takes part in every round, or none does.
+  try {
+    engine::HitRateSearch search(data, options);
+    workshare::TaskPool pool(threads);
+    RoundGather gather(group_, capacity);
+    std::vector<engine::RoundEntry> round;
+    for (;;) {
+      const std::size_t count = search.nextRound(round, capacity);
+      if (count == 0) break;
+      search.evaluate(round, count, pool, group_.rank(), group_.size());
+      gather.gather(round, count);
+      if (!group_.reports()) continue;
+      search.merge(round, count);
+      if (progress) progress({search.evaluated(), search.subsetCount(), &round[count - 1].record});
+    }
+    if (!group_.reports()) return std::nullopt;
+    return search.finish();
+  } catch (...) {
+    // The others wait for this process's share of a round: stop them all.
+    group_.tellTheUser("predsel: " + group_.name(group_.rank()) + ": " + failureOf(std::current_exception()).message);
+    group_.abortAll(1);
+  }
+}
+
+void DistributedSearch::failBeforeTheSearch(const std::exception_ptr& error) {
+  agreed_ = true;
+  const std::optional<AgreedFailure> agreed = agreeToStart(group_, failureOf(error));
+  // The first process that failed ends as it would alone.
+  if (agreed->from == group_.rank()) std::rethrow_exception(error);
+  endWith(agreed->failure);
+}
+
+}  // namespace predsel::mpi
