@@ -16,7 +16,7 @@ namespace engine = hitrankr::engine;
 // Chunks a round gives each thread of the busiest process: enough that the
 // round's exchange costs little beside its evaluation and that a slow
 // chunk is evened out by the others, few enough that the progress moves.
-constexpr std::size_t chunksPerThread = 32;
+constexpr std::size_t chunksPerThread = 64;
 
 // What every process must see alike for the rounds to be the same, and
 // its threads.
@@ -62,6 +62,25 @@ std::size_t subsetsOfShare(std::size_t count, int share, int shares) {
   std::size_t n = 0;
   forEachOfShare(count, share, shares, [&](std::size_t) { ++n; });
   return n;
+}
+
+// In the sequence's binary counting order the low bits of a chunk's number
+// are bits of every subset in it, so that with an even number of processes
+// the chunks k % R == r would give process r subsets of one kind of size
+// and one process the largest (a quarter more work than the others for 4
+// processes, 40 % for 16).  Each row of R whole chunks is therefore turned
+// by the row's number before the chunks are shared: chunk i of row j goes
+// to place (i + j) % R, so that every process gets chunks of every kind;
+// the first process turns the rows back before it merges the round.
+void turnRows(std::vector<engine::RoundEntry>& round, std::size_t count, int shares, bool back) {
+  const std::size_t chunk = engine::HitRateSearch::chunkSize;
+  const std::size_t row = chunk * static_cast<std::size_t>(shares);
+  for (std::size_t j = 0; j < count / row; ++j) {
+    const auto first = round.begin() + static_cast<std::ptrdiff_t>(j * row);
+    const auto last = first + static_cast<std::ptrdiff_t>(row);
+    const auto turn = static_cast<std::ptrdiff_t>(j % static_cast<std::size_t>(shares) * chunk);
+    std::rotate(first, back ? first + turn : last - turn, last);
+  }
 }
 
 // A subset's result as two integers: its hits in each group, or -1 twice
@@ -142,9 +161,11 @@ std::optional<engine::BestTables> DistributedSearch::search(const engine::HitRat
     for (;;) {
       const std::size_t count = search.nextRound(round, capacity);
       if (count == 0) break;
+      turnRows(round, count, group_.size(), false);
       search.evaluate(round, count, pool, group_.rank(), group_.size());
       gather.gather(round, count);
       if (!group_.reports()) continue;
+      turnRows(round, count, group_.size(), true);
       search.merge(round, count);
       if (progress) progress({search.evaluated(), search.subsetCount(), &round[count - 1].record});
     }
