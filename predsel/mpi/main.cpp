@@ -6,6 +6,9 @@
 #include "predsel/program.h"
 
 int main(int argc, char** argv) {
+  // Without a launcher there is no group to join, and MPI's start (about
+  // 0.4 s) would be all it brought.
+  if (!predsel::mpi::startedByLauncher()) return predsel::run(argc, argv);
   predsel::mpi::ProcessGroup group(argc, argv);
   if (group.size() == 1) return predsel::run(argc, argv);
   return predsel::mpi::runOnProcesses(group, argc, argv);

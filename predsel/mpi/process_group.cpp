@@ -3,7 +3,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 namespace predsel::mpi {
+
+bool startedByLauncher() {
+  // OpenMPI's, PMIx's, the PMI of MPICH and of others, Slurm's.
+  for (const char* name : {"OMPI_COMM_WORLD_SIZE", "PMIX_RANK", "PMI_RANK", "PMI_SIZE", "PMI_FD", "SLURM_PROCID"})
+    if (std::getenv(name) != nullptr) return true;
+  return false;
+}
 
 ProcessGroup::ProcessGroup(int& argc, char**& argv) {
   int provided = 0;

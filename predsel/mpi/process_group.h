@@ -11,6 +11,10 @@
 
 namespace predsel::mpi {
 
+// Whether mpirun (or another launcher of MPI processes: mpiexec, srun)
+// started this process, as the variables it sets in the environment say.
+bool startedByLauncher();
+
 class ProcessGroup {
  public:
   // Joins the group (MPI_Init_thread; only the calling thread talks to the
