@@ -1,5 +1,7 @@
 #include "predsel/mpi/distributed_program.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <exception>
 #include <variant>
@@ -14,11 +16,21 @@ namespace predsel::mpi {
 
 namespace {
 
+// The cores this process may run on: mpirun binds each of two processes
+// to one core unless told otherwise (--bind-to none).
+int coresOfThisProcess() {
+  cpu_set_t cores;
+  if (::sched_getaffinity(0, sizeof cores, &cores) != 0) return workshare::availableThreads();
+  return std::max(1, CPU_COUNT(&cores));
+}
+
 // The request as this process runs it: by default the cores of a machine
-// are shared by the processes on it, and only the first process is asked
-// for any output.
+// are shared by the processes on it, as far as each may run on them, and
+// only the first process is asked for any output.
 HitRateRequest forThisProcess(HitRateRequest request, const ProcessGroup& group) {
-  if (request.threads == 0) request.threads = std::max(1, workshare::availableThreads() / group.onThisMachine());
+  if (request.threads == 0)
+    request.threads =
+        std::max(1, std::min(coresOfThisProcess(), workshare::availableThreads() / group.onThisMachine()));
   if (!group.reports()) {
     request.output = OutputOptions{};
     request.output.quiet = true;
