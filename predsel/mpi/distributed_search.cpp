@@ -87,43 +87,61 @@ void turnRows(std::vector<engine::RoundEntry>& round, std::size_t count, int sha
 // when it was left out.
 constexpr int valuesPerSubset = 2;
 
-// The round's results gathered on the first process, each process sending
-// only those of its own chunks.
+// A round on its way: its subsets, and the results of this process's
+// chunks (on the first process, of every process's) while they travel.
+struct RoundInFlight {
+  std::vector<engine::RoundEntry> round;
+  std::size_t count = 0;
+  std::vector<int> values;
+  std::vector<int> counts, offsets;  // the first process's: of each process
+  MPI_Request request = MPI_REQUEST_NULL;
+};
+
+// The results of a round gathered on the first process, each process
+// sending only those of its own chunks, without waiting: the next round is
+// evaluated while they travel.
 class RoundGather {
  public:
-  RoundGather(const ProcessGroup& group, std::size_t capacity)
-      : group_(group),
-        values_(valuesPerSubset * (group.reports() ? capacity : subsetsOfShare(capacity, group.rank(), group.size()))) {
-    if (group.reports()) {
-      counts_.resize(static_cast<std::size_t>(group.size()));
-      offsets_.resize(static_cast<std::size_t>(group.size()));
-    }
-  }
+  RoundGather(const ProcessGroup& group, std::size_t capacity) : group_(group), capacity_(capacity) {}
 
-  void gather(std::vector<engine::RoundEntry>& round, std::size_t count) {
+  // Sends this process's results of the round (the first process keeps
+  // its own in place).
+  void start(RoundInFlight& r) {
     const int rank = group_.rank(), size = group_.size();
+    r.values.resize(valuesPerSubset * (group_.reports() ? capacity_ : subsetsOfShare(capacity_, rank, size)));
     std::size_t at = 0;
-    forEachOfShare(count, rank, size, [&](std::size_t k) {
-      const engine::RoundEntry& e = round[k];
-      values_[at++] = e.leftOut ? -1 : e.record.hits[0];
-      values_[at++] = e.leftOut ? -1 : e.record.hits[1];
+    forEachOfShare(r.count, rank, size, [&](std::size_t k) {
+      const engine::RoundEntry& e = r.round[k];
+      r.values[at++] = e.leftOut ? -1 : e.record.hits[0];
+      r.values[at++] = e.leftOut ? -1 : e.record.hits[1];
     });
     if (!group_.reports()) {
-      MPI_Gatherv(values_.data(), static_cast<int>(at), MPI_INT, nullptr, nullptr, nullptr, MPI_INT, 0, group_.comm());
+      MPI_Igatherv(r.values.data(), static_cast<int>(at), MPI_INT, nullptr, nullptr, nullptr, MPI_INT, 0, group_.comm(),
+                   &r.request);
       return;
     }
+    r.counts.resize(static_cast<std::size_t>(size));
+    r.offsets.resize(static_cast<std::size_t>(size));
     int offset = 0;
-    for (int r = 0; r < size; ++r) {
-      counts_[static_cast<std::size_t>(r)] = static_cast<int>(valuesPerSubset * subsetsOfShare(count, r, size));
-      offsets_[static_cast<std::size_t>(r)] = offset;
-      offset += counts_[static_cast<std::size_t>(r)];
+    for (int p = 0; p < size; ++p) {
+      r.counts[static_cast<std::size_t>(p)] = static_cast<int>(valuesPerSubset * subsetsOfShare(r.count, p, size));
+      r.offsets[static_cast<std::size_t>(p)] = offset;
+      offset += r.counts[static_cast<std::size_t>(p)];
     }
-    // The first process's own results are in place at offset 0.
-    MPI_Gatherv(MPI_IN_PLACE, 0, MPI_INT, values_.data(), counts_.data(), offsets_.data(), MPI_INT, 0, group_.comm());
-    for (int r = 1; r < size; ++r) {
-      const int* v = values_.data() + offsets_[static_cast<std::size_t>(r)];
-      forEachOfShare(count, r, size, [&](std::size_t k) {
-        engine::RoundEntry& e = round[k];
+    MPI_Igatherv(MPI_IN_PLACE, 0, MPI_INT, r.values.data(), r.counts.data(), r.offsets.data(), MPI_INT, 0,
+                 group_.comm(), &r.request);
+  }
+
+  // Waits for the round's results; on the first process, puts those of the
+  // others in their places in the round.
+  void finish(RoundInFlight& r) {
+    MPI_Wait(&r.request, MPI_STATUS_IGNORE);
+    if (!group_.reports()) return;
+    const int size = group_.size();
+    for (int p = 1; p < size; ++p) {
+      const int* v = r.values.data() + r.offsets[static_cast<std::size_t>(p)];
+      forEachOfShare(r.count, p, size, [&](std::size_t k) {
+        engine::RoundEntry& e = r.round[k];
         e.leftOut = v[0] < 0;
         e.record.hits[0] = e.leftOut ? 0 : v[0];
         e.record.hits[1] = e.leftOut ? 0 : v[1];
@@ -135,8 +153,7 @@ class RoundGather {
 
  private:
   const ProcessGroup& group_;
-  std::vector<int> values_;
-  std::vector<int> counts_, offsets_;
+  std::size_t capacity_;
 };
 
 }  // namespace
@@ -157,17 +174,30 @@ std::optional<engine::BestTables> DistributedSearch::search(const engine::HitRat
     engine::HitRateSearch search(data, options);
     workshare::TaskPool pool(threads);
     RoundGather gather(group_, capacity);
-    std::vector<engine::RoundEntry> round;
-    for (;;) {
-      const std::size_t count = search.nextRound(round, capacity);
-      if (count == 0) break;
-      turnRows(round, count, group_.size(), false);
-      search.evaluate(round, count, pool, group_.rank(), group_.size());
-      gather.gather(round, count);
-      if (!group_.reports()) continue;
-      turnRows(round, count, group_.size(), true);
-      search.merge(round, count);
-      if (progress) progress({search.evaluated(), search.subsetCount(), &round[count - 1].record});
+    // Two rounds on their way: round i is evaluated while the results of
+    // round i - 1 travel, so that a process the machine's other work slows
+    // down in one round holds the others up only when it falls a whole
+    // round behind.
+    RoundInFlight flights[2];
+    for (std::size_t i = 0;; ++i) {
+      RoundInFlight& now = flights[i % 2];
+      RoundInFlight& before = flights[(i + 1) % 2];
+      now.count = search.nextRound(now.round, capacity);
+      if (now.count > 0) {
+        turnRows(now.round, now.count, group_.size(), false);
+        search.evaluate(now.round, now.count, pool, group_.rank(), group_.size());
+        gather.start(now);
+      }
+      if (before.count > 0) {
+        gather.finish(before);
+        if (group_.reports()) {
+          turnRows(before.round, before.count, group_.size(), true);
+          search.merge(before.round, before.count);
+          if (progress) progress({search.evaluated(), search.subsetCount(), &before.round[before.count - 1].record});
+        }
+        before.count = 0;
+      }
+      if (now.count == 0) break;
     }
     if (!group_.reports()) return std::nullopt;
     return search.finish();
