@@ -2,10 +2,11 @@
 # predsel hitrate shared among processes by mpirun: every subset of p = 18
 # predictors, N = 1000 subjects (gen_predsel, fixed seed), one thread per
 # process.  One process alone (the build without MPI) against mpirun -n 2
-# and -n 4 of the MPI build; for each, the median wall time of five whole
-# runs (mpirun's start included), the peak resident memory of the largest
-# process, the speed-up over one process, and whether the report is the
-# same bytes.  The cases take turns run by run, so that a change in the
+# and -n 4 of the MPI build, and beside them one process on four threads,
+# what four cores of the machine give at the time; for each, the median wall time of five whole
+# runs (mpirun's start included) and the fastest, the peak resident memory
+# of the largest process, the speed-up of the median over one process's,
+# and whether the report is the same bytes.  The cases take turns run by run, so that a change in the
 # machine's load falls on each of them alike.  Needs the MPI build:
 # MPI_BIN, which bench/run exports when build/bench-mpi exists
 # (bench/run --mpi builds it).
@@ -23,9 +24,9 @@ fi
 p=18 n=1000
 (cd "$work" && "$MPI_BIN/gen_predsel" "$p" "$n")
 search="hitrate HITBENCH.csv --group group --threads 1 --quiet"
-labels=("1 process" "mpirun -n 2" "mpirun -n 4")
+labels=("1 process" "mpirun -n 2" "mpirun -n 4" "1 process, 4 threads")
 commands=("'$BIN/predsel' $search" "mpirun -q -n 2 '$MPI_BIN/predsel' $search"
-  "mpirun -q -n 4 '$MPI_BIN/predsel' $search")
+  "mpirun -q -n 4 '$MPI_BIN/predsel' $search" "'$BIN/predsel' ${search/--threads 1/--threads 4}")
 
 # The report of each case, against the one process's.
 same=()
@@ -43,10 +44,12 @@ for ((r = 0; r < runs; r++)); do
   done
 done
 
-printf '%-9s %-28s %12s %12s %9s %6s\n' program case "median ms" "peak RSS KB" speed-up same
+printf '%-9s %-32s %10s %10s %12s %9s %5s\n' program case "median ms" "fastest ms" "peak RSS KB" speed-up same
 for c in "${!commands[@]}"; do
   median=$(printf '%s\n' ${times[$c]} | sort -n | sed -n "$((runs / 2 + 1))p")
+  fastest=$(printf '%s\n' ${times[$c]} | sort -n | head -n 1)
   [ "$c" -eq 0 ] && alone=$median
-  awk -v c="p=$p N=$n, ${labels[$c]}" -v us="$median" -v kb="${peak[$c]}" -v alone="$alone" -v same="${same[$c]}" \
-    'BEGIN { printf "%-9s %-28s %12.0f %12d %9.2f %6s\n", "predsel", c, us / 1000, kb, alone / us, same }'
+  awk -v c="p=$p N=$n, ${labels[$c]}" -v us="$median" -v best="$fastest" -v kb="${peak[$c]}" -v alone="$alone" \
+    -v same="${same[$c]}" \
+    'BEGIN { printf "%-9s %-32s %10.0f %10.0f %12d %9.2f %5s\n", "predsel", c, us / 1000, best / 1000, kb, alone / us, same }'
 done
