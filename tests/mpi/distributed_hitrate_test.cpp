@@ -177,6 +177,7 @@ TEST(DistributedHitRate, AFailureEndsEveryProcessWithTheStatusAndMessageOfOne) {
     std::string name;
     RunSpec run;
   } cases[] = {
+      {"an unknown option", caseFolder("unknown_option")},
       {"a short record", caseFolder("short_record")},
       {"a value that is not a number", caseFolder("bad_value")},
       {"an unknown column", caseFolder("unknown_column")},
