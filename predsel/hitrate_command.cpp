@@ -201,9 +201,24 @@ std::string subjectScores(const HitRateResult& result, const engine::HitRateData
   return text;
 }
 
+// The search on this process's threads alone.
+class OnThisProcess : public HitRateSearchRunner {
+ public:
+  int processes() const override { return 1; }
+  std::optional<engine::BestTables> search(const engine::HitRateData& data, const engine::HitRateSearchOptions& options,
+                                           const engine::ProgressCallback& progress) override {
+    return engine::runHitRateSearch(data, options, progress);
+  }
+};
+
 }  // namespace
 
 int runHitRate(const HitRateRequest& request) {
+  OnThisProcess runner;
+  return runHitRate(request, runner);
+}
+
+int runHitRate(const HitRateRequest& request, HitRateSearchRunner& runner) {
   checkOutputs(request.output, {request.subjects});
   DataOptions dataOptions = request.data;
   const LoadedData loaded = loadData(dataOptions);
@@ -264,13 +279,16 @@ int runHitRate(const HitRateRequest& request) {
     announceLongSearch(count, "subsets",
                        static_cast<double>(count) *
                            (3e-6 + 0.6e-9 * static_cast<double>(d.recordCount()) * squareSize) /
-                           (result.threads > 1 ? 0.8 * result.threads : 1.0));
+                           ((result.threads > 1 ? 0.8 * result.threads : 1.0) * runner.processes()));
   ProgressBar bar(!request.output.quiet, "hitrate");
-  result.tables = engine::runHitRateSearch(*prepared, options, [&](const engine::SearchProgress& progress) {
-    bar.update(static_cast<double>(progress.evaluated) /
-               static_cast<double>(std::max<std::uint64_t>(progress.total, 1)));
-  });
+  std::optional<engine::BestTables> tables =
+      runner.search(*prepared, options, [&](const engine::SearchProgress& progress) {
+        bar.update(static_cast<double>(progress.evaluated) /
+                   static_cast<double>(std::max<std::uint64_t>(progress.total, 1)));
+      });
   bar.finish();
+  if (!tables) return 0;  // another process reports
+  result.tables = std::move(*tables);
   result.evaluated = count;
   // Each size's rows in order of total hits, as the classic program orders
   // its table before printing it.

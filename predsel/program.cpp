@@ -68,9 +68,13 @@ struct Runner {
 
 }  // namespace
 
-int run(int argc, const char* const* argv) {
+int runRequest(const Request& request) { return std::visit(Runner{}, request); }
+
+int run(int argc, const char* const* argv) { return run(argc, argv, runRequest); }
+
+int run(int argc, const char* const* argv, const std::function<int(const Request&)>& runOne) {
   try {
-    return std::visit(Runner{}, parseCommandLine(argc, argv));
+    return runOne(parseCommandLine(argc, argv));
   } catch (const CommandLineError& e) {
     return fail(2, e.what());
   } catch (const InputError& e) {

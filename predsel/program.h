@@ -4,8 +4,20 @@
 // standard error, one line each, beginning "predsel".
 #pragma once
 
+#include <functional>
+
+#include "predsel/requests.h"
+
 namespace predsel {
 
 int run(int argc, const char* const* argv);
+
+// The same with `runOne` running the request in place of runRequest: how
+// predsel's MPI build shares the hit-rate search over processes.
+int run(int argc, const char* const* argv, const std::function<int(const Request&)>& runOne);
+
+// One request on this process alone: its exit status; failures leave as
+// exceptions, for run to turn into messages.
+int runRequest(const Request& request);
 
 }  // namespace predsel
