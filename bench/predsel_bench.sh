@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # predsel: the hit rate at p = 14 and 20 predictors, N = 1000 subjects (two
 # groups), and all subsets at P = 20 and 26 variables, N = 1000 (four
-# groups), each on one thread and on every core.  For each case: the median
+# groups; the exhaustive visit, which --method auto would leave for the
+# branch and bound at P = 26, and the bound beside it), each on one thread
+# and on every core.  For each case: the median
 # wall time of the runs (five for the long single-thread hit rate, seven
 # otherwise), the peak resident memory, and the time per subset.  Expects
 # BIN (bench/run exports it).
@@ -26,7 +28,11 @@ done
 for p in 20 26; do
   "$BIN/gen_predsel" "$p" 4 1000 "$work/all$p.csv"
   for threads in 1 "$all"; do
-    measure "$work" "$runs" true "'$BIN/predsel' allsubsets all$p.csv --group group --threads $threads --quiet"
+    measure "$work" "$runs" true "'$BIN/predsel' allsubsets all$p.csv --group group --method exhaustive --threads $threads --quiet"
     row predsel "allsubsets P=$p N=1000 t=$threads" $(((1 << p) - 1))
   done
+done
+for threads in 1 "$all"; do
+  measure "$work" "$runs" true "'$BIN/predsel' allsubsets all26.csv --group group --method bound --threads $threads --quiet"
+  row predsel "allsubsets P=26 bound t=$threads" $(((1 << 26) - 1))
 done

@@ -80,16 +80,24 @@ BestTables runHitRateSearch(const HitRateData& data, const HitRateSearchOptions&
                             const ProgressCallback& progress) {
   HitRateSearch search(data, options);
   workshare::TaskPool pool(std::max(1, options.threads));
-  // A round gives every thread several chunks, so that none waits long for
-  // the slowest.  While the threads evaluate one round, one task merges the
-  // round before it and generates the round after it, so that no thread
-  // waits for that work either.
-  const std::size_t capacity = HitRateSearch::chunkSize * 8 * static_cast<std::size_t>(pool.threads());
+  // While the threads evaluate one round, one task merges the round before
+  // it and generates the round after it, so that no thread waits for that
+  // work.  The first round is generated before any thread can start, so it
+  // gives each thread one chunk; the rounds then double until each gives
+  // every thread many chunks, so that the threads seldom wait at the end of
+  // a round for the slowest of them.
+  const std::size_t threads = static_cast<std::size_t>(pool.threads());
+  const std::size_t largestRound = HitRateSearch::chunkSize * 64 * threads;
+  std::size_t capacity = HitRateSearch::chunkSize * threads;
   std::vector<RoundEntry> previous, current, next;
+  // Room for the largest round from the start, so that growing a round
+  // never moves it.
+  for (std::vector<RoundEntry>* round : {&previous, &current, &next}) round->reserve(largestRound);
   std::size_t previousCount = 0;
   std::size_t currentCount = search.nextRound(current, capacity);
   while (currentCount > 0 || previousCount > 0) {
     std::size_t nextCount = 0;
+    capacity = std::min(2 * capacity, largestRound);
     const std::size_t chunks = (currentCount + HitRateSearch::chunkSize - 1) / HitRateSearch::chunkSize;
     pool.run(chunks + 1, [&](std::size_t task, int worker) {
       if (task == 0) {
