@@ -19,43 +19,6 @@ using allusets::engine::Ranking;
 using allusets::engine::RankingOptions;
 using allusets::engine::SscpMatrices;
 
-SscpMatrices matricesOf(const sample::Groups& groups, int p) {
-  allusets::engine::SscpAccumulator sums(p, static_cast<int>(groups.size()));
-  std::vector<double> x(static_cast<std::size_t>(p));
-  for (std::size_t g = 0; g < groups.size(); ++g)
-    for (const auto& o : groups[g]) {
-      for (int j = 0; j < p; ++j) x[j] = o[j];
-      sums.add(static_cast<int>(g) + 1, x.data());
-    }
-  return sums.matrices();
-}
-
-long double determinant(const allusets::engine::PackedSymmetric& m, std::uint64_t code) {
-  std::vector<int> v;
-  for (int k = 1; k <= m.order; ++k)
-    if (code >> (k - 1) & 1) v.push_back(k);
-  const int n = static_cast<int>(v.size());
-  std::vector<long double> a(n * n);
-  for (int r = 0; r < n; ++r)
-    for (int c = 0; c < n; ++c) a[r * n + c] = m(v[r], v[c]);
-  long double det = 1;
-  for (int k = 0; k < n; ++k) {
-    int pivot = k;
-    for (int r = k + 1; r < n; ++r)
-      if (std::fabs(a[r * n + k]) > std::fabs(a[pivot * n + k])) pivot = r;
-    if (pivot != k) {
-      for (int c = 0; c < n; ++c) std::swap(a[k * n + c], a[pivot * n + c]);
-      det = -det;
-    }
-    det *= a[k * n + k];
-    for (int r = k + 1; r < n; ++r) {
-      const long double f = a[r * n + k] / a[k * n + k];
-      for (int c = k; c < n; ++c) a[r * n + c] -= f * a[k * n + c];
-    }
-  }
-  return det;
-}
-
 template <class Real>
 void expectSameRanking(const Ranking<Real>& a, const Ranking<Real>& b) {
   ASSERT_EQ(a.bySize.size(), b.bySize.size());
@@ -93,7 +56,7 @@ sample::Groups dependentGroups(int p) {
 
 TEST(AllSubsets, AnyNumberOfThreadsGivesTheRankingOfOne) {
   const int p = 13;
-  const SscpMatrices m = matricesOf(dependentGroups(p), p);
+  const SscpMatrices m = sample::matricesOf(dependentGroups(p), p);
   for (std::uint64_t forced : {std::uint64_t{0}, std::uint64_t{0b100000100}}) {
     RankingOptions options;
     options.forced = forced;
@@ -112,7 +75,7 @@ TEST(AllSubsets, AnyNumberOfThreadsGivesTheRankingOfOne) {
 
 TEST(AllSubsets, ForcedVariablesAndASizeRangeKeepTheSmallestOfTheSubsetsAllowed) {
   const int p = 10;
-  const SscpMatrices m = matricesOf(sample::groupedData(5, p, {30, 40, 35}, 10.0f), p);
+  const SscpMatrices m = sample::matricesOf(sample::groupedData(5, p, {30, 40, 35}, 10.0f), p);
   RankingOptions options;
   options.bestPerSize = 7;
   options.forced = 0b0000100010;  // variables 2 and 6
@@ -125,7 +88,7 @@ TEST(AllSubsets, ForcedVariablesAndASizeRangeKeepTheSmallestOfTheSubsetsAllowed)
     std::vector<std::pair<long double, std::uint64_t>> all;
     for (std::uint64_t code = 1; code < (1u << p); ++code)
       if (std::popcount(code) == s && (code & options.forced) == options.forced)
-        all.push_back({determinant(m.within, code) / determinant(m.total, code), code});
+        all.push_back({sample::determinant(m.within, code) / sample::determinant(m.total, code), code});
     if (s <= options.maxSize) allowed += all.size();
     std::sort(all.begin(), all.end());
     const auto& list = ranking.bySize[static_cast<std::size_t>(s - 1)];
@@ -156,13 +119,13 @@ TEST(AllSubsets, DoublePrecisionFollowsTheExactRatiosOnCollinearData) {
   for (auto& group : groups)
     for (auto& x : group)
       for (int j = 1; j < p; ++j) x[j] = x[0] + 0.05f * x[j] + small(random);
-  const SscpMatrices m = matricesOf(groups, p);
+  const SscpMatrices m = sample::matricesOf(groups, p);
   RankingOptions options;
   options.dependenceTolerance = 1e-10;
   const Ranking<double> ranking = allusets::engine::rankAllSubsets<double>(m, options);
   for (int s = 1; s <= p; ++s)
     for (const auto& e : ranking.bySize[static_cast<std::size_t>(s - 1)]) {
-      const long double exact = determinant(m.within, e.code) / determinant(m.total, e.code);
+      const long double exact = sample::determinant(m.within, e.code) / sample::determinant(m.total, e.code);
       EXPECT_NEAR(e.u, static_cast<double>(exact), 1e-10 * static_cast<double>(exact)) << e.code;
     }
 }

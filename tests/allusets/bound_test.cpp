@@ -32,17 +32,6 @@ using allusets::engine::Ranking;
 using allusets::engine::RankingOptions;
 using allusets::engine::SscpMatrices;
 
-SscpMatrices matricesOf(const sample::Groups& groups, int p) {
-  allusets::engine::SscpAccumulator sums(p, static_cast<int>(groups.size()));
-  std::vector<double> x(static_cast<std::size_t>(p));
-  for (std::size_t g = 0; g < groups.size(); ++g)
-    for (const auto& o : groups[g]) {
-      for (int j = 0; j < p; ++j) x[static_cast<std::size_t>(j)] = o[static_cast<std::size_t>(j)];
-      sums.add(static_cast<int>(g) + 1, x.data());
-    }
-  return sums.matrices();
-}
-
 void expectSameLists(const Ranking<double>& expected, const Ranking<double>& actual) {
   ASSERT_EQ(expected.bySize.size(), actual.bySize.size());
   for (std::size_t s = 0; s < expected.bySize.size(); ++s) {
@@ -59,7 +48,7 @@ void expectSameLists(const Ranking<double>& expected, const Ranking<double>& act
 
 // Random groups of these sizes, values about 10 with a shared component.
 SscpMatrices randomData(unsigned seed, int p, const std::vector<int>& sizes) {
-  return matricesOf(sample::groupedData(seed, p, sizes, 10.0f), p);
+  return sample::matricesOf(sample::groupedData(seed, p, sizes, 10.0f), p);
 }
 
 const example::Table& breastCancer() {
@@ -79,7 +68,7 @@ SscpMatrices copiesOfAVariable() {
   sample::Groups groups = sample::groupedData(21, p, {25, 30, 28}, 10.0f);
   for (auto& group : groups)
     for (auto& x : group) x[4] = x[8] = x[1];
-  return matricesOf(groups, p);
+  return sample::matricesOf(groups, p);
 }
 
 // W exactly half of T: every subset of a size has the same ratio, 2^-size,
@@ -106,7 +95,7 @@ SscpMatrices constantAndCollinear() {
       x[10] = x[5];
       x[12] = 7.5f;
     }
-  return matricesOf(groups, p);
+  return sample::matricesOf(groups, p);
 }
 
 // Variables that are nearly copies of one another.
@@ -119,7 +108,7 @@ SscpMatrices nearlyCollinear() {
     for (auto& x : group)
       for (int j = 1; j < p; ++j)
         x[static_cast<std::size_t>(j)] = x[0] + 0.05f * x[static_cast<std::size_t>(j)] + small(random);
-  return matricesOf(groups, p);
+  return sample::matricesOf(groups, p);
 }
 
 // --- The enumeration's ratio of one subset ----------------------------------

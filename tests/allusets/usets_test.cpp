@@ -22,36 +22,6 @@ namespace {
 
 using allusets::EnumerationResult;
 using allusets::GroupedInput;
-using allusets::engine::PackedSymmetric;
-
-// det of the submatrix on the members of `code`, by Gaussian elimination
-// with partial pivoting in extended precision.
-long double determinant(const PackedSymmetric& matrix, std::uint64_t code) {
-  std::vector<int> members;
-  for (int v = 1; v <= matrix.order; ++v)
-    if (code & (std::uint64_t{1} << (v - 1))) members.push_back(v);
-  const int n = static_cast<int>(members.size());
-  std::vector<long double> a(n * n);
-  for (int r = 0; r < n; ++r)
-    for (int c = 0; c < n; ++c) a[r * n + c] = matrix(members[r], members[c]);
-  long double det = 1;
-  for (int k = 0; k < n; ++k) {
-    int pivot = k;
-    for (int r = k + 1; r < n; ++r)
-      if (std::fabs(a[r * n + k]) > std::fabs(a[pivot * n + k])) pivot = r;
-    if (pivot != k) {
-      for (int c = 0; c < n; ++c) std::swap(a[k * n + c], a[pivot * n + c]);
-      det = -det;
-    }
-    det *= a[k * n + k];
-    if (a[k * n + k] == 0) return 0;
-    for (int r = k + 1; r < n; ++r) {
-      const long double f = a[r * n + k] / a[k * n + k];
-      for (int c = k; c < n; ++c) a[r * n + c] -= f * a[k * n + c];
-    }
-  }
-  return det;
-}
 
 struct Enumerated {
   std::unique_ptr<GroupedInput> input = std::make_unique<GroupedInput>();
@@ -62,7 +32,8 @@ struct Enumerated {
   }
   int p() const { return input->variableCount; }
   double reference(std::uint64_t code) const {
-    return static_cast<double>(determinant(input->matrices.within, code) / determinant(input->matrices.total, code));
+    return static_cast<double>(sample::determinant(input->matrices.within, code) /
+                               sample::determinant(input->matrices.total, code));
   }
   const std::vector<allusets::engine::RankedSubset<float>>& list(int s) const {
     return result.bySize[static_cast<std::size_t>(s - 1)];
