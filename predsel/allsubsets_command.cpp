@@ -21,11 +21,6 @@ namespace {
 
 namespace engine = allusets::engine;
 
-// A residual sum of squares at or below this fraction of the variable's own
-// leaves it no variation of its own: it is a linear combination of the
-// others (in double precision a few sweeps leave far less noise than this).
-constexpr double dependenceTolerance = 1e-10;
-
 // The most subsets an exhaustive visit is asked to make (about a minute and
 // a half on one core).
 constexpr double largestVisit = 0x1p32;

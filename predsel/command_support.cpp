@@ -28,7 +28,7 @@ std::string longSearchNote(std::uint64_t count, const std::string& noun, double 
 void announceLongSearch(std::uint64_t count, const std::string& noun, double seconds) {
   const std::string line = longSearchNote(count, noun, seconds);
   if (line.empty()) return;
-  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
+  writeAll(STDERR_FILENO, line);
 }
 
 nlohmann::ordered_json namesJson(const std::vector<std::string>& variables, const std::vector<int>& numbers) {

@@ -173,7 +173,7 @@ std::vector<ExactBest> exactBest(const Problem& problem, const std::vector<doubl
   options.bestPerSize = 1;
   options.minSize = minSize;
   options.maxSize = maxSize;
-  options.dependenceTolerance = 1e-10;
+  options.dependenceTolerance = dependenceTolerance;
   options.threads = threads;
   const allusets::engine::Ranking<double> ranking = allusets::engine::rankByBound(matrices, options);
   std::vector<ExactBest> best;
@@ -393,10 +393,7 @@ int runExchange(const ExchangeRequest& request) {
   writeOutputs(targets, request.output.force);
   const bool failed = result.end == engine::SearchEnd::errorNotPositiveDefinite ||
                       result.end == engine::SearchEnd::totalNotPositiveDefinite;
-  if (failed) {
-    const std::string note = "predsel: " + endNote(result.end);
-    [[maybe_unused]] const ssize_t written = ::write(2, note.data(), note.size());
-  }
+  if (failed) writeAll(STDERR_FILENO, "predsel: " + endNote(result.end));
   return failed ? 1 : 0;
 }
 

@@ -76,6 +76,17 @@ struct HitRateResult {
   engine::BestTables tables;
 };
 
+// f(rank, record) for the rows of each size's table, smallest size first,
+// ranked within the size.
+template <class F>
+void forEachBySize(const engine::BestTables& tables, F f) {
+  for (std::size_t s = 1; s <= tables.sizeCount.size(); ++s) {
+    int rank = 0;
+    for (const engine::SubsetRecord& r : tables.bySize)
+      if (r.size == static_cast<int>(s)) f(++rank, r);
+  }
+}
+
 double percentOf(const engine::SubsetRecord& r, const GroupedData& d) {
   return 100.0 * r.total / static_cast<double>(d.recordCount());
 }
@@ -112,11 +123,7 @@ std::string textReport(const HitRateResult& result, const HitRateRequest& reques
   text += overall.render();
   text += "\nThe best " + counted(static_cast<std::size_t>(request.bestPerSize), "subset") + " of each size\n";
   TextTable bySize(headings);
-  for (std::size_t s = 1; s <= result.tables.sizeCount.size(); ++s) {
-    rank = 0;
-    for (const engine::SubsetRecord& r : result.tables.bySize)
-      if (r.size == static_cast<int>(s)) bySize.add(row(++rank, r));
-  }
+  forEachBySize(result.tables, [&](int rank, const engine::SubsetRecord& r) { bySize.add(row(rank, r)); });
   text += bySize.render();
   if (result.tables.leftOut.count > 0)
     text += "\nLeft out: " + counted(result.tables.leftOut.count, "subset") +
@@ -135,11 +142,7 @@ std::string csvTable(const HitRateResult& result) {
   };
   int rank = 0;
   for (const engine::SubsetRecord& r : result.tables.overall) line("overall", ++rank, r);
-  for (std::size_t s = 1; s <= result.tables.sizeCount.size(); ++s) {
-    rank = 0;
-    for (const engine::SubsetRecord& r : result.tables.bySize)
-      if (r.size == static_cast<int>(s)) line("size", ++rank, r);
-  }
+  forEachBySize(result.tables, [&](int rank, const engine::SubsetRecord& r) { line("size", rank, r); });
   return text;
 }
 
@@ -171,11 +174,8 @@ std::string jsonDocument(const HitRateResult& result, const HitRateRequest& requ
   int rank = 0;
   for (const engine::SubsetRecord& r : result.tables.overall) doc["overall"].push_back(entry(++rank, r));
   doc["by_size"] = nlohmann::ordered_json::array();
-  for (std::size_t s = 1; s <= result.tables.sizeCount.size(); ++s) {
-    rank = 0;
-    for (const engine::SubsetRecord& r : result.tables.bySize)
-      if (r.size == static_cast<int>(s)) doc["by_size"].push_back(entry(++rank, r));
-  }
+  forEachBySize(result.tables,
+                [&](int rank, const engine::SubsetRecord& r) { doc["by_size"].push_back(entry(rank, r)); });
   return doc.dump(2) + "\n";
 }
 

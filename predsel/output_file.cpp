@@ -28,18 +28,6 @@ mode_t currentUmask() {
   return mask;
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 void writeFile(const OutputTarget& target, bool force) {
   // A temporary file in the same folder, so that the final step is a link
   // or a rename within one file system.
@@ -68,6 +56,18 @@ void writeFile(const OutputTarget& target, bool force) {
 }
 
 }  // namespace
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
 
 void checkOutputPaths(const std::vector<std::string>& paths, bool force) {
   for (std::size_t k = 0; k < paths.size(); ++k) {

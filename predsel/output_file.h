@@ -26,4 +26,8 @@ void checkOutputPaths(const std::vector<std::string>& paths, bool force);
 // removes what it had begun.
 void writeOutputs(const std::vector<OutputTarget>& targets, bool force);
 
+// Writes all of `bytes` to the descriptor, again after an interruption;
+// false when it cannot.
+bool writeAll(int fd, std::string_view bytes);
+
 }  // namespace predsel

@@ -12,20 +12,11 @@
 #include "predsel/exchange_command.h"
 #include "predsel/hitrate_command.h"
 #include "predsel/input_error.h"
+#include "predsel/output_file.h"
 
 namespace predsel {
 
 namespace {
-
-bool writeAll(int fd, const std::string& text) {
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
-    if (n <= 0) return false;
-    at += static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 // A message is one line whatever it quotes: names and values from the
 // data may hold line breaks and other control characters, which are shown

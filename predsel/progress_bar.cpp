@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "predsel/output_file.h"
+
 namespace predsel {
 
 namespace {
@@ -13,14 +15,8 @@ namespace {
 constexpr int barWidth = 30;
 constexpr int lineWidth = 79;
 
-void toError(const std::string& text) {
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const ssize_t n = ::write(STDERR_FILENO, text.data() + at, text.size() - at);
-    if (n <= 0) return;  // a bar that cannot be shown is no failure
-    at += static_cast<std::size_t>(n);
-  }
-}
+// A bar that cannot be shown is no failure.
+void toError(const std::string& text) { writeAll(STDERR_FILENO, text); }
 
 }  // namespace
 

@@ -9,4 +9,11 @@ namespace predsel {
 // Every record in file order, into the sums of its group.
 allusets::engine::SscpMatrices sscpOf(const GroupedData& data);
 
+// A residual sum of squares at or below this fraction of the variable's own
+// leaves it no variation of its own: it is a linear combination of the
+// others (in double precision a few sweeps leave far less noise than this).
+// The U ratios of allsubsets and the exact best subsets of exchange judge
+// dependence alike.
+constexpr double dependenceTolerance = 1e-10;
+
 }  // namespace predsel

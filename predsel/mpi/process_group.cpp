@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "predsel/output_file.h"
+
 namespace predsel::mpi {
 
 bool startedByLauncher() {
@@ -49,7 +51,7 @@ void ProcessGroup::silenceAllButTheFirst() {
 void ProcessGroup::tellTheUser(const std::string& line) const {
   const std::string text = line + "\n";
   const int fd = originalError_ >= 0 ? originalError_ : STDERR_FILENO;
-  [[maybe_unused]] const ssize_t written = ::write(fd, text.data(), text.size());
+  writeAll(fd, text);
 }
 
 int ProcessGroup::statusOfTheFirst(int status) const {
