@@ -32,7 +32,9 @@ void writeRedundancyNotice();
 // Hands each converged subset to writeSubsetBlock.
 class ReportWriter final : public engine::SubsetReport {
  public:
-  void subset(const int* workingOrder, int k, double subsetLambda, double fRatio, double df1, double df2) override {
+  // The classic report prints its F ratio whether or not a variable is left.
+  void subset(const int* workingOrder, int k, double subsetLambda, double fRatio, double df1, double df2,
+              bool /*candidateLeft*/) override {
     writeSubsetBlock(workingOrder, k, subsetLambda, fRatio, df1, df2);
   }
 };

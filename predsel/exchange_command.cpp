@@ -122,6 +122,9 @@ struct Block {
   std::vector<int> members;  // in the search's order
   int size = 0;
   double lambda = 0, f = 0, df1 = 0, df2 = 0;
+  // No variable outside the subset could enter it (each depends linearly
+  // on it): there is no F ratio for entering one, nor its probability.
+  bool candidateLeft = true;
   double pExact = 0;
   float pApproximation = 0;  // the classic program's, a 32-bit float
   int without = 0;           // the member of the best subset left out, for an alternative
@@ -130,7 +133,7 @@ struct Block {
 class Recorder final : public engine::SubsetReport {
  public:
   std::vector<Block> blocks;
-  void subset(const int* order, int k, double lambda, double f, double df1, double df2) override {
+  void subset(const int* order, int k, double lambda, double f, double df1, double df2, bool candidateLeft) override {
     Block b;
     b.members.assign(order, order + k);
     b.size = k;
@@ -138,6 +141,7 @@ class Recorder final : public engine::SubsetReport {
     b.f = f;
     b.df1 = df1;
     b.df2 = df2;
+    b.candidateLeft = candidateLeft;
     b.pExact = fTailProbability(f, df1, df2);
     b.pApproximation = engine::fRatioTailProbability(f, df1, df2);
     blocks.push_back(b);
@@ -195,8 +199,16 @@ std::vector<int> sorted(std::vector<int> v) {
   return v;
 }
 
-// F is infinite when the next variable leaves no error variance at all.
-std::string fText(double f) { return std::isfinite(f) ? shortest(f) : "infinite"; }
+// The F ratio and its probabilities as the text report and the CSV give
+// them: F is infinite when the next variable leaves no error variance at
+// all, and all three are `none` when no variable is left to enter.
+struct FColumns {
+  std::string f, p, pApproximation;
+};
+FColumns fColumns(const Block& b, const std::string& infinite, const std::string& none) {
+  if (!b.candidateLeft) return {none, none, none};
+  return {std::isfinite(b.f) ? shortest(b.f) : infinite, shortest(b.pExact), shortest(b.pApproximation)};
+}
 
 struct ExchangeResult {
   Problem problem;
@@ -234,8 +246,9 @@ std::string textReport(const ExchangeResult& r) {
   for (const Block& b : r.blocks) {
     std::string variables = namedVariables(names, sorted(b.members));
     if (b.without > 0) variables += "  [without " + names[static_cast<std::size_t>(b.without - 1)] + "]";
-    table.add({std::to_string(b.size), shortest(b.lambda), fText(b.f), shortest(b.df1), shortest(b.df2),
-               shortest(b.pExact), shortest(b.pApproximation), variables});
+    const FColumns f = fColumns(b, "infinite", "none");
+    table.add({std::to_string(b.size), shortest(b.lambda), f.f, shortest(b.df1), shortest(b.df2), f.p, f.pApproximation,
+               variables});
   }
   text += table.render();
   if (!r.exact.empty()) {
@@ -265,10 +278,10 @@ std::string csvTable(const ExchangeResult& r) {
   for (const Block& b : r.blocks) {
     rank = b.size == lastSize ? rank + 1 : 1;
     lastSize = b.size;
+    const FColumns f = fColumns(b, "inf", "");
     text += "size," + std::to_string(rank) + "," + std::to_string(b.size) + "," +
-            csvField(joinedNames(r.problem.names, sorted(b.members))) + "," + shortest(b.lambda) + "," +
-            (std::isfinite(b.f) ? shortest(b.f) : "inf") + "," + shortest(b.df1) + "," + shortest(b.df2) + "," +
-            shortest(b.pExact) + "," + shortest(b.pApproximation) + "," +
+            csvField(joinedNames(r.problem.names, sorted(b.members))) + "," + shortest(b.lambda) + "," + f.f + "," +
+            shortest(b.df1) + "," + shortest(b.df2) + "," + f.p + "," + f.pApproximation + "," +
             (b.without > 0 ? csvField(r.problem.names[static_cast<std::size_t>(b.without - 1)]) : "") + "\n";
   }
   for (const ExactBest& b : r.exact)
@@ -302,11 +315,12 @@ std::string jsonDocument(const ExchangeResult& r) {
     e["variables"] = namesJson(r.problem.names, sorted(b.members));
     e["search_order"] = namesJson(r.problem.names, b.members);
     e["lambda"] = b.lambda;
-    e["f_ratio"] = std::isfinite(b.f) ? nlohmann::ordered_json(b.f) : nlohmann::ordered_json();
+    const nlohmann::ordered_json none;
+    e["f_ratio"] = b.candidateLeft && std::isfinite(b.f) ? nlohmann::ordered_json(b.f) : none;
     e["df1"] = b.df1;
     e["df2"] = b.df2;
-    e["p_value"] = b.pExact;
-    e["p_approximation"] = b.pApproximation;
+    e["p_value"] = b.candidateLeft ? nlohmann::ordered_json(b.pExact) : none;
+    e["p_approximation"] = b.candidateLeft ? nlohmann::ordered_json(b.pApproximation) : none;
     if (b.without > 0) e["without"] = r.problem.names[static_cast<std::size_t>(b.without - 1)];
     doc["subsets"].push_back(e);
   }

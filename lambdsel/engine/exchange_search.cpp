@@ -79,6 +79,7 @@ class Search {
   // moves in a row that do not lower lambda by more than rounding
   // (tieMargin), a tested member keeps its place against a pool variable
   // that only ties it to rounding.
+  bool anyAdmitted_ = false;   // the last scan found a candidate
   bool slotAdmitted_ = false;  // the first position of the last scan was a candidate
   double slotRatio_ = 0.0;     // and this was its ratio
   int movesWithoutGain_ = 0;
@@ -123,6 +124,7 @@ SearchEnd Search::factorColumn(int j) {
 SearchEnd Search::scan(int first, int factored) {
   bestRatio_ = 1.0;
   bestPosition_ = first;
+  anyAdmitted_ = false;
   slotAdmitted_ = false;
   bool slotBest = false;
   for (int p = first; p <= n_; ++p) {
@@ -145,6 +147,7 @@ SearchEnd Search::scan(int first, int factored) {
     if (!(lt(u, u) > 0)) return SearchEnd::totalNotPositiveDefinite;
     const double r = le(u, u) / lt(u, u);
     work_.lastRatio = r;
+    anyAdmitted_ = true;
     if (p == first) {
       slotAdmitted_ = true;
       slotRatio_ = r;
@@ -183,6 +186,7 @@ void Search::sizeConverged() {
 void Search::scanSizeOne() {
   bestRatio_ = 1.0;
   bestPosition_ = 1;
+  anyAdmitted_ = true;
   for (int p = 1; p <= n_; ++p) {
     const int u = v(p);
     const double r = e(u, u) / t(u, u);
@@ -200,7 +204,7 @@ bool Search::reportStep() {
   const double df1 = input_.hypothesisDf;
   const double df2 = input_.errorDf - k_ + 1;
   const double f = static_cast<double>((1.0L - m) * df2 / (static_cast<long double>(df1) * m));
-  report_.subset(order_, k_, subsetLambda_, f, df1, df2);
+  report_.subset(order_, k_, subsetLambda_, f, df1, df2, anyAdmitted_);
   if (k_ == input_.maxSubsetSize || k_ == n_ - 1) return true;
   ++k_;
   return false;

@@ -58,10 +58,14 @@ struct SearchWork {
 
 // Receives each converged subset: positions 1..k of `workingOrder` (stored
 // from index 0) are the subset in its current order; df1 = hypothesisDf and
-// df2 = errorDf - k + 1.
+// df2 = errorDf - k + 1.  `candidateLeft` says whether any variable outside
+// the subset could still enter it: when none could (each depends linearly
+// on the subset), fRatio is the classic report's, computed from the last
+// ratio of an earlier scan, and says nothing about this subset.
 class SubsetReport {
  public:
-  virtual void subset(const int* workingOrder, int k, double subsetLambda, double fRatio, double df1, double df2) = 0;
+  virtual void subset(const int* workingOrder, int k, double subsetLambda, double fRatio, double df1, double df2,
+                      bool candidateLeft) = 0;
 
  protected:
   ~SubsetReport() = default;

@@ -20,6 +20,7 @@ namespace {
 struct Block {
   std::vector<int> members;  // in their order in the working order
   double lambda, f, df1, df2;
+  bool candidateLeft;
 };
 
 using engine::SearchEnd;
@@ -51,8 +52,8 @@ SearchEnd searchAlternatives(const SelectionInput& in, std::int16_t* order16, in
 class Recorder final : public engine::SubsetReport {
  public:
   std::vector<Block> blocks;
-  void subset(const int* order, int k, double lambda, double f, double df1, double df2) override {
-    blocks.push_back({std::vector<int>(order, order + k), lambda, f, df1, df2});
+  void subset(const int* order, int k, double lambda, double f, double df1, double df2, bool candidateLeft) override {
+    blocks.push_back({std::vector<int>(order, order + k), lambda, f, df1, df2, candidateLeft});
   }
 };
 
@@ -292,6 +293,7 @@ TEST(SearchMoves, IdenticalVariablesAreSkippedAndEndTheSearchAsRedundant) {
   EXPECT_EQ(rec.blocks[1].members, (std::vector<int>{1, 2}));
   EXPECT_DOUBLE_EQ(rec.blocks[1].lambda, 0.5 * 0.9);
   EXPECT_DOUBLE_EQ(rec.blocks[1].f, (1 - 0.99995) * 19 / 0.99995);
+  EXPECT_TRUE(rec.blocks[1].candidateLeft);  // variable 4, too weak to enter
 }
 
 TEST(SearchMoves, ExchangesThatOnlyTieStopGoingRound) {
@@ -307,6 +309,9 @@ TEST(SearchMoves, ExchangesThatOnlyTieStopGoingRound) {
   EXPECT_EQ(searchBestSubsets(in, in.initialOrder, 4, work, rec), SearchEnd::redundant);
   ASSERT_EQ(sizes(rec), (std::vector<int>{1, 2}));
   EXPECT_DOUBLE_EQ(rec.blocks[1].lambda, 0.5 * 0.9);
+  // Only the copies are left beside the pair: no variable could enter it.
+  EXPECT_TRUE(rec.blocks[0].candidateLeft);
+  EXPECT_FALSE(rec.blocks[1].candidateLeft);
 
   // Six variables of equal ratio: every exchange is a tie.
   for (int minSize : {1, 2, 3, 5}) {
