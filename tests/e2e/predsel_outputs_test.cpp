@@ -17,10 +17,10 @@ TEST(PredselOutputs, AFullDiskEndsTheRunAndLeavesNoFileBehind) {
   // room.
   const harness::RunResult r =
       robustness::runPrepared("predsel",
-                              "mkdir FULL\n"
-                              "exec unshare -rm sh -c 'mount -t tmpfs -o size=4096 tmpfs FULL || exit 77\n"
-                              "\"$0\" allsubsets iris.csv --group species --json FULL/out.json --csv FULL/out.csv\n"
-                              "status=$?\nls -A FULL > listing\nexit $status' \"$PROGRAM\"",
+                              "mkdir FULL\n" + std::string(robustness::inOwnNamespace) +
+                                  "mount -t tmpfs -o size=4096 tmpfs FULL || exit 77\n"
+                                  "\"$0\" allsubsets iris.csv --group species --json FULL/out.json --csv FULL/out.csv\n"
+                                  "status=$?\nls -A FULL > listing\nexit $status' \"$PROGRAM\"",
                               "", {{"iris.csv", iris()}});
   if (r.exitStatus == robustness::noNamespace) GTEST_SKIP() << "no mount namespace here";
   EXPECT_EQ(r.exitStatus, 1);

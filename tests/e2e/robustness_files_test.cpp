@@ -149,12 +149,12 @@ TEST(WriteRefused, ReportsBeyondTheFileSizeLimitEndWith6421AndKeepWhatFitted) {
 TEST(WriteRefused, AReadOnlyListingEndsHitrankrWith6421AtItsFirstRecord) {
   // An old listing on a file system mounted read-only: it opens for
   // reading only, and the first record written to it is refused.
-  const harness::RunResult r =
-      runPrepared("hitrankr",
-                  "mkdir RO && cp IRISVV.DAT RO/ && echo old > RO/HITRANKR.LIS && cd RO\n"
-                  "exec unshare -rm sh -c 'mount --bind . . && mount -o remount,bind,ro . || exit 77\n"
-                  "cd ../RO && \"$0\"' \"$PROGRAM\"",
-                  irisAnswers, {{"IRISVV.DAT", example("IRISVV.DAT")}});
+  const harness::RunResult r = runPrepared("hitrankr",
+                                           "mkdir RO && cp IRISVV.DAT RO/ && echo old > RO/HITRANKR.LIS && cd RO\n" +
+                                               std::string(inOwnNamespace) +
+                                               "mount --bind . . && mount -o remount,bind,ro . || exit 77\n"
+                                               "cd ../RO && \"$0\"' \"$PROGRAM\"",
+                                           irisAnswers, {{"IRISVV.DAT", example("IRISVV.DAT")}});
   if (r.exitStatus == noNamespace) GTEST_SKIP() << "no mount namespace here: " << r.error;
   EXPECT_EQ(r.exitStatus, 1);
   EXPECT_EQ(r.error, report("F6421: WRITE(HITRANKR.LIS)", "write refused by the system"));

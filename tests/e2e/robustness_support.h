@@ -42,19 +42,22 @@ inline harness::RunResult runPrepared(const std::string& program, const std::str
 // without touching the machine's; a kernel that refuses exits with 77.
 inline constexpr int noNamespace = 77;
 
+// The start of a script line that runs the rest (a quoted sh -c script) in
+// a user and mount namespace of its own, or exits with 77 where the system
+// allows none (inside a container or a chroot).
+inline constexpr const char* inOwnNamespace = "unshare -rm true 2>/dev/null || exit 77\nexec unshare -rm sh -c '";
+
 // The program runs with the folder FULL/ a file system with `freeBytes`
 // (a multiple of 4096) left; afterwards the files in FULL/ are copied into
 // the working folder, so the run's files show what reached the disk.
 inline harness::RunResult runOnSmallDisk(const std::string& program, int freeBytes, const std::string& input,
                                          const std::map<std::string, std::string>& files) {
-  const std::string setup =
-      "mkdir FULL\n"
-      "exec unshare -rm sh -c 'mount -t tmpfs -o size=" +
-      std::to_string(freeBytes + 4096) +
-      " tmpfs FULL || exit 77\n"
-      "head -c 4096 /dev/zero > FULL/filler\n"
-      "\"$0\"\nstatus=$?\n"
-      "rm FULL/filler\ncp FULL/* . 2>/dev/null\nexit $status' \"$PROGRAM\"";
+  const std::string setup = "mkdir FULL\n" + std::string(inOwnNamespace) +
+                            "mount -t tmpfs -o size=" + std::to_string(freeBytes + 4096) +
+                            " tmpfs FULL || exit 77\n"
+                            "head -c 4096 /dev/zero > FULL/filler\n"
+                            "\"$0\"\nstatus=$?\n"
+                            "rm FULL/filler\ncp FULL/* . 2>/dev/null\nexit $status' \"$PROGRAM\"";
   return runPrepared(program, setup, input, files);
 }
 
