@@ -176,7 +176,7 @@ void runAtTerminal(const RunSpec& spec, const std::string& path, const std::stri
   pid_t pid = forkpty(&master, nullptr, &tio, &ws);
   if (pid < 0) throw std::runtime_error("forkpty failed");
   if (pid == 0) {
-    dup2(err[1], 2);
+    if (!spec.errorAtTerminal) dup2(err[1], 2);
     close(err[0]);
     close(err[1]);
     if (chdir(folder.c_str()) != 0) _exit(127);

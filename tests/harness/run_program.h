@@ -24,6 +24,8 @@ struct RunSpec {
   int timeoutSeconds = 120;
   // terminal mode: after the typed lines, end of input (Ctrl-D) when the program reads again
   bool endOfInputAfterLines = true;
+  // terminal mode: standard error is the terminal too (what it writes is in `output`)
+  bool errorAtTerminal = false;
 };
 
 struct RunResult {
