@@ -40,7 +40,6 @@ struct AllSubsetsResult {
   std::vector<int> forced;
   int minSize = 1;
   int maxSize = 0;
-  std::string method;
   bool bound = false;
   std::uint64_t evaluated = 0;  // subsets whose ratio was computed
   engine::Ranking<double> ranking;
@@ -113,7 +112,7 @@ std::string jsonDocument(const AllSubsetsResult& r, const AllSubsetsRequest& req
   doc["min_size"] = r.minSize;
   doc["max_size"] = r.maxSize;
   doc["best"] = request.best;
-  doc["method"] = r.method;
+  doc["method"] = r.bound ? "branch and bound" : "exhaustive";
   if (!r.bound) doc["subsets_evaluated"] = r.evaluated;
   if (!r.bound) doc["subsets_without_ratio"] = r.ranking.withoutRatio;
   nlohmann::ordered_json sets = nlohmann::ordered_json::array();
@@ -179,13 +178,11 @@ int runAllSubsets(const AllSubsetsRequest& request) {
   ProgressBar bar(!request.output.quiet, "allsubsets");
   const auto progress = [&](std::size_t done, std::size_t total) { bar.update(total ? double(done) / total : 1.0); };
   if (bound) {
-    result.method = "branch and bound";
     result.bound = true;
     engine::BoundStatistics statistics;
     result.ranking = engine::rankByBound(matrices, options, progress, &statistics);
     result.evaluated = statistics.evaluated;
   } else {
-    result.method = "exhaustive";
     if (!request.output.quiet) announceLongSearch(static_cast<std::uint64_t>(visits), "subsets", exhaustiveSeconds);
     result.ranking = engine::rankAllSubsets<double>(matrices, options, progress);
     result.evaluated = result.ranking.visited;

@@ -11,10 +11,12 @@ namespace {
 
 constexpr const char* program = "predsel";
 
-void addDataOptions(CLI::App& command, DataOptions& data) {
+// The data file and its columns; `required` unless the command can take
+// other input instead (exchange, its matrices).
+void addDataOptions(CLI::App& command, DataOptions& data, bool required = true) {
   command.add_option("file", data.file, "Delimited text file with a header row of names; - for standard input")
-      ->required();
-  command.add_option("--group", data.groupColumn, "The column that holds each record's group")->required();
+      ->required(required);
+  command.add_option("--group", data.groupColumn, "The column that holds each record's group")->required(required);
   command
       .add_option("--vars", data.variables,
                   "Predictors by name, ranges first:last allowed (default: every "
@@ -64,16 +66,8 @@ void addExchange(CLI::App& app, ExchangeRequest& r) {
       app.add_subcommand("exchange",
                          "Best subsets by Wilks' lambda for each size, by forward addition and one-for-one exchanges, "
                          "with the F ratio for entering the next variable");
-  c->add_option("file", r.data.file, "Delimited text file with a header row of names; - for standard input");
-  c->add_option("--group", r.data.groupColumn, "The column that holds each record's group");
+  addDataOptions(*c, r.data, false);
   c->add_option("--groups", r.data.groups, "The groups to use, in this order (default: all)")->delimiter(',');
-  c->add_option("--vars", r.data.variables,
-                "Predictors by name, ranges first:last allowed (default: every numeric "
-                "column)")
-      ->delimiter(',');
-  c->add_option("--delimiter", r.data.delimiter, "comma, semicolon, tab or blanks (default: detected)");
-  c->add_option("--missing", r.data.missing, "Texts that mark a missing value, besides empty, NA, NaN and .")
-      ->delimiter(',');
   c->add_option("--error-matrix", r.errorMatrix, "The error SSCP matrix E as a CSV file, instead of raw data");
   c->add_option("--hypothesis-matrix", r.hypothesisMatrix, "The hypothesis SSCP matrix H as a CSV file");
   c->add_option("--error-df", r.errorDf, "Degrees of freedom for error, with the matrices")
