@@ -27,6 +27,22 @@ std::string versionLine(std::string_view program) {
 
 namespace {
 
+// The --help text: the two options and where to read more follow the
+// program's own usage text.
+std::string helpText(std::string_view program, std::string_view usage) {
+  std::string text(usage);
+  text +=
+      "\nOptions (only as the one argument; any other argument is a FILE):\n"
+      "  --help     write this text and exit\n"
+      "  --version  write the version and exit\n"
+      "\nSee ";
+  text += program;
+  text += "(1), and docs/";
+  text += program;
+  text += ".md of the manual (share/doc/predsel).\n";
+  return text;
+}
+
 // Every byte reaches standard output, the last ones too (a full disk behind a
 // redirection shows only at the flush).
 bool writeOut(std::string_view text) {
@@ -36,7 +52,7 @@ bool writeOut(std::string_view text) {
 }  // namespace
 
 int answer(Request request, std::string_view program, std::string_view usage) {
-  const std::string text = request == Request::version ? versionLine(program) + "\n" : std::string(usage);
+  const std::string text = request == Request::version ? versionLine(program) + "\n" : helpText(program, usage);
   if (writeOut(text)) return 0;
   const int error = errno;
   std::fprintf(stderr, "%.*s: cannot write to standard output: %s\n", static_cast<int>(program.size()), program.data(),

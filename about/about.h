@@ -19,8 +19,9 @@ Request requested(int argc, const char* const* argv);
 // "<program> (predsel) <version>", the same for every program.
 std::string versionLine(std::string_view program);
 
-// Writes the usage text, or the version line and a newline, to standard
-// output.  Returns the exit status: 0, or 1 when standard output refuses the
+// Writes the help text (the program's usage text, then the two options and
+// where its manual page and manual are, alike for every program), or the
+// version line and a newline, to standard output.  Returns the exit status: 0, or 1 when standard output refuses the
 // bytes (a message on standard error says so).
 int answer(Request request, std::string_view program, std::string_view usage);
 

@@ -1,4 +1,5 @@
-// The text `allusets --help` writes: what the program does and how to run it.
+// What `allusets --help` writes first: what the program does and how to run it
+// (about::answer adds the options and where to read more).
 #pragma once
 
 #include <string_view>
@@ -34,12 +35,6 @@ Exit status:
      report), or a run-time error ends the run (its report on standard
      error): a missing input file, an existing report file, a field that
      does not convert, a faulty FORMAT, the end of the input file.
-
-Options (only as the one argument; any other argument is a FILE):
-  --help     write this text and exit
-  --version  write the version and exit
-
-See allusets(1), and docs/allusets.md of the manual (share/doc/predsel).
 )";
 
 }  // namespace allusets

@@ -1,4 +1,5 @@
-// The text `hitrankr --help` writes: what the program does and how to run it.
+// What `hitrankr --help` writes first: what the program does and how to run it
+// (about::answer adds the options and where to read more).
 #pragma once
 
 #include <string_view>
@@ -43,12 +44,6 @@ Exit status:
      run-time error ends the run (its report on standard error): an answer
      that is not a number, the end of the answers, a record that does not
      convert, a faulty FORMAT, a full disk.
-
-Options (only as the one argument; any other argument is a FILE):
-  --help     write this text and exit
-  --version  write the version and exit
-
-See hitrankr(1), and docs/hitrankr.md of the manual (share/doc/predsel).
 )";
 
 }  // namespace hitrankr

@@ -12,6 +12,14 @@
 
 namespace allusets::engine {
 
+void SearchCounts::add(const SearchCounts& other) {
+  nodes += other.nodes;
+  visited += other.visited;
+  evaluated += other.evaluated;
+  singular += other.singular;
+  cut += other.cut;
+}
+
 namespace {
 
 // Subtrees per thread to start with; the threads hand each other more as
@@ -72,14 +80,8 @@ std::vector<Subtree> firstSubtrees(const BoundProblem& problem, const RankingOpt
 }
 
 BoundStatistics statisticsOf(const std::vector<std::unique_ptr<BoundSearch>>& searches, const SubtreePool& pool) {
-  SearchCounts counts;
-  for (const auto& search : searches) counts.add(search->counts());
   BoundStatistics statistics;
-  statistics.nodes = counts.nodes;
-  statistics.visited = counts.visited;
-  statistics.evaluated = counts.evaluated;
-  statistics.singular = counts.singular;
-  statistics.cut = counts.cut;
+  for (const auto& search : searches) statistics.add(search->counts());
   statistics.tasks = pool.pushed();
   return statistics;
 }

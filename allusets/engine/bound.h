@@ -19,15 +19,20 @@
 
 namespace allusets::engine {
 
-// What the search did.  With more than one thread the counts depend on
-// when the threads lowered each other's thresholds; the lists do not.
-struct BoundStatistics {
+// What one thread's search did; the threads' counts are added up.
+struct SearchCounts {
   std::uint64_t nodes = 0;      // sets whose free variables were ordered and bounded
   std::uint64_t visited = 0;    // subsets whose U was estimated (the rest were passed over unseen)
   std::uint64_t evaluated = 0;  // subsets whose U was computed exactly, as the enumeration computes it
   std::uint64_t singular = 0;   // of those, the ones the enumeration finds singular
   std::uint64_t cut = 0;        // of those, the ones clearly singular, whose supersets were passed over
-  std::uint64_t tasks = 0;      // subtrees handed to the threads, at the start and by one another
+  void add(const SearchCounts& other);
+};
+
+// What the search did.  With more than one thread the counts depend on
+// when the threads lowered each other's thresholds; the lists do not.
+struct BoundStatistics : SearchCounts {
+  std::uint64_t tasks = 0;  // subtrees handed to the threads, at the start and by one another
 };
 
 // The best subsets of each size, as rankAllSubsets<double> lists them.  The

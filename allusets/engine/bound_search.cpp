@@ -7,14 +7,6 @@
 
 namespace allusets::engine {
 
-void SearchCounts::add(const SearchCounts& other) {
-  nodes += other.nodes;
-  visited += other.visited;
-  evaluated += other.evaluated;
-  singular += other.singular;
-  cut += other.cut;
-}
-
 BoundSearch::BoundSearch(const BoundProblem& problem, const SscpMatrices& matrices, const RankingOptions& options,
                          BestLists& lists)
     : problem_(problem), lists_(lists), exact_(matrices, options), rebuild_(problem.order) {

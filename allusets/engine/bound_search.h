@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "allusets/engine/best_lists.h"
+#include "allusets/engine/bound.h"
 #include "allusets/engine/bound_node.h"
 #include "allusets/engine/bound_problem.h"
 #include "allusets/engine/exact_ratio.h"
@@ -37,15 +38,6 @@ struct Subtree {
   std::vector<int> free;
   double bound = 0;
   double boundBudget = 0;
-};
-
-struct SearchCounts {
-  std::uint64_t nodes = 0;      // nodes opened: free variables ordered and bounded
-  std::uint64_t visited = 0;    // subsets whose U was estimated
-  std::uint64_t evaluated = 0;  // subsets whose U was computed as the enumeration computes it
-  std::uint64_t singular = 0;   // of those, the ones the enumeration finds singular
-  std::uint64_t cut = 0;        // of those, the ones clearly singular: nothing was built on them
-  void add(const SearchCounts& other);
 };
 
 class BoundSearch {

@@ -16,14 +16,6 @@ namespace {
 
 std::string example(const std::string& name) { return harness::readFile(harness::sourcePath("examples/" + name)); }
 
-harness::RunResult predsel(std::vector<std::string> arguments, const std::map<std::string, std::string>& files) {
-  harness::RunSpec spec;
-  spec.program = "predsel";
-  spec.arguments = std::move(arguments);
-  spec.files = files;
-  return harness::runProgram(spec);
-}
-
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> result;
   std::istringstream in(text);
@@ -103,8 +95,8 @@ TEST_P(HitRate, SameTablesAsTheClassicProgramOnOneThreadAndOnSeveral) {
   for (const char* threads : {"1", "4", "15"}) {
     std::vector<std::string> arguments = c.arguments;
     arguments.insert(arguments.end(), {"--csv", "out.csv", "--threads", threads});
-    const harness::RunResult r =
-        predsel(arguments, {{"data.csv", example("data/wdbc.csv")}, {"iris.csv", example("data/iris.csv")}});
+    const harness::RunResult r = harness::runWithFiles(
+        "predsel", arguments, {{"data.csv", example("data/wdbc.csv")}, {"iris.csv", example("data/iris.csv")}});
     ASSERT_EQ(r.exitStatus, 0) << r.error;
     EXPECT_EQ(predselHitRows(r.files.at("out.csv"), c.variables), classic) << threads << " threads";
     if (first.empty()) first = r.output + r.files.at("out.csv");
@@ -162,9 +154,9 @@ TEST(AllSubsets, SameListsAsTheClassicProgramOnOneThreadAndOnSeveral) {
   const std::vector<std::string> names = {"sepal_length", "sepal_width", "petal_length", "petal_width"};
   std::string first;
   for (const char* threads : {"1", "3", "15"}) {
-    const harness::RunResult r =
-        predsel({"allsubsets", "iris.csv", "--group", "species", "--csv", "out.csv", "--threads", threads},
-                {{"iris.csv", example("data/iris.csv")}});
+    const harness::RunResult r = harness::runWithFiles(
+        "predsel", {"allsubsets", "iris.csv", "--group", "species", "--csv", "out.csv", "--threads", threads},
+        {{"iris.csv", example("data/iris.csv")}});
     ASSERT_EQ(r.exitStatus, 0) << r.error;
     std::vector<URatioRow> rows;
     for (const std::string& line : lines(r.files.at("out.csv"))) {
@@ -203,9 +195,10 @@ TEST(Exchange, SameBlocksAsTheClassicProgramFromTheSameMatrices) {
     (row < 4 ? e : h) += line + "\n";
   }
   const harness::RunResult r =
-      predsel({"exchange", "--error-matrix", "E.csv", "--hypothesis-matrix", "H.csv", "--error-df", "147",
-               "--hypothesis-df", "2", "--min-size", "1", "--max-size", "3", "--json", "out.json"},
-              {{"E.csv", e}, {"H.csv", h}});
+      harness::runWithFiles("predsel",
+                            {"exchange", "--error-matrix", "E.csv", "--hypothesis-matrix", "H.csv", "--error-df", "147",
+                             "--hypothesis-df", "2", "--min-size", "1", "--max-size", "3", "--json", "out.json"},
+                            {{"E.csv", e}, {"H.csv", h}});
   ASSERT_EQ(r.exitStatus, 0) << r.error;
   const std::string classic =
       harness::readFile(harness::sourcePath("tests/e2e/lambdsel/iris/expected/files/IRISSEL.RPT"));
@@ -255,7 +248,7 @@ TEST(AllSubsets, BranchAndBoundListsWhatTheExhaustiveVisitLists) {
     for (const char* method : {"exhaustive", "bound"}) {
       std::vector<std::string> arguments = run;
       arguments.insert(arguments.end(), {"--method", method, "--csv", "out.csv", "--json", "out.json"});
-      const harness::RunResult r = predsel(arguments, files);
+      const harness::RunResult r = harness::runWithFiles("predsel", arguments, files);
       ASSERT_EQ(r.exitStatus, 0) << r.error;
       csv[k] = r.files.at("out.csv");
       const std::string json = r.files.at("out.json");
@@ -266,7 +259,8 @@ TEST(AllSubsets, BranchAndBoundListsWhatTheExhaustiveVisitLists) {
     EXPECT_EQ(csv[0], csv[1]);
     EXPECT_EQ(text[0], text[1]);
   }
-  const harness::RunResult all = predsel({"allsubsets", "wdbc.csv", "--group", "diagnosis"}, files);
+  const harness::RunResult all =
+      harness::runWithFiles("predsel", {"allsubsets", "wdbc.csv", "--group", "diagnosis"}, files);
   ASSERT_EQ(all.exitStatus, 0) << all.error;
   EXPECT_NE(all.output.find("Method: branch and bound "), std::string::npos);
 }

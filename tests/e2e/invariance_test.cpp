@@ -27,11 +27,6 @@ std::string exact(double value) {
   return text;
 }
 
-std::string fileOf(const harness::RunResult& r, const std::string& name) {
-  const auto found = r.files.find(name);
-  return found == r.files.end() ? std::string() : found->second;
-}
-
 // Per variable: x becomes x * scale + offset.
 struct Change {
   const char* name;
@@ -158,7 +153,7 @@ TEST_P(LambdselInvariance, BlocksOfTheIrisMatricesStayTheSame) {
   EXPECT_EQ(r.exitStatus, 0);
   const std::string expected =
       harness::readFile(harness::sourcePath("tests/e2e/lambdsel/iris/expected/files/IRISSEL.RPT"));
-  EXPECT_EQ(harness::visible(blocks(fileOf(r, "IRISSEL.RPT"))), harness::visible(blocks(expected)));
+  EXPECT_EQ(harness::visible(blocks(harness::fileLeft(r, "IRISSEL.RPT"))), harness::visible(blocks(expected)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, LambdselInvariance,
@@ -229,7 +224,7 @@ TEST_P(AllusetsInvariance, ListsOfTheIrisFlowersStayTheSame) {
       harness::readFile(harness::sourcePath("tests/e2e/allusets/iris/expected/files/IRIS.RPT"));
   const harness::RunResult r = allusets(allusetsInput(changed(irisObservations(), GetParam(), 4)));
   EXPECT_EQ(r.exitStatus, 0) << r.error;
-  const std::vector<UratioLine> got = listedLines(fileOf(r, "IRIS.RPT"));
+  const std::vector<UratioLine> got = listedLines(harness::fileLeft(r, "IRIS.RPT"));
   const std::vector<UratioLine> want = listedLines(expected);
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t k = 0; k < got.size(); ++k) {
@@ -261,8 +256,9 @@ TEST(AllusetsInvariance, AnOffsetExactInThirtyTwoBitsChangesNoByteOfTheReport) {
   const harness::RunResult close = allusets(allusetsInput(near));
   EXPECT_EQ(far.exitStatus, 0) << far.error;
   EXPECT_EQ(close.exitStatus, 0) << close.error;
-  EXPECT_EQ(harness::visible(fileOf(far, "IRIS.RPT")), harness::visible(fileOf(close, "IRIS.RPT")));
-  EXPECT_EQ(listedLines(fileOf(far, "IRIS.RPT")).size(), 15u);
+  EXPECT_EQ(harness::visible(harness::fileLeft(far, "IRIS.RPT")),
+            harness::visible(harness::fileLeft(close, "IRIS.RPT")));
+  EXPECT_EQ(listedLines(harness::fileLeft(far, "IRIS.RPT")).size(), 15u);
 }
 
 }  // namespace

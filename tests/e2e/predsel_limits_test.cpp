@@ -14,14 +14,6 @@
 
 namespace {
 
-harness::RunResult predsel(std::vector<std::string> arguments, const std::map<std::string, std::string>& files) {
-  harness::RunSpec spec;
-  spec.program = "predsel";
-  spec.arguments = std::move(arguments);
-  spec.files = files;
-  return harness::runProgram(spec);
-}
-
 std::vector<std::vector<std::string>> csvRows(const std::string& text) {
   std::vector<std::vector<std::string>> rows;
   std::istringstream in(text);
@@ -49,8 +41,8 @@ TEST(PredselLimits, ExchangeSearchOnTwoHundredVariables) {
       data += std::to_string(0.3 * shared + normal(random) + (v % 7 == g ? 0.5 : 0.0)) + ",";
     data += std::to_string(g) + "\n";
   }
-  const harness::RunResult r =
-      predsel({"exchange", "data.csv", "--group", "g", "--max-size", "6", "--csv", "out.csv"}, {{"data.csv", data}});
+  const harness::RunResult r = harness::runWithFiles(
+      "predsel", {"exchange", "data.csv", "--group", "g", "--max-size", "6", "--csv", "out.csv"}, {{"data.csv", data}});
   ASSERT_EQ(r.exitStatus, 0) << r.error;
   const auto rows = csvRows(r.files.at("out.csv"));
   ASSERT_EQ(rows.size(), 7u);  // a header and sizes 1 to 6
@@ -125,9 +117,10 @@ TEST(PredselLimits, AllSubsetsOfCorrelatedVariablesInTheOrderOfTheirExactRatios)
         t[i][j] += (values[r][i] - mean[i]) * (values[r][j] - mean[j]);
       }
 
-  const harness::RunResult r = predsel({"allsubsets", "wdbc.csv", "--group", "diagnosis", "--vars",
-                                        names.front() + ":" + names.back(), "--csv", "out.csv"},
-                                       {{"wdbc.csv", csv}});
+  const harness::RunResult r = harness::runWithFiles("predsel",
+                                                     {"allsubsets", "wdbc.csv", "--group", "diagnosis", "--vars",
+                                                      names.front() + ":" + names.back(), "--csv", "out.csv"},
+                                                     {{"wdbc.csv", csv}});
   ASSERT_EQ(r.exitStatus, 0) << r.error;
   const auto rows = csvRows(r.files.at("out.csv"));
   ASSERT_EQ(rows.size(), 1u + 10u * 19u + 1u);
@@ -159,13 +152,14 @@ TEST(PredselLimits, AFullHitRateSearchOfMoreThanTwentyFourPredictorsAsksForALarg
     for (int v = 1; v <= 26; ++v) data += std::to_string(normal(random) + (n % 2) * 0.5) + ",";
     data += n % 2 ? "b\n" : "a\n";
   }
-  const harness::RunResult refused = predsel({"hitrate", "data.csv", "--group", "g"}, {{"data.csv", data}});
+  const harness::RunResult refused =
+      harness::runWithFiles("predsel", {"hitrate", "data.csv", "--group", "g"}, {{"data.csv", data}});
   EXPECT_EQ(refused.exitStatus, 2);
   EXPECT_EQ(refused.error,
             "predsel: 26 predictors give 67108863 subsets, more than a full search can visit; choose at most 24 with "
             "--vars, or bound the size with --max-size\n");
-  const harness::RunResult bounded =
-      predsel({"hitrate", "data.csv", "--group", "g", "--max-size", "2", "--csv", "out.csv"}, {{"data.csv", data}});
+  const harness::RunResult bounded = harness::runWithFiles(
+      "predsel", {"hitrate", "data.csv", "--group", "g", "--max-size", "2", "--csv", "out.csv"}, {{"data.csv", data}});
   ASSERT_EQ(bounded.exitStatus, 0) << bounded.error;
   EXPECT_NE(bounded.output.find("Subsets evaluated: 351 (at most 2 variables)"), std::string::npos) << bounded.output;
 }

@@ -32,12 +32,6 @@ std::string exact(double value) {
   return text;
 }
 
-// A file the run wrote, or "" when there is none.
-std::string fileOf(const harness::RunResult& r, const std::string& name) {
-  const auto found = r.files.find(name);
-  return found == r.files.end() ? std::string() : found->second;
-}
-
 // ---------------------------------------------------------------- hitrankr
 
 // The iris data file of hitrankr with each value passed through `change`
@@ -241,7 +235,7 @@ TEST(LambdselExtremes, MatricesScaledByLargePowersOfTwoGiveTheExampleBlocksExact
     const harness::RunResult r =
         lambdsel(selectionInput([&](int, int, double x) { return std::ldexp(x, exponent); }, "SEL.RPT"));
     EXPECT_EQ(r.exitStatus, 0) << exponent;
-    EXPECT_EQ(harness::visible(blocks(fileOf(r, "SEL.RPT"))), harness::visible(expected)) << exponent;
+    EXPECT_EQ(harness::visible(blocks(harness::fileLeft(r, "SEL.RPT"))), harness::visible(expected)) << exponent;
   }
 }
 
@@ -261,7 +255,7 @@ TEST_P(LambdselRejects, BeforeTheSearchWithTheReasonOnTheConsoleAndInTheReport) 
   EXPECT_FALSE(r.timedOut);
   EXPECT_EQ(r.exitStatus, 1);
   EXPECT_EQ(r.output, std::string("   ENTER INPUT FILENAME:   ***ERROR:  ") + c.reason + "\r\n");
-  const std::string report = fileOf(r, "SEL.RPT");
+  const std::string report = harness::fileLeft(r, "SEL.RPT");
   const std::string tail = std::string("\r\n**** NO SEARCH WAS RUN: ") + c.reason + "\r\n";
   ASSERT_GE(report.size(), tail.size());
   EXPECT_EQ(report.substr(report.size() - tail.size()), tail);
@@ -299,7 +293,7 @@ TEST(LambdselExtremes, AConstantVariableNeverEntersASubset) {
   const std::vector<double> h = {5, 1, 0, 0, 1, 3, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0};
   const harness::RunResult r = lambdsel(fourVariables(e, h));
   EXPECT_EQ(r.exitStatus, 0);
-  const std::string report = fileOf(r, "SEL.RPT");
+  const std::string report = harness::fileLeft(r, "SEL.RPT");
   EXPECT_NE(report.find("*** SUBSET OF SIZE  3 ***\r\n\r\nX( 3)   X( 2)   X( 1)\r\n"), std::string::npos)
       << harness::visible(report);
   EXPECT_EQ(report.find("X( 4)"), std::string::npos);
@@ -313,7 +307,7 @@ TEST(LambdselExtremes, ExactlyCollinearVariablesNeverStandTogetherInASubset) {
   const std::vector<double> h = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   const harness::RunResult r = lambdsel(fourVariables(e, h));
   EXPECT_EQ(r.exitStatus, 0);
-  const std::string report = fileOf(r, "SEL.RPT");
+  const std::string report = harness::fileLeft(r, "SEL.RPT");
   EXPECT_NE(report.find("*** SUBSET OF SIZE  3 ***\r\n\r\nX( 4)   X( 2)   X( 3)\r\n"), std::string::npos)
       << harness::visible(report);
   EXPECT_FALSE(showsUndefined(report));
@@ -327,7 +321,7 @@ TEST(LambdselExtremes, MatricesOfAVerySmallScaleGiveTheExampleBlocks) {
   for (double scale : {1e-12, 0x1p-300}) {
     const harness::RunResult r = lambdsel(selectionInput([&](int, int, double x) { return x * scale; }, "SEL.RPT"));
     EXPECT_EQ(r.exitStatus, 0) << scale;
-    EXPECT_EQ(harness::visible(blocks(fileOf(r, "SEL.RPT"))), harness::visible(expected)) << scale;
+    EXPECT_EQ(harness::visible(blocks(harness::fileLeft(r, "SEL.RPT"))), harness::visible(expected)) << scale;
   }
 }
 
@@ -365,7 +359,7 @@ TEST(AllusetsExtremes, ObservationsScaledByPowersOfTwoNearTheEndsOfTheFloatRange
     spec.files = {{"IRIS.INP", scaledObservations(exponent)}};
     const harness::RunResult r = harness::runProgram(spec);
     EXPECT_EQ(r.exitStatus, 0) << exponent << r.error;
-    EXPECT_EQ(harness::visible(fileOf(r, "IRIS.RPT")), harness::visible(expected)) << exponent;
+    EXPECT_EQ(harness::visible(harness::fileLeft(r, "IRIS.RPT")), harness::visible(expected)) << exponent;
   }
 }
 
@@ -396,7 +390,7 @@ TEST(AllusetsExtremes, AGroupOfTwoObservationsGivesRatiosBetweenZeroAndOne) {
   spec.files = {{"IRIS.INP", input}};
   const harness::RunResult r = harness::runProgram(spec);
   EXPECT_EQ(r.exitStatus, 0) << r.error;
-  const std::string report = fileOf(r, "IRIS.RPT");
+  const std::string report = harness::fileLeft(r, "IRIS.RPT");
   EXPECT_FALSE(showsUndefined(report));
   std::istringstream rows(report);
   int listed = 0;

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 #include <thread>
 
 namespace harness {
@@ -283,6 +284,20 @@ std::string visible(std::string_view bytes) {
     }
   }
   return s;
+}
+
+RunResult runWithFiles(std::string_view program, std::vector<std::string> arguments,
+                       std::map<std::string, std::string> files) {
+  RunSpec spec;
+  spec.program = std::string(program);
+  spec.arguments = std::move(arguments);
+  spec.files = std::move(files);
+  return runProgram(spec);
+}
+
+std::string fileLeft(const RunResult& result, const std::string& name) {
+  const auto found = result.files.find(name);
+  return found == result.files.end() ? std::string() : found->second;
 }
 
 }  // namespace harness

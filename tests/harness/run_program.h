@@ -38,6 +38,13 @@ struct RunResult {
 
 RunResult runProgram(const RunSpec& spec);
 
+// The program run with these arguments and files, standard input empty.
+RunResult runWithFiles(std::string_view program, std::vector<std::string> arguments,
+                       std::map<std::string, std::string> files);
+
+// A file the run left in its folder, or "" when it left none of that name.
+std::string fileLeft(const RunResult& result, const std::string& name);
+
 std::string binaryPath(std::string_view program);
 std::string sourcePath(std::string_view relative);  // a path below the source tree
 std::string readFile(const std::string& path);
