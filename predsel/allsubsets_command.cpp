@@ -143,18 +143,20 @@ int runAllSubsets(const AllSubsetsRequest& request) {
     throw InputError::usage("Wilks' lambda needs at least two groups, and " + predsel::quoted(d.groupColumn) + " has " +
                             std::to_string(d.groupCount()));
   const int p = static_cast<int>(d.variableCount());
-  if (p > 64) throw InputError::usage("at most 64 predictors, and " + std::to_string(p) + " are chosen; see --vars");
+  if (p > engine::largestRanking)
+    throw InputError::usage("at most " + std::to_string(engine::largestRanking) + " predictors, and " +
+                            std::to_string(p) + " are chosen; see --vars");
   AllSubsetsResult result;
   result.loaded = &loaded;
   result.forced = variableNumbers(d.variables, request.forced, "--forced");
   std::sort(result.forced.begin(), result.forced.end());
   result.maxSize = request.maxSize == 0 ? p : std::min(request.maxSize, p);
+  if (static_cast<int>(result.forced.size()) > result.maxSize)
+    throw InputError::usage("more forced variables than --max-size allows");
   result.minSize = std::max(request.minSize, static_cast<int>(result.forced.size()));
   if (result.minSize > result.maxSize)
     throw InputError::usage("--min-size " + std::to_string(request.minSize) + " is above the largest size, " +
                             std::to_string(result.maxSize));
-  if (static_cast<int>(result.forced.size()) > result.maxSize)
-    throw InputError::usage("more forced variables than --max-size allows");
 
   const engine::SscpMatrices matrices = sscpOf(d);
   engine::RankingOptions options;
@@ -179,9 +181,7 @@ int runAllSubsets(const AllSubsetsRequest& request) {
   const auto progress = [&](std::size_t done, std::size_t total) { bar.update(total ? double(done) / total : 1.0); };
   if (bound) {
     result.bound = true;
-    engine::BoundStatistics statistics;
-    result.ranking = engine::rankByBound(matrices, options, progress, &statistics);
-    result.evaluated = statistics.evaluated;
+    result.ranking = engine::rankByBound(matrices, options, progress);
   } else {
     if (!request.output.quiet) announceLongSearch(static_cast<std::uint64_t>(visits), "subsets", exhaustiveSeconds);
     result.ranking = engine::rankAllSubsets<double>(matrices, options, progress);

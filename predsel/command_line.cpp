@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "about/about.h"
+#include "predsel/values.h"
 
 namespace predsel {
 
@@ -103,11 +104,7 @@ void addAllSubsets(CLI::App& app, AllSubsetsRequest& r) {
 // List items as written with blanks after the commas ("a, b") name the
 // same columns as without them.
 void trimItems(std::vector<std::string>& items) {
-  for (std::string& item : items) {
-    const std::size_t first = item.find_first_not_of(" \t");
-    const std::size_t last = item.find_last_not_of(" \t");
-    item = first == std::string::npos ? std::string() : item.substr(first, last - first + 1);
-  }
+  for (std::string& item : items) item = std::string(trimBlanks(item));
 }
 
 void trimLists(DataOptions& data) {

@@ -28,10 +28,11 @@ namespace engine = lambdsel::engine;
 // The exchange search of up to this many variables takes seconds.
 constexpr int largestSearch = 200;
 
-// E and H of n variables (column-major, n by n) and what they came from.
+// E and T = E + H of n variables (column-major, n by n), the matrices the
+// search works on, and what they came from.
 struct Problem {
   std::vector<std::string> names;
-  std::vector<double> error, hypothesis;  // E and H
+  std::vector<double> error, total;  // E and T
   int errorDf = 0, hypothesisDf = 0;
   // From raw data, which variables are constant within groups or
   // throughout (matrices read from files cannot say).
@@ -73,11 +74,17 @@ Problem fromMatrices(const ExchangeRequest& r) {
   Problem problem;
   problem.names = e.names;
   problem.error = e.values;
-  problem.hypothesis = h.values;
+  std::vector<double> hypothesis = h.values;
   problem.errorDf = r.errorDf;
   problem.hypothesisDf = r.hypothesisDf;
   symmetrize(problem.error, problem.n(), "error", problem.names);
-  symmetrize(problem.hypothesis, problem.n(), "hypothesis", problem.names);
+  symmetrize(hypothesis, problem.n(), "hypothesis", problem.names);
+  problem.total.resize(problem.error.size());
+  for (std::size_t k = 0; k < problem.total.size(); ++k) {
+    problem.total[k] = problem.error[k] + hypothesis[k];
+    if (!std::isfinite(problem.total[k]))
+      throw InputError::data("error + hypothesis leaves the range of 64-bit numbers");
+  }
   std::vector<int> all;
   for (int v = 1; v <= problem.n(); ++v) all.push_back(v);
   problem.summary = "Matrices: error " + e.source + ", hypothesis " + h.source + "\n" + "Variables (" +
@@ -103,12 +110,12 @@ Problem fromData(const ExchangeRequest& r, LoadedData& loaded) {
   problem.constantOverall = m.constantOverall;
   const int n = problem.n();
   problem.error.resize(static_cast<std::size_t>(n) * n);
-  problem.hypothesis.resize(static_cast<std::size_t>(n) * n);
+  problem.total.resize(static_cast<std::size_t>(n) * n);
   for (int j = 1; j <= n; ++j)
     for (int i = 1; i <= n; ++i) {
       const std::size_t at = static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * n;
       problem.error[at] = m.within(i, j);
-      problem.hypothesis[at] = m.total(i, j) - m.within(i, j);
+      problem.total[at] = m.total(i, j);
     }
   problem.errorDf = static_cast<int>(d.recordCount() - d.groupCount());
   problem.hypothesisDf = static_cast<int>(d.groupCount()) - 1;
@@ -157,8 +164,7 @@ struct ExactBest {
   bool foundByExchange = false;
 };
 
-std::vector<ExactBest> exactBest(const Problem& problem, const std::vector<double>& total, int minSize, int maxSize,
-                                 int threads) {
+std::vector<ExactBest> exactBest(const Problem& problem, int minSize, int maxSize, int threads) {
   const int n = problem.n();
   allusets::engine::SscpMatrices matrices;
   matrices.within = allusets::engine::PackedSymmetric(n);
@@ -167,7 +173,7 @@ std::vector<ExactBest> exactBest(const Problem& problem, const std::vector<doubl
     for (int i = j; i <= n; ++i) {
       const std::size_t at = static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * n;
       matrices.within(i, j) = problem.error[at];
-      matrices.total(i, j) = total[at];
+      matrices.total(i, j) = problem.total[at];
     }
   matrices.constantWithinGroups = problem.constantWithinGroups;
   matrices.constantOverall = problem.constantOverall;
@@ -252,20 +258,24 @@ std::string textReport(const ExchangeResult& r) {
   }
   text += table.render();
   if (!r.exact.empty()) {
-    int missed = 0;
+    // Sizes where no subset has a lambda below 1 have no best subset to find.
+    std::size_t found = 0, sizes = 0;
     TextTable exact({"size", "lambda", "exchange", "variables"});
     for (const ExactBest& b : r.exact) {
       if (b.members.empty()) {
         exact.add({std::to_string(b.size), "", "", "no subset has a lambda below 1"});
         continue;
       }
-      missed += b.foundByExchange ? 0 : 1;
+      ++sizes;
+      found += b.foundByExchange ? 1 : 0;
       exact.add({std::to_string(b.size), shortest(b.lambda), b.foundByExchange ? "found" : "missed",
                  namedVariables(names, b.members)});
     }
-    text += "\nThe exact best subset of each size (branch and bound): the exchange search found it at " +
-            std::to_string(r.exact.size() - static_cast<std::size_t>(missed)) + " of " +
-            counted(r.exact.size(), "size") + "\n" + exact.render();
+    text +=
+        "\nThe exact best subset of each size (branch and bound): " +
+        (sizes == 0 ? std::string("no size has one")
+                    : "the exchange search found it at " + std::to_string(found) + " of " + counted(sizes, "size")) +
+        "\n" + exact.render();
   }
   const std::string note = endNote(r.end);
   if (!note.empty()) text += "\n" + note;
@@ -351,6 +361,9 @@ int runExchange(const ExchangeRequest& request) {
   if (n > largestSearch)
     throw InputError::usage("at most " + std::to_string(largestSearch) + " variables, and " + std::to_string(n) +
                             " are given");
+  if (request.exact && n > allusets::engine::largestRanking)
+    throw InputError::usage("--exact: at most " + std::to_string(allusets::engine::largestRanking) +
+                            " variables, and " + std::to_string(n) + " are given");
   result.minSize = request.minSize;
   result.maxSize = request.maxSize == 0 ? n - 1 : std::min(request.maxSize, n - 1);
   if (result.minSize > n - 1)
@@ -364,12 +377,6 @@ int runExchange(const ExchangeRequest& request) {
     throw InputError::data("the error degrees of freedom, " + std::to_string(problem.errorDf) +
                            ", are fewer than the largest subset size, " + std::to_string(largest));
 
-  // T = E + H, the matrix the search works on beside E.
-  std::vector<double> total(problem.error.size());
-  for (std::size_t k = 0; k < total.size(); ++k) {
-    total[k] = problem.error[k] + problem.hypothesis[k];
-    if (!std::isfinite(total[k])) throw InputError::data("error + hypothesis leaves the range of 64-bit numbers");
-  }
   std::vector<int> order = variableNumbers(problem.names, request.order, "--order");
   for (int v = 1; v <= n; ++v)
     if (std::find(order.begin(), order.end(), v) == order.end()) order.push_back(v);
@@ -378,7 +385,7 @@ int runExchange(const ExchangeRequest& request) {
   search.variableCount = n;
   search.leadingDimension = n;
   search.errorSscp = problem.error.data();
-  search.totalSscp = total.data();
+  search.totalSscp = problem.total.data();
   search.errorDf = problem.errorDf;
   search.hypothesisDf = problem.hypothesisDf;
   search.minSubsetSize = result.minSize;
@@ -395,7 +402,7 @@ int runExchange(const ExchangeRequest& request) {
   }
   result.blocks = recorder.blocks;
   if (request.exact) {
-    result.exact = exactBest(problem, total, result.minSize, result.maxSize, threadsOf(request.threads));
+    result.exact = exactBest(problem, result.minSize, result.maxSize, threadsOf(request.threads));
     for (ExactBest& b : result.exact)
       for (const Block& block : result.blocks)
         if (block.size == b.size && block.without == 0 && sorted(block.members) == b.members) b.foundByExchange = true;

@@ -242,6 +242,12 @@ int runHitRate(const HitRateRequest& request, HitRateSearchRunner& runner) {
   if (request.maxSize == 0 && p > engine::maximumOrder)
     throw InputError::usage("subsets of more than " + std::to_string(engine::maximumOrder) +
                             " variables cannot be evaluated; bound the size with --max-size");
+  // The subset to score is checked before the search, not after it.
+  std::vector<int> scored = variableNumbers(d.variables, request.subjectsSubset, "--subjects-subset");
+  std::sort(scored.begin(), scored.end());
+  if (static_cast<int>(scored.size()) > engine::maximumOrder)
+    throw InputError::usage("--subjects-subset: a subset of more than " + std::to_string(engine::maximumOrder) +
+                            " variables cannot be evaluated");
   result.priors = priorsOf(request.priors, d);
   result.cut = std::log(result.priors.two / result.priors.one);
   result.threads = threadsOf(request.threads);
@@ -257,8 +263,7 @@ int runHitRate(const HitRateRequest& request, HitRateSearchRunner& runner) {
   }
   for (int v = 1; v <= p; ++v)
     if (!std::isfinite(statistics.covariance(v, v)))
-      throw InputError::data("the values of " + predsel::quoted(d.variables[static_cast<std::size_t>(v - 1)]) +
-                             " are too large: their squares exceed the range of the computation");
+      throw tooLargeToSquare(d.variables[static_cast<std::size_t>(v - 1)]);
   engine::computeGroupStatistics(statistics);
   auto prepared = std::make_unique<engine::HitRateData>();
   engine::prepareHitRate(*prepared, statistics, subjects, result.cut);
@@ -298,8 +303,7 @@ int runHitRate(const HitRateRequest& request, HitRateSearchRunner& runner) {
   if (!request.output.csv.empty()) targets.push_back({request.output.csv, csvTable(result)});
   if (!request.output.json.empty()) targets.push_back({request.output.json, jsonDocument(result, request)});
   if (!request.subjects.empty()) {
-    std::vector<int> subset = variableNumbers(d.variables, request.subjectsSubset, "--subjects-subset");
-    std::sort(subset.begin(), subset.end());
+    std::vector<int> subset = scored;
     if (subset.empty()) {
       if (result.tables.overall.empty()) throw InputError::data("no subset to score: none was listed");
       subset = numbersOf(result.tables.overall.front());

@@ -8,6 +8,11 @@ std::string placeOf(std::string_view source, std::size_t line) {
 
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
+InputError tooLargeToSquare(std::string_view variable) {
+  return InputError::data("the values of " + quoted(variable) +
+                          " are too large: their squares exceed the range of the computation");
+}
+
 std::string counted(std::size_t count, std::string_view noun) {
   return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
 }

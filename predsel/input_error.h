@@ -36,6 +36,10 @@ std::string placeOf(std::string_view source, std::size_t line);
 // 'text' in single quotes, as messages show names and values.
 std::string quoted(std::string_view text);
 
+// The data error of a variable whose sum of squares is beyond the range of
+// 64-bit numbers.
+InputError tooLargeToSquare(std::string_view variable);
+
 // "1 field", "3 fields": a count and its noun, plural when it is not 1.
 std::string counted(std::size_t count, std::string_view noun);
 

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "predsel/input_error.h"
+#include "predsel/values.h"
 
 namespace predsel {
 namespace {
@@ -12,7 +13,7 @@ namespace {
 // Blanks around an unquoted field are dropped; a carriage return counts as
 // one, so that CR LF line ends need no pass of their own and lines are
 // counted by their LF alone.
-int isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r'; }
+int isSpace(unsigned char c) { return isBlank(static_cast<char>(c)); }
 int isRecordEnd(unsigned char c) { return c == '\n'; }
 
 // What libcsv's callbacks collect: they must not throw, so they only store.
@@ -38,7 +39,7 @@ class CsvParser {
   explicit CsvParser(Delimiter delimiter) {
     if (csv_init(&parser_, CSV_STRICT | CSV_STRICT_FINI | CSV_EMPTY_IS_NULL) != 0) throw std::bad_alloc();
     csv_set_delim(&parser_, static_cast<unsigned char>(delimiterCharacter(delimiter)));
-    csv_set_space_func(&parser_, isBlank);
+    csv_set_space_func(&parser_, isSpace);
     csv_set_term_func(&parser_, isRecordEnd);
   }
   ~CsvParser() { csv_free(&parser_); }

@@ -1,6 +1,9 @@
 #include "predsel/sscp_of_data.h"
 
+#include <cmath>
 #include <vector>
+
+#include "predsel/input_error.h"
 
 namespace predsel {
 
@@ -12,7 +15,13 @@ allusets::engine::SscpMatrices sscpOf(const GroupedData& data) {
     for (std::size_t v = 0; v < p; ++v) x[v] = data.value(i, v);
     sums.add(data.group[i] + 1, x.data());
   }
-  return sums.matrices();
+  allusets::engine::SscpMatrices matrices = sums.matrices();
+  for (std::size_t v = 0; v < p; ++v) {
+    const int k = static_cast<int>(v) + 1;
+    if (!std::isfinite(matrices.total(k, k)) || !std::isfinite(matrices.within(k, k)))
+      throw tooLargeToSquare(data.variables[v]);
+  }
+  return matrices;
 }
 
 }  // namespace predsel

@@ -6,7 +6,8 @@
 
 namespace predsel {
 
-// Every record in file order, into the sums of its group.
+// Every record in file order, into the sums of its group.  A variable whose
+// sum of squares leaves the range of 64-bit numbers is a data error.
 allusets::engine::SscpMatrices sscpOf(const GroupedData& data);
 
 // A residual sum of squares at or below this fraction of the variable's own

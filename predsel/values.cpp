@@ -8,9 +8,7 @@
 
 namespace predsel {
 
-namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-}  // namespace
 
 std::string_view trimBlanks(std::string_view text) {
   while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);

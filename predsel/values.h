@@ -8,7 +8,11 @@
 
 namespace predsel {
 
-// Blanks (spaces, tabs, carriage returns) at either end removed.
+// Blanks: spaces, tabs and carriage returns (a CR LF line end leaves its CR
+// as a blank).
+bool isBlank(char c);
+
+// Blanks at either end removed.
 std::string_view trimBlanks(std::string_view text);
 
 // The texts that mark a value as missing: an empty field, NA, NaN and "."

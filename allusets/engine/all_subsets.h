@@ -41,7 +41,10 @@ class TriangleStore {
 };
 
 // A subset by its code: bit v-1 set when variable v is a member.  The codes
-// are also the order of the visits.
+// are also the order of the visits.  They are 64 bits wide, and so are the
+// rankings' variables at the most.
+inline constexpr int largestRanking = 64;
+
 template <class Real>
 struct RankedSubset {
   Real u = 1;

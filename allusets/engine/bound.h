@@ -45,7 +45,8 @@ struct BoundStatistics : SearchCounts {
 //                 is clearly singular (a constant, a copy of a forced
 //                 variable): such a variable is left out of the search.
 // Progress counts the subtrees handed to the threads, done and known so far
-// (busy threads hand out more while others wait).  Up to 64 variables.
+// (busy threads hand out more while others wait).  Up to largestRanking
+// variables.
 Ranking<double> rankByBound(const SscpMatrices& matrices, const RankingOptions& options, const Progress& progress = {},
                             BoundStatistics* statistics = nullptr);
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string example(const std::string& name) { return harness::readFile(harness::sourcePath("examples/" + name)); }
+using harness::example;
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> result;
@@ -263,6 +263,30 @@ TEST(AllSubsets, BranchAndBoundListsWhatTheExhaustiveVisitLists) {
       harness::runWithFiles("predsel", {"allsubsets", "wdbc.csv", "--group", "diagnosis"}, files);
   ASSERT_EQ(all.exitStatus, 0) << all.error;
   EXPECT_NE(all.output.find("Method: branch and bound "), std::string::npos);
+}
+
+// The exact best subsets of the exchange search are the branch and bound's
+// of allsubsets on the same data: the same subsets with the same lambdas,
+// to the last digit.
+TEST(Exchange, ExactBestSubsetsAreTheBoundsOfAllSubsets) {
+  const std::map<std::string, std::string> files = {{"wine.csv", example("data/wine.csv")}};
+  const harness::RunResult exchange = harness::runWithFiles(
+      "predsel", {"exchange", "wine.csv", "--group", "cultivar", "--exact", "--csv", "out.csv"}, files);
+  const harness::RunResult bound =
+      harness::runWithFiles("predsel",
+                            {"allsubsets", "wine.csv", "--group", "cultivar", "--method", "bound", "--best", "1",
+                             "--max-size", "12", "--csv", "out.csv"},
+                            files);
+  ASSERT_EQ(exchange.exitStatus, 0) << exchange.error;
+  ASSERT_EQ(bound.exitStatus, 0) << bound.error;
+  std::vector<std::string> exact, best;
+  // exact,1,SIZE,VARIABLES,LAMBDA,... and size,1,SIZE,VARIABLES,LAMBDA
+  for (const std::string& line : lines(exchange.files.at("out.csv")))
+    if (line.rfind("exact,", 0) == 0) exact.push_back(line.substr(6, line.find(",,") - 6));
+  for (const std::string& line : lines(bound.files.at("out.csv")))
+    if (line.rfind("size,", 0) == 0) best.push_back(line.substr(5));
+  EXPECT_EQ(exact.size(), 12u);
+  EXPECT_EQ(exact, best);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // predsel past the classic programs' limits: the exchange search on 200
 // variables, all subsets of 20 strongly correlated variables listed in the
-// order of their exact ratios, and the hit rate's bound on a full search.
+// order of their exact ratios, the hit rate's bound on a full search, and
+// what the engines cannot do refused before any search.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -142,16 +143,23 @@ TEST(PredselLimits, AllSubsetsOfCorrelatedVariablesInTheOrderOfTheirExactRatios)
   }
 }
 
-TEST(PredselLimits, AFullHitRateSearchOfMoreThanTwentyFourPredictorsAsksForALargestSize) {
+// Columns x1..xV and a group column g, records alternately of groups a and
+// b, normal values whose mean is 0.5 higher in b, times `scale`.
+std::string twoGroupData(int variables, int records, double scale = 1) {
   std::string data = "";
-  for (int v = 1; v <= 26; ++v) data += "x" + std::to_string(v) + ",";
+  for (int v = 1; v <= variables; ++v) data += "x" + std::to_string(v) + ",";
   data += "g\n";
   std::mt19937 random(4);
   std::normal_distribution<double> normal;
-  for (int n = 0; n < 40; ++n) {
-    for (int v = 1; v <= 26; ++v) data += std::to_string(normal(random) + (n % 2) * 0.5) + ",";
+  for (int n = 0; n < records; ++n) {
+    for (int v = 1; v <= variables; ++v) data += std::to_string((normal(random) + (n % 2) * 0.5) * scale) + ",";
     data += n % 2 ? "b\n" : "a\n";
   }
+  return data;
+}
+
+TEST(PredselLimits, AFullHitRateSearchOfMoreThanTwentyFourPredictorsAsksForALargestSize) {
+  const std::string data = twoGroupData(26, 40);
   const harness::RunResult refused =
       harness::runWithFiles("predsel", {"hitrate", "data.csv", "--group", "g"}, {{"data.csv", data}});
   EXPECT_EQ(refused.exitStatus, 2);
@@ -162,6 +170,70 @@ TEST(PredselLimits, AFullHitRateSearchOfMoreThanTwentyFourPredictorsAsksForALarg
       "predsel", {"hitrate", "data.csv", "--group", "g", "--max-size", "2", "--csv", "out.csv"}, {{"data.csv", data}});
   ASSERT_EQ(bounded.exitStatus, 0) << bounded.error;
   EXPECT_NE(bounded.output.find("Subsets evaluated: 351 (at most 2 variables)"), std::string::npos) << bounded.output;
+}
+
+// What the engines cannot do is refused before any search, with one line
+// saying why: the subset codes of the bound hold 64 variables, the hit
+// rate evaluates subsets of at most 32, and values whose squares leave the
+// range of 64-bit numbers give no lambda.
+TEST(PredselLimits, WhatTheEnginesCannotDoIsRefusedBeforeTheSearch) {
+  std::string thirtyThree = "x1";
+  for (int v = 2; v <= 33; ++v) thirtyThree += ",x" + std::to_string(v);
+  struct Case {
+    const char* name;
+    std::string data;
+    std::vector<std::string> arguments;
+    int status;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"the exact best subsets of more than 64 variables",
+       twoGroupData(70, 80),
+       {"exchange", "data.csv", "--group", "g", "--exact", "--max-size", "3"},
+       2,
+       "predsel: --exact: at most 64 variables, and 70 are given\n"},
+      {"a subset of 33 variables to score",
+       twoGroupData(40, 80),
+       {"hitrate", "data.csv", "--group", "g", "--max-size", "1", "--subjects", "s.csv", "--subjects-subset",
+        thirtyThree},
+       2,
+       "predsel: --subjects-subset: a subset of more than 32 variables cannot be evaluated\n"},
+      // A search of hours, were the subset to score checked after it.
+      {"an unknown variable to score",
+       twoGroupData(26, 40),
+       {"hitrate", "data.csv", "--group", "g", "--max-size", "24", "--subjects", "s.csv", "--subjects-subset", "x1,y"},
+       2,
+       "predsel: --subjects-subset: 'y' is not one of the predictors\n"},
+      {"more forced variables than the largest size",
+       twoGroupData(5, 40),
+       {"allsubsets", "data.csv", "--group", "g", "--forced", "x1,x2,x3", "--max-size", "2"},
+       2,
+       "predsel: more forced variables than --max-size allows\n"},
+      {"exchange: values whose squares are too large",
+       twoGroupData(3, 20, 1e200),
+       {"exchange", "data.csv", "--group", "g"},
+       1,
+       "predsel: the values of 'x1' are too large: their squares exceed the range of the computation\n"},
+      {"allsubsets: values whose squares are too large",
+       twoGroupData(3, 20, 1e200),
+       {"allsubsets", "data.csv", "--group", "g"},
+       1,
+       "predsel: the values of 'x1' are too large: their squares exceed the range of the computation\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    harness::RunSpec spec;
+    spec.program = "predsel";
+    spec.arguments = c.arguments;
+    spec.files = {{"data.csv", c.data}};
+    spec.timeoutSeconds = 20;
+    const harness::RunResult r = harness::runProgram(spec);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitStatus, c.status);
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_EQ(r.output, "");
+    EXPECT_EQ(r.files.size(), 1u);  // the data alone
+  }
 }
 
 }  // namespace
