@@ -14,9 +14,7 @@
 
 namespace robustness {
 
-inline std::string example(const std::string& name) {
-  return harness::readFile(harness::sourcePath("examples/" + name));
-}
+using harness::example;
 
 inline std::string quoted(const std::string& text) { return "'" + text + "'"; }
 

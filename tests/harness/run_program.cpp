@@ -18,8 +18,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <utility>
 #include <thread>
+#include <utility>
 
 namespace harness {
 namespace {
@@ -240,6 +240,8 @@ std::string readFile(const std::string& path) {
   s << in.rdbuf();
   return s.str();
 }
+
+std::string example(const std::string& name) { return readFile(sourcePath("examples/" + name)); }
 
 bool fileExists(const std::string& path) {
   struct stat st;

@@ -47,6 +47,7 @@ std::string fileLeft(const RunResult& result, const std::string& name);
 
 std::string binaryPath(std::string_view program);
 std::string sourcePath(std::string_view relative);  // a path below the source tree
+std::string example(const std::string& name);       // a file of the bundled examples/
 std::string readFile(const std::string& path);
 bool fileExists(const std::string& path);
 
