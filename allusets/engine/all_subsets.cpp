@@ -161,7 +161,10 @@ struct ShareResult {
   std::vector<RankedSubset<Real>> lists;  // bestPerSize entries per size, size s from (s-1) bestPerSize
   std::uint64_t visited = 0;
   std::uint64_t withoutRatio = 0;
-  std::vector<DependentSet> dependentSets;  // renumbered codes, in the order found
+  // Renumbered codes, in the order found, up to the capacity of the list:
+  // further sets only set moreDependentSets.
+  std::vector<DependentSet> dependentSets;
+  bool moreDependentSets = false;
 };
 
 template <class Real>
@@ -181,10 +184,18 @@ template <class Real>
   list[j] = {u, code};
 }
 
-void noteDependentSet(std::vector<DependentSet>& sets, std::uint64_t code, bool inTotalToo) {
-  for (const DependentSet& known : sets)
+// A share keeps no more sets than the ranking lists: with data of fewer
+// subjects than variables there are hundreds of thousands, and each new
+// one is compared with those kept.
+template <class Real>
+void noteDependentSet(const Problem& problem, ShareResult<Real>& share, std::uint64_t code, bool inTotalToo) {
+  for (const DependentSet& known : share.dependentSets)
     if ((known.code & code) == known.code) return;  // contains a set already named
-  sets.push_back({code, inTotalToo});
+  if (share.dependentSets.size() >= problem.options.dependentSetCapacity) {
+    share.moreDependentSets = true;
+    return;
+  }
+  share.dependentSets.push_back({code, inTotalToo});
 }
 
 // The subsets made of the top members `top` (renumbered; the forced ones
@@ -234,7 +245,7 @@ void visitShare(const Problem& problem, Workspace<Real>& work, std::uint64_t top
     ++share.visited;
     if (singular) {
       ++share.withoutRatio;
-      noteDependentSet(share.dependentSets, dependentChain.code, dependentChain.inTotalToo);
+      noteDependentSet(problem, share, dependentChain.code, dependentChain.inTotalToo);
     } else {
       offer(problem, share, level, ratio, top);
     }
@@ -271,7 +282,7 @@ void visitShare(const Problem& problem, Workspace<Real>& work, std::uint64_t top
     Real u = 0;
     if (dependent) {
       ++share.withoutRatio;
-      if (!inherited) noteDependentSet(share.dependentSets, code | top, inTotal);
+      if (!inherited) noteDependentSet(problem, share, code | top, inTotal);
     } else {
       u = ratioFromPivots(wi[i - 1], ti[i - 1], from == p, blockRatio[from]);
       offer(problem, share, size, u, code | top);
@@ -316,11 +327,11 @@ Ranking<Real> rankAllSubsets(const SscpMatrices& matrices, const RankingOptions&
   const int threads = std::max(1, std::min<int>(options.threads, static_cast<int>(shares)));
   std::vector<std::unique_ptr<Workspace<Real>>> workspaces;
   for (int t = 0; t < threads; ++t) workspaces.push_back(std::make_unique<Workspace<Real>>(problem));
+  const auto topOf = [&](std::size_t share) { return (static_cast<std::uint64_t>(share) << low) | problem.forcedCode; };
   workshare::runTasks(
       shares, threads,
       [&](std::size_t share, int worker) {
-        const std::uint64_t top = (static_cast<std::uint64_t>(share) << low) | problem.forcedCode;
-        visitShare(problem, *workspaces[static_cast<std::size_t>(worker)], top, low, results[share]);
+        visitShare(problem, *workspaces[static_cast<std::size_t>(worker)], topOf(share), low, results[share]);
       },
       progress);
 
@@ -344,24 +355,30 @@ Ranking<Real> rankAllSubsets(const SscpMatrices& matrices, const RankingOptions&
     if (list.size() > length) list.resize(length);
     for (RankedSubset<Real>& e : list) e.code = originalCode(problem, e.code);
   }
-  std::vector<DependentSet> named;
-  named.reserve(options.dependentSetCapacity);
-  for (const ShareResult<Real>& share : results) {
+  ShareResult<Real> named;
+  for (std::size_t k = 0; k < shares; ++k) {
+    const ShareResult<Real>& share = results[k];
     ranking.visited += share.visited;
     ranking.withoutRatio += share.withoutRatio;
-    for (const DependentSet& set : share.dependentSets) {
-      bool known = false;
-      for (const DependentSet& n : named) known = known || (n.code & set.code) == n.code;
-      if (known) continue;
-      if (named.size() == options.dependentSetCapacity) {
-        ranking.moreDependentSets = true;
-        continue;
-      }
-      named.push_back(set);
+    if (!share.moreDependentSets || named.dependentSets.empty()) {
+      // Its whole list, or the first sets of all: what one pass names.
+      for (const DependentSet& set : share.dependentSets) noteDependentSet(problem, named, set.code, set.inTotalToo);
+      named.moreDependentSets = named.moreDependentSets || share.moreDependentSets;
+    } else if (named.dependentSets.size() < options.dependentSetCapacity || !named.moreDependentSets) {
+      // The share's list was cut short, and what it left out may count:
+      // the share visited once more, from the sets named so far, names
+      // what one pass would name after them.
+      ShareResult<Real> again;
+      again.dependentSets = std::move(named.dependentSets);
+      again.moreDependentSets = named.moreDependentSets;
+      visitShare(problem, *workspaces[0], topOf(k), low, again);
+      named.dependentSets = std::move(again.dependentSets);
+      named.moreDependentSets = again.moreDependentSets;
     }
   }
-  for (DependentSet& set : named) set.code = originalCode(problem, set.code);
-  ranking.dependentSets = named;
+  for (DependentSet& set : named.dependentSets) set.code = originalCode(problem, set.code);
+  ranking.dependentSets = std::move(named.dependentSets);
+  ranking.moreDependentSets = named.moreDependentSets;
   return ranking;
 }
 

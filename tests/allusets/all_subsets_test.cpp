@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -70,6 +71,39 @@ TEST(AllSubsets, AnyNumberOfThreadsGivesTheRankingOfOne) {
       expectSameRanking(one, allusets::engine::rankAllSubsets<double>(m, options));
       expectSameRanking(oneFloat, allusets::engine::rankAllSubsets<float>(m, options));
     }
+  }
+}
+
+// With fewer subjects than variables, every set of more than N - G
+// variables is dependent: hundreds of thousands of smallest sets, of which
+// the first 20 in the order of the visits are named.  Each thread's share
+// keeps no more than that, so the visit stays as fast as on data of full
+// rank; a share whose list was cut short is visited again only when the
+// sets it left out could be named, and every number of threads names the
+// sets one thread names.
+TEST(AllSubsets, FewerSubjectsThanVariablesNameTheFirstDependentSetsQuickly) {
+  const int p = 20;
+  const SscpMatrices m = sample::matricesOf(sample::groupedData(5, p, {6, 6}, 1.0f), p);
+  RankingOptions options;
+  options.dependenceTolerance = 1e-10;
+  const auto start = std::chrono::steady_clock::now();
+  const Ranking<double> one = allusets::engine::rankAllSubsets<double>(m, options);
+  // Comparing each new set with all the sets found before took seconds.
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
+  ASSERT_EQ(one.dependentSets.size(), options.dependentSetCapacity);
+  EXPECT_TRUE(one.moreDependentSets);
+  for (std::size_t d = 0; d < one.dependentSets.size(); ++d) {
+    const std::uint64_t code = one.dependentSets[d].code;
+    EXPECT_EQ(std::popcount(code), 11);  // N - G + 1
+    EXPECT_FALSE(allusets::engine::subsetRatio<double>(m, options, code).has_value());
+    for (std::size_t e = 0; e < d; ++e) EXPECT_NE(one.dependentSets[e].code & code, one.dependentSets[e].code);
+  }
+  // 2 threads: the first share fills the list; 32: the first share names
+  // 12 sets, and the second is cut short.
+  for (int threads : {2, 3, 8, 32}) {
+    SCOPED_TRACE(::testing::Message() << "threads " << threads);
+    options.threads = threads;
+    expectSameRanking(one, allusets::engine::rankAllSubsets<double>(m, options));
   }
 }
 
