@@ -1,7 +1,7 @@
 // The branch-and-bound ranking on a CSV file, timed: reads the file through
-// predsel's input layer, forms W and T, runs the search RUNS times and
-// prints the lists of the last run, what the search did, and the wall time
-// of each run with their median.
+// predsel's input layer, forms W and T as predsel does, runs the search RUNS
+// times and prints the lists of the last run, what the search did, and the
+// wall time of each run with their median.
 //
 //   bound_driver FILE GROUP_COLUMN BEST MAX_SIZE THREADS RUNS [exhaustive]
 //
@@ -22,20 +22,10 @@
 #include "allusets/engine/sscp.h"
 #include "predsel/delimited_text.h"
 #include "predsel/grouped_data.h"
+#include "predsel/sscp_of_data.h"
 #include "workshare/task_pool.h"
 
 namespace {
-
-allusets::engine::SscpMatrices matricesOf(const predsel::GroupedData& data) {
-  const int p = static_cast<int>(data.variableCount());
-  allusets::engine::SscpAccumulator sums(p, static_cast<int>(data.groupCount()));
-  std::vector<double> x(static_cast<std::size_t>(p));
-  for (std::size_t i = 0; i < data.recordCount(); ++i) {
-    for (int j = 0; j < p; ++j) x[static_cast<std::size_t>(j)] = data.value(i, static_cast<std::size_t>(j));
-    sums.add(data.group[i] + 1, x.data());
-  }
-  return sums.matrices();
-}
 
 double seconds(std::chrono::steady_clock::time_point from) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
@@ -75,8 +65,10 @@ int main(int argc, char** argv) {
     predsel::DataRequest request;
     request.groupColumn = argv[2];
     const predsel::GroupedData data = predsel::groupData(predsel::readDelimitedFile(argv[1]), request);
-    const allusets::engine::SscpMatrices matrices = matricesOf(data);
+    // W and T, and the judgement of dependence, as predsel allsubsets has them.
+    const allusets::engine::SscpMatrices matrices = predsel::sscpOf(data);
     allusets::engine::RankingOptions options;
+    options.dependenceTolerance = predsel::dependenceTolerance;
     options.bestPerSize = std::atoi(argv[3]);
     options.maxSize = std::atoi(argv[4]);
     options.threads = std::atoi(argv[5]) > 0 ? std::atoi(argv[5]) : workshare::availableThreads();

@@ -154,9 +154,7 @@ SearchEnd Search::scan(int first, int factored) {
     }
     // Once ties have kept the exchanges going round, the tested member keeps
     // its place against a pool variable that only ties it to rounding.
-    const bool displaces = tiesKeepMember_ && slotBest
-                               ? r < bestRatio_ * (1.0 - tieMargin)
-                               : r < bestRatio_ || (r == bestRatio_ && !(tiesKeepMember_ && slotBest));
+    const bool displaces = tiesKeepMember_ && slotBest ? r < bestRatio_ * (1.0 - tieMargin) : r <= bestRatio_;
     if (displaces) {
       bestRatio_ = r;
       bestPosition_ = p;
