@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 
+#include "allusets/engine/variable_order.h"
 #include "workshare/task_pool.h"
 
 namespace allusets::engine {
@@ -33,22 +34,16 @@ struct Problem {
 Problem prepare(const SscpMatrices& m, const RankingOptions& options) {
   Problem problem;
   const int p = m.within.order;
-  problem.original.reserve(static_cast<std::size_t>(p));
   problem.order = p;
   problem.options = options;
   if (problem.options.maxSize <= 0 || problem.options.maxSize > p) problem.options.maxSize = p;
-  for (int v = 1; v <= p; ++v)
-    if (!(options.forced >> (v - 1) & 1)) problem.original.push_back(v);
-  problem.free = static_cast<int>(problem.original.size());
-  for (int v = 1; v <= p; ++v)
-    if (options.forced >> (v - 1) & 1) problem.original.push_back(v);
+  problem.original = freeFirst(p, options.forced);
+  problem.free = 0;
+  for (int v = 1; v <= p; ++v) problem.free += (options.forced >> (v - 1) & 1) ? 0 : 1;
   problem.forced = p - problem.free;
   problem.forcedCode = problem.forced == 0 ? 0 : (~std::uint64_t{0} << problem.free) & (~std::uint64_t{0} >> (64 - p));
   problem.within = TriangleStore(p);
   problem.total = TriangleStore(p);
-  constexpr double never = std::numeric_limits<double>::infinity();
-  problem.withinLimit.assign(static_cast<std::size_t>(p), never);
-  problem.totalLimit.assign(static_cast<std::size_t>(p), never);
   for (int r = 1; r <= p; ++r) {
     const int a = problem.original[static_cast<std::size_t>(r - 1)];
     for (int c = 1; c <= r; ++c) {
@@ -56,13 +51,10 @@ Problem prepare(const SscpMatrices& m, const RankingOptions& options) {
       problem.within(p, r, c) = m.within(a, b);
       problem.total(p, r, c) = m.total(a, b);
     }
-    const double w = m.within(a, a);
-    const double t = m.total(a, a);
-    if (!m.constantWithinGroups[static_cast<std::size_t>(a - 1)] && w > 0.0)
-      problem.withinLimit[static_cast<std::size_t>(r - 1)] = options.dependenceTolerance * w;
-    if (!m.constantOverall[static_cast<std::size_t>(a - 1)] && t > 0.0)
-      problem.totalLimit[static_cast<std::size_t>(r - 1)] = options.dependenceTolerance * t;
   }
+  PivotLimits limits = pivotLimits(m, problem.original, options.dependenceTolerance);
+  problem.withinLimit = std::move(limits.within);
+  problem.totalLimit = std::move(limits.total);
   return problem;
 }
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <utility>
+
+#include "allusets/engine/variable_order.h"
 
 namespace allusets::engine {
 
@@ -31,16 +34,15 @@ ExactRatio::ExactRatio(const SscpMatrices& matrices, const RankingOptions& optio
   const int p = matrices.within.order;
   order_ = p;
   renumbered_.assign(static_cast<std::size_t>(p), 0);
-  for (int pass = 0; pass < 2; ++pass)
-    for (int v = 1; v <= p; ++v)
-      if ((options.forced >> (v - 1) & 1) == static_cast<std::uint64_t>(pass)) original_.push_back(v);
+  original_ = freeFirst(p, options.forced);
   for (int k = 1; k <= p; ++k)
     renumbered_[static_cast<std::size_t>(original_[static_cast<std::size_t>(k - 1)] - 1)] = k;
   const std::size_t n = static_cast<std::size_t>(p);
   within_.assign(n * n, 0.0);
   total_.assign(n * n, 0.0);
-  withinLimit_.assign(n, never);
-  totalLimit_.assign(n, never);
+  PivotLimits limits = pivotLimits(matrices, original_, options.dependenceTolerance);
+  withinLimit_ = std::move(limits.within);
+  totalLimit_ = std::move(limits.total);
   withinClear_.assign(n, never);
   totalClear_.assign(n, never);
   for (int r = 1; r <= p; ++r) {
@@ -50,15 +52,9 @@ ExactRatio::ExactRatio(const SscpMatrices& matrices, const RankingOptions& optio
       within_[static_cast<std::size_t>(r - 1) * n + static_cast<std::size_t>(c - 1)] = matrices.within(a, b);
       total_[static_cast<std::size_t>(r - 1) * n + static_cast<std::size_t>(c - 1)] = matrices.total(a, b);
     }
-    const double w = matrices.within(a, a);
-    const double t = matrices.total(a, a);
     const std::size_t k = static_cast<std::size_t>(r - 1);
-    if (!matrices.constantWithinGroups[static_cast<std::size_t>(a - 1)] && w > 0.0)
-      withinLimit_[k] = options.dependenceTolerance * w;
-    if (!matrices.constantOverall[static_cast<std::size_t>(a - 1)] && t > 0.0)
-      totalLimit_[k] = options.dependenceTolerance * t;
-    withinClear_[k] = clearLevel(withinLimit_[k], w, p);
-    totalClear_[k] = clearLevel(totalLimit_[k], t, p);
+    withinClear_[k] = clearLevel(withinLimit_[k], matrices.within(a, a), p);
+    totalClear_[k] = clearLevel(totalLimit_[k], matrices.total(a, a), p);
   }
   members_.reserve(n);
   w_.assign(n * n, 0.0);
