@@ -61,19 +61,30 @@ struct Runner {
 
 int runRequest(const Request& request) { return std::visit(Runner{}, request); }
 
+Failure failureOf(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const InputError& e) {
+    return {e.exitStatus(), e.what()};
+  } catch (const std::bad_alloc&) {
+    return {1, "out of memory"};
+  } catch (const std::exception& e) {
+    return {1, e.what()};
+  } catch (...) {
+    return {1, "failed"};
+  }
+}
+
 int run(int argc, const char* const* argv) { return run(argc, argv, runRequest); }
 
 int run(int argc, const char* const* argv, const std::function<int(const Request&)>& runOne) {
   try {
     return runOne(parseCommandLine(argc, argv));
   } catch (const CommandLineError& e) {
-    return fail(2, e.what());
-  } catch (const InputError& e) {
-    return fail(e.exitStatus(), std::string("predsel: ") + e.what());
-  } catch (const std::bad_alloc&) {
-    return fail(1, "predsel: out of memory");
-  } catch (const std::exception& e) {
-    return fail(1, std::string("predsel: ") + e.what());
+    return fail(2, e.what());  // it names the command itself
+  } catch (...) {
+    const Failure failure = failureOf(std::current_exception());
+    return fail(failure.status, "predsel: " + failure.message);
   }
 }
 

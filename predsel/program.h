@@ -4,7 +4,9 @@
 // standard error, one line each, beginning "predsel".
 #pragma once
 
+#include <exception>
 #include <functional>
+#include <string>
 
 #include "predsel/requests.h"
 
@@ -19,5 +21,16 @@ int run(int argc, const char* const* argv, const std::function<int(const Request
 // One request on this process alone: its exit status; failures leave as
 // exceptions, for run to turn into messages.
 int runRequest(const Request& request);
+
+// A failure as run reports it: the exit status, and the message predsel
+// writes after "predsel: ".
+struct Failure {
+  int status = 1;
+  std::string message;
+};
+
+// The failure an exception that leaves runRequest stands for: an
+// InputError keeps its status, anything else is 1.
+Failure failureOf(const std::exception_ptr& error);
 
 }  // namespace predsel

@@ -1,7 +1,6 @@
 #include "predsel/mpi/agreement.h"
 
 #include <algorithm>
-#include <new>
 #include <vector>
 
 #include "predsel/input_error.h"
@@ -29,20 +28,6 @@ std::string messageOnTheFirst(const ProcessGroup& group, int from, const std::st
 }
 
 }  // namespace
-
-Failure failureOf(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const InputError& e) {
-    return {e.exitStatus(), e.what()};
-  } catch (const std::bad_alloc&) {
-    return {1, "out of memory"};
-  } catch (const std::exception& e) {
-    return {1, e.what()};
-  } catch (...) {
-    return {1, "failed"};
-  }
-}
 
 std::optional<AgreedFailure> agreeToStart(const ProcessGroup& group, const std::optional<Failure>& mine) {
   int status = mine ? mine->status : 0;

@@ -9,17 +9,12 @@
 #include <string>
 
 #include "predsel/mpi/process_group.h"
+#include "predsel/program.h"
 
 namespace predsel::mpi {
 
-struct Failure {
-  int status = 1;
-  std::string message;  // as predsel writes it after "predsel: "
-};
-
-// The failure an exception stands for, the status and message predsel's
-// run gives it.
-Failure failureOf(const std::exception_ptr& error);
+using predsel::Failure;
+using predsel::failureOf;
 
 // The failure every process ends with, and the process it came from.
 struct AgreedFailure {
