@@ -5,12 +5,11 @@
 // (no forced variables, equal priors) into the current folder.
 //
 //   gen_hitrankr P N
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
-#include "bench/random.h"
+#include "bench/timing_data.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -34,9 +33,7 @@ int main(int argc, char** argv) {
     const int group = s % 2 == 0 ? 1 : 2;
     const double common = random.normal();
     for (int i = 0; i < p; ++i) {
-      const double shift = group == 1 ? 0.35 * std::sqrt(i + 1.0) : 0.0;
-      const double value = 10.0 + shift + 0.6 * common + (1.0 + 0.1 * i) * random.normal();
-      std::fprintf(data, "%10.4f", value);
+      std::fprintf(data, "%10.4f", timingValue(random, common, i, group, 2));
     }
     std::fprintf(data, "%2d\n", group);
   }

@@ -5,12 +5,11 @@
 // values), so both programs can be timed on one data set.
 //
 //   gen_predsel P G N FILE
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
-#include "bench/random.h"
+#include "bench/timing_data.h"
 
 int main(int argc, char** argv) {
   if (argc != 5) {
@@ -36,9 +35,7 @@ int main(int argc, char** argv) {
     const int group = s % g + 1;
     const double common = random.normal();
     for (int i = 0; i < p; ++i) {
-      const double shift = 0.35 * std::sqrt(i + 1.0) * (group == 1 ? 1.0 : group == 2 ? 0.0 : (i % group) / double(g));
-      const double value = 10.0 + shift + 0.6 * common + (1.0 + 0.1 * (i % 14)) * random.normal();
-      std::fprintf(out, "%.4f,", value);
+      std::fprintf(out, "%.4f,", timingValue(random, common, i, group, g));
     }
     std::fprintf(out, "%d\n", group);
   }
