@@ -22,14 +22,7 @@ using allusets::engine::SscpMatrices;
 
 template <class Real>
 void expectSameRanking(const Ranking<Real>& a, const Ranking<Real>& b) {
-  ASSERT_EQ(a.bySize.size(), b.bySize.size());
-  for (std::size_t s = 0; s < a.bySize.size(); ++s) {
-    ASSERT_EQ(a.bySize[s].size(), b.bySize[s].size()) << "size " << s + 1;
-    for (std::size_t j = 0; j < a.bySize[s].size(); ++j) {
-      EXPECT_EQ(a.bySize[s][j].code, b.bySize[s][j].code) << "size " << s + 1 << " entry " << j;
-      EXPECT_EQ(std::memcmp(&a.bySize[s][j].u, &b.bySize[s][j].u, sizeof(Real)), 0);
-    }
-  }
+  sample::expectSameLists(a, b);
   EXPECT_EQ(a.visited, b.visited);
   EXPECT_EQ(a.withoutRatio, b.withoutRatio);
   ASSERT_EQ(a.dependentSets.size(), b.dependentSets.size());
@@ -40,24 +33,9 @@ void expectSameRanking(const Ranking<Real>& a, const Ranking<Real>& b) {
   EXPECT_EQ(a.moreDependentSets, b.moreDependentSets);
 }
 
-// Random groups with three exact dependencies: variable 4 = 1 + 2, variable
-// 9 constant within groups, and variable 11 a copy of 6.
-sample::Groups dependentGroups(int p) {
-  sample::Groups groups = sample::groupedData(77, p, {25, 30, 20}, 4.0f);
-  for (std::size_t g = 0; g < groups.size(); ++g)
-    for (auto& x : groups[g]) {
-      x[3] = std::round(x[0] * 16) / 16 + std::round(x[1] * 16) / 16;
-      x[0] = std::round(x[0] * 16) / 16;
-      x[1] = std::round(x[1] * 16) / 16;
-      x[8] = static_cast<float>(g);
-      x[10] = x[5];
-    }
-  return groups;
-}
-
 TEST(AllSubsets, AnyNumberOfThreadsGivesTheRankingOfOne) {
   const int p = 13;
-  const SscpMatrices m = sample::matricesOf(dependentGroups(p), p);
+  const SscpMatrices m = sample::matricesOf(sample::dependentGroups(p), p);
   for (std::uint64_t forced : {std::uint64_t{0}, std::uint64_t{0b100000100}}) {
     RankingOptions options;
     options.forced = forced;
@@ -147,13 +125,7 @@ TEST(AllSubsets, DoublePrecisionFollowsTheExactRatiosOnCollinearData) {
   // Variables that are nearly copies of one another: the 32-bit sweep loses
   // digits, the 64-bit one keeps them.
   const int p = 9;
-  sample::Groups groups = sample::groupedData(8, p, {40, 40}, 100.0f);
-  std::mt19937 random(3);
-  std::normal_distribution<float> small(0.0f, 0.01f);
-  for (auto& group : groups)
-    for (auto& x : group)
-      for (int j = 1; j < p; ++j) x[j] = x[0] + 0.05f * x[j] + small(random);
-  const SscpMatrices m = sample::matricesOf(groups, p);
+  const SscpMatrices m = sample::matricesOf(sample::nearCopies(p, {40, 40}), p);
   RankingOptions options;
   options.dependenceTolerance = 1e-10;
   const Ranking<double> ranking = allusets::engine::rankAllSubsets<double>(m, options);

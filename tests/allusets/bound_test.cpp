@@ -32,17 +32,7 @@ using allusets::engine::Ranking;
 using allusets::engine::RankingOptions;
 using allusets::engine::SscpMatrices;
 
-void expectSameLists(const Ranking<double>& expected, const Ranking<double>& actual) {
-  ASSERT_EQ(expected.bySize.size(), actual.bySize.size());
-  for (std::size_t s = 0; s < expected.bySize.size(); ++s) {
-    ASSERT_EQ(expected.bySize[s].size(), actual.bySize[s].size()) << "size " << s + 1;
-    for (std::size_t j = 0; j < expected.bySize[s].size(); ++j) {
-      EXPECT_EQ(expected.bySize[s][j].code, actual.bySize[s][j].code) << "size " << s + 1 << " entry " << j;
-      EXPECT_EQ(std::memcmp(&expected.bySize[s][j].u, &actual.bySize[s][j].u, sizeof(double)), 0)
-          << "size " << s + 1 << " entry " << j << ": " << expected.bySize[s][j].u << " " << actual.bySize[s][j].u;
-    }
-  }
-}
+using sample::expectSameLists;
 
 // --- Data -----------------------------------------------------------------
 
@@ -80,36 +70,18 @@ SscpMatrices withinProportionalToTotal() {
   return m;
 }
 
-// Random groups with exact dependencies: variable 4 = 1 + 2 (on a grid of
-// sixteenths, so the sums are exact), variable 9 constant within groups,
-// variable 11 a copy of 6, variable 13 constant throughout.
+// The exact dependencies of sample::dependentGroups, and variable 13
+// constant throughout.
 SscpMatrices constantAndCollinear() {
   const int p = 14;
-  sample::Groups groups = sample::groupedData(77, p, {25, 30, 20}, 4.0f);
-  for (std::size_t g = 0; g < groups.size(); ++g)
-    for (auto& x : groups[g]) {
-      x[0] = std::round(x[0] * 16) / 16;
-      x[1] = std::round(x[1] * 16) / 16;
-      x[3] = x[0] + x[1];
-      x[8] = static_cast<float>(g);
-      x[10] = x[5];
-      x[12] = 7.5f;
-    }
+  sample::Groups groups = sample::dependentGroups(p);
+  for (auto& group : groups)
+    for (auto& x : group) x[12] = 7.5f;
   return sample::matricesOf(groups, p);
 }
 
 // Variables that are nearly copies of one another.
-SscpMatrices nearlyCollinear() {
-  const int p = 10;
-  sample::Groups groups = sample::groupedData(8, p, {40, 40, 40}, 100.0f);
-  std::mt19937 random(3);
-  std::normal_distribution<float> small(0.0f, 0.01f);
-  for (auto& group : groups)
-    for (auto& x : group)
-      for (int j = 1; j < p; ++j)
-        x[static_cast<std::size_t>(j)] = x[0] + 0.05f * x[static_cast<std::size_t>(j)] + small(random);
-  return sample::matricesOf(groups, p);
-}
+SscpMatrices nearlyCollinear() { return sample::matricesOf(sample::nearCopies(10, {40, 40, 40}), 10); }
 
 // --- The enumeration's ratio of one subset ----------------------------------
 

@@ -1,14 +1,19 @@
-// Grouped observations for the tests: random ones with a fixed seed, the
-// route from observations to W and T that the program takes, and the exact
-// determinants to check the ratios against.
+// Grouped observations for the tests: random ones with a fixed seed, some
+// with exact or near dependencies, the route from observations to W and T
+// that the program takes, the exact determinants to check the ratios
+// against, and the comparison of two rankings' lists to the bit.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <utility>
 #include <vector>
 
+#include "allusets/engine/all_subsets.h"
 #include "allusets/input.h"
 
 namespace sample {
@@ -36,6 +41,34 @@ inline Groups groupedData(unsigned seed, int p, const std::vector<int>& sizes, f
     }
     groups.push_back(group);
   }
+  return groups;
+}
+
+// Random groups (seed 77) with exact dependencies: variable 4 = 1 + 2 (on a
+// grid of sixteenths, so the sums are exact), variable 9 constant within
+// groups and variable 11 a copy of 6.
+inline Groups dependentGroups(int p) {
+  Groups groups = groupedData(77, p, {25, 30, 20}, 4.0f);
+  for (std::size_t g = 0; g < groups.size(); ++g)
+    for (auto& x : groups[g]) {
+      x[0] = std::round(x[0] * 16) / 16;
+      x[1] = std::round(x[1] * 16) / 16;
+      x[3] = x[0] + x[1];
+      x[8] = static_cast<float>(g);
+      x[10] = x[5];
+    }
+  return groups;
+}
+
+// Random groups (seed 8) whose variables are all nearly copies of the first.
+inline Groups nearCopies(int p, const std::vector<int>& sizes) {
+  Groups groups = groupedData(8, p, sizes, 100.0f);
+  std::mt19937 random(3);
+  std::normal_distribution<float> small(0.0f, 0.01f);
+  for (auto& group : groups)
+    for (auto& x : group)
+      for (int j = 1; j < p; ++j)
+        x[static_cast<std::size_t>(j)] = x[0] + 0.05f * x[static_cast<std::size_t>(j)] + small(random);
   return groups;
 }
 
@@ -90,6 +123,20 @@ inline long double determinant(const allusets::engine::PackedSymmetric& matrix, 
     }
   }
   return det;
+}
+
+// The same subsets in the same order, with the same ratios to the bit.
+template <class Real>
+void expectSameLists(const allusets::engine::Ranking<Real>& expected, const allusets::engine::Ranking<Real>& actual) {
+  ASSERT_EQ(expected.bySize.size(), actual.bySize.size());
+  for (std::size_t s = 0; s < expected.bySize.size(); ++s) {
+    ASSERT_EQ(expected.bySize[s].size(), actual.bySize[s].size()) << "size " << s + 1;
+    for (std::size_t j = 0; j < expected.bySize[s].size(); ++j) {
+      EXPECT_EQ(expected.bySize[s][j].code, actual.bySize[s][j].code) << "size " << s + 1 << " entry " << j;
+      EXPECT_EQ(std::memcmp(&expected.bySize[s][j].u, &actual.bySize[s][j].u, sizeof(Real)), 0)
+          << "size " << s + 1 << " entry " << j << ": " << expected.bySize[s][j].u << " " << actual.bySize[s][j].u;
+    }
+  }
 }
 
 }  // namespace sample
