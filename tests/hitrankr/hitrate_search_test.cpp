@@ -132,34 +132,6 @@ TEST(HitRateSearch, AnyNumberOfThreadsOrSharesGivesTheTablesOfOne) {
   expectSameTables(one, merger.finish());
 }
 
-// Each subject's score computed alone, the inverse formed for the subset.
-std::vector<int> hitsOneByOne(const testing::TwoGroups& data, const std::vector<int>& variables) {
-  const engine::TwoGroupStatistics& s = data.statistics;
-  const int k = static_cast<int>(variables.size());
-  constexpr int ld = engine::maximumOrder;
-  std::vector<double> sub(ld * ld), inverse(ld * ld), work(ld * ld), sv(ld), d(ld), mp(ld);
-  for (int c = 1; c <= k; ++c) {
-    d[c - 1] = s.meanDifference[variables[c - 1] - 1];
-    mp[c - 1] = s.midpoint[variables[c - 1] - 1];
-    for (int l = 1; l <= k; ++l) engine::at(sub.data(), c, l, ld) = s.covariance(variables[c - 1], variables[l - 1]);
-  }
-  EXPECT_EQ(engine::invertSymmetric(sub.data(), inverse.data(), sv.data(), work.data(), k, ld),
-            engine::InversionStatus::ok);
-  std::vector<int> hits(2, 0);
-  for (int n = 1; n <= s.subjectCount; ++n) {
-    const int g = data.subjects.group[n - 1];
-    double x[ld] = {}, m[ld] = {};
-    for (int c = 0; c < k; ++c) {
-      x[c] = data.subjects.value(n, variables[c]);
-      m[c] = s.mean(g, variables[c]);
-    }
-    const double score = engine::leaveOneOutScore(x, m, s.groupSizes[g - 1], s.subjectCount, g, inverse.data(), ld,
-                                                  d.data(), mp.data(), k);
-    if (g == 1 ? score > 0.0 : score <= 0.0) ++hits[g - 1];
-  }
-  return hits;
-}
-
 TEST(HitRateSearch, PastTheClassicLimitsOfVariablesAndSubjects) {
   // 18 predictors and 1500 subjects, subsets of at most three: every hit
   // count is the one subject-at-a-time reference gives.
@@ -178,9 +150,11 @@ TEST(HitRateSearch, PastTheClassicLimitsOfVariablesAndSubjects) {
   EXPECT_EQ(tables.sizeCount, (std::vector<int>{18, 153, 816}));
   for (std::size_t r = 0; r < tables.overall.size(); r += 37) {
     const SubsetRecord& row = tables.overall[r];
-    const std::vector<int> hits = hitsOneByOne(*data, std::vector<int>(row.variable, row.variable + row.size));
-    EXPECT_EQ(row.hits[0], hits[0]);
-    EXPECT_EQ(row.hits[1], hits[1]);
+    const testing::Reference reference =
+        testing::evaluateOneByOne(*data, std::vector<int>(row.variable, row.variable + row.size));
+    EXPECT_EQ(reference.outcome, engine::Evaluation::counted);
+    EXPECT_EQ(row.hits[0], reference.hits[0]);
+    EXPECT_EQ(row.hits[1], reference.hits[1]);
     EXPECT_LE(row.hits[0], 700);
     EXPECT_LE(row.hits[1], 800);
     if (r > 0) {

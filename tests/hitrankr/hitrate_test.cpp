@@ -14,7 +14,9 @@ namespace {
 using engine::Evaluation;
 using engine::ScoreTrace;
 using testing::buildTwoGroups;
+using testing::evaluateOneByOne;
 using testing::randomSubjects;
+using testing::Reference;
 using testing::Subject;
 using testing::TwoGroups;
 
@@ -23,50 +25,6 @@ std::vector<int> variablesOf(int subset, int p) {
   for (int i = 1; i <= p; ++i)
     if (subset & (1 << (i - 1))) v.push_back(i);
   return v;
-}
-
-// The evaluation one subject at a time, straight from its description:
-// the reference for the lane-parallel one.
-struct Reference {
-  Evaluation outcome = Evaluation::counted;
-  int hits[2] = {};
-  std::vector<float> scores;
-  std::vector<ScoreTrace> traces;
-};
-
-Reference evaluateOneByOne(const TwoGroups& data, const std::vector<int>& variables) {
-  const GroupStatistics& s = data.statistics;
-  const int k = static_cast<int>(variables.size());
-  constexpr int ld = 15;
-  double sub[ld * ld] = {}, inverse[ld * ld] = {}, work[ld * ld] = {};
-  double sv[ld] = {}, d[ld] = {}, mp[ld] = {};
-  for (int c = 1; c <= k; ++c) {
-    d[c - 1] = s.meanDifference[variables[c - 1] - 1];
-    mp[c - 1] = s.midpoint[variables[c - 1] - 1];
-    for (int l = 1; l <= k; ++l) engine::at(sub, c, l, ld) = s.covariance(variables[c - 1], variables[l - 1]);
-  }
-  Reference result;
-  if (engine::invertSymmetric(sub, inverse, sv, work, k, ld) != engine::InversionStatus::ok) {
-    result.outcome = Evaluation::leftOut;
-    return result;
-  }
-  for (int n = 1; n <= s.subjectCount; ++n) {
-    const int g = data.subjects.group[static_cast<std::size_t>(n - 1)];
-    double x[ld] = {}, m[ld] = {};
-    for (int c = 0; c < k; ++c) {
-      x[c] = data.subjects.value(n, variables[c]);
-      m[c] = s.mean(g, variables[c]);
-    }
-    ScoreTrace trace;
-    const float score =
-        engine::leaveOneOutScore(x, m, s.groupSizes[g - 1], s.subjectCount, g, inverse, ld, d, mp, k, &trace);
-    result.scores.push_back(score);
-    result.traces.push_back(trace);
-    if (std::isnan(score)) result.outcome = Evaluation::leftOut;
-    const double widened = score;
-    if (g == 1 ? widened > data.settings.logPriorRatio : widened <= data.settings.logPriorRatio) ++result.hits[g - 1];
-  }
-  return result;
 }
 
 // The evaluation of the search: the prepared subjects and one work space.

@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+#include "hitrankr/engine/hitrate.h"
+#include "hitrankr/engine/matrix.h"
 #include "hitrankr/settings.h"
 #include "hitrankr/subjects.h"
 
@@ -57,6 +59,50 @@ inline std::vector<Subject> randomSubjects(int p, int n1, int n2, unsigned seed)
     }
   std::shuffle(list.begin(), list.end(), random);
   return list;
+}
+
+// The evaluation one subject at a time, straight from its description:
+// the reference for the lane-parallel one and for the search.
+struct Reference {
+  engine::Evaluation outcome = engine::Evaluation::counted;
+  int hits[2] = {};
+  std::vector<float> scores;
+  std::vector<engine::ScoreTrace> traces;
+};
+
+inline Reference evaluateOneByOne(const TwoGroups& data, const std::vector<int>& variables) {
+  const GroupStatistics& s = data.statistics;
+  const int k = static_cast<int>(variables.size());
+  constexpr int ld = engine::maximumOrder;
+  double sub[ld * ld] = {}, inverse[ld * ld] = {}, work[ld * ld] = {};
+  double sv[ld] = {}, d[ld] = {}, mp[ld] = {};
+  for (int c = 1; c <= k; ++c) {
+    d[c - 1] = s.meanDifference[variables[c - 1] - 1];
+    mp[c - 1] = s.midpoint[variables[c - 1] - 1];
+    for (int l = 1; l <= k; ++l) engine::at(sub, c, l, ld) = s.covariance(variables[c - 1], variables[l - 1]);
+  }
+  Reference result;
+  if (engine::invertSymmetric(sub, inverse, sv, work, k, ld) != engine::InversionStatus::ok) {
+    result.outcome = engine::Evaluation::leftOut;
+    return result;
+  }
+  for (int n = 1; n <= s.subjectCount; ++n) {
+    const int g = data.subjects.group[static_cast<std::size_t>(n - 1)];
+    double x[ld] = {}, m[ld] = {};
+    for (int c = 0; c < k; ++c) {
+      x[c] = data.subjects.value(n, variables[c]);
+      m[c] = s.mean(g, variables[c]);
+    }
+    engine::ScoreTrace trace;
+    const float score =
+        engine::leaveOneOutScore(x, m, s.groupSizes[g - 1], s.subjectCount, g, inverse, ld, d, mp, k, &trace);
+    result.scores.push_back(score);
+    result.traces.push_back(trace);
+    if (std::isnan(score)) result.outcome = engine::Evaluation::leftOut;
+    const double widened = score;
+    if (g == 1 ? widened > data.settings.logPriorRatio : widened <= data.settings.logPriorRatio) ++result.hits[g - 1];
+  }
+  return result;
 }
 
 }  // namespace hitrankr::testing
