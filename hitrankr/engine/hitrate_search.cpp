@@ -44,15 +44,17 @@ void HitRateSearch::evaluateChunk(std::vector<RoundEntry>& round, std::size_t co
   }
 }
 
+std::size_t HitRateSearch::chunksOfShare(std::size_t count, int share, int shares) {
+  const std::size_t chunks = (count + chunkSize - 1) / chunkSize;
+  return chunks > static_cast<std::size_t>(share)
+             ? (chunks - static_cast<std::size_t>(share) + static_cast<std::size_t>(shares) - 1) /
+                   static_cast<std::size_t>(shares)
+             : 0;
+}
+
 void HitRateSearch::evaluate(std::vector<RoundEntry>& round, std::size_t count, workshare::TaskPool& pool, int share,
                              int shares) {
-  const std::size_t chunks = (count + chunkSize - 1) / chunkSize;
-  // This share's chunks: share, share + shares, ...
-  const std::size_t mine = chunks > static_cast<std::size_t>(share)
-                               ? (chunks - static_cast<std::size_t>(share) + static_cast<std::size_t>(shares) - 1) /
-                                     static_cast<std::size_t>(shares)
-                               : 0;
-  pool.run(mine, [&](std::size_t task, int worker) {
+  pool.run(chunksOfShare(count, share, shares), [&](std::size_t task, int worker) {
     evaluateChunk(round, count, task * static_cast<std::size_t>(shares) + static_cast<std::size_t>(share), worker);
   });
 }

@@ -54,8 +54,13 @@ class HitRateSearch {
   // returns how many, 0 at the end.
   std::size_t nextRound(std::vector<RoundEntry>& round, std::size_t capacity);
 
-  // Evaluates the chunks k of the round with k % shares == share on the
-  // pool's threads.
+  // The chunks of a round of `count` subsets that share `share` of
+  // `shares` evaluates: share, share + shares, ...; the k-th is
+  // k * shares + share.
+  static std::size_t chunksOfShare(std::size_t count, int share, int shares);
+
+  // Evaluates the chunks of the round's share `share` on the pool's
+  // threads.
   void evaluate(std::vector<RoundEntry>& round, std::size_t count, workshare::TaskPool& pool, int share = 0,
                 int shares = 1);
 

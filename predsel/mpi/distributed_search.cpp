@@ -48,20 +48,27 @@ int checkSameSearch(const ProcessGroup& group, const Outline& mine) {
   return threads;
 }
 
-// Calls f(k) for every subset k of the round in the chunks of `share`, in
-// order: chunk share, share + shares, ...
+// Calls f(k) for every subset k of the round in the chunks the engine gives
+// `share`, in order.
 template <class F>
 void forEachOfShare(std::size_t count, int share, int shares, F f) {
   const std::size_t size = engine::HitRateSearch::chunkSize;
-  for (std::size_t start = static_cast<std::size_t>(share) * size; start < count;
-       start += static_cast<std::size_t>(shares) * size)
+  const std::size_t chunks = engine::HitRateSearch::chunksOfShare(count, share, shares);
+  for (std::size_t c = 0; c < chunks; ++c) {
+    const std::size_t start = (c * static_cast<std::size_t>(shares) + static_cast<std::size_t>(share)) * size;
     for (std::size_t k = start; k < std::min(count, start + size); ++k) f(k);
+  }
 }
 
+// How many subsets those chunks hold: all but the round's last chunk are
+// whole.
 std::size_t subsetsOfShare(std::size_t count, int share, int shares) {
-  std::size_t n = 0;
-  forEachOfShare(count, share, shares, [&](std::size_t) { ++n; });
-  return n;
+  const std::size_t size = engine::HitRateSearch::chunkSize;
+  const std::size_t chunks = engine::HitRateSearch::chunksOfShare(count, share, shares);
+  if (chunks == 0) return 0;
+  const std::size_t lastStart =
+      ((chunks - 1) * static_cast<std::size_t>(shares) + static_cast<std::size_t>(share)) * size;
+  return (chunks - 1) * size + std::min(size, count - lastStart);
 }
 
 // In the sequence's binary counting order the low bits of a chunk's number
