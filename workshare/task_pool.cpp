@@ -106,6 +106,32 @@ void TaskPool::run(std::size_t count, const std::function<void(std::size_t, int)
   if (failure) std::rethrow_exception(failure);
 }
 
+void runWorkers(int threads, const std::function<void(int)>& work, const std::function<void()>& poll) {
+  std::mutex mutex;
+  std::condition_variable finished;
+  int running = threads;
+  std::vector<std::thread> pool;
+  pool.reserve(static_cast<std::size_t>(threads));
+  for (int worker = 0; worker < threads; ++worker)
+    pool.emplace_back([&, worker] {
+      work(worker);
+      const std::lock_guard<std::mutex> lock(mutex);
+      if (--running == 0) finished.notify_all();
+    });
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    while (running > 0) {
+      finished.wait_for(lock, std::chrono::milliseconds(100));
+      if (poll && running > 0) {
+        lock.unlock();
+        poll();
+        lock.lock();
+      }
+    }
+  }
+  for (std::thread& t : pool) t.join();
+}
+
 void runTasks(std::size_t count, int threads, const std::function<void(std::size_t, int)>& run,
               const std::function<void(std::size_t, std::size_t)>& progress) {
   if (threads < 1) threads = 1;
@@ -124,42 +150,24 @@ void runTasks(std::size_t count, int threads, const std::function<void(std::size
   std::atomic<bool> failed{false};
   std::exception_ptr failure;
   std::mutex mutex;
-  std::condition_variable finished;
-  int running = threads;
-
-  auto work = [&](int worker) {
-    for (;;) {
-      if (failed.load()) break;
-      const std::size_t task = next.fetch_add(1);
-      if (task >= count) break;
-      try {
-        run(task, worker);
-      } catch (...) {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (!failure) failure = std::current_exception();
-        failed = true;
-      }
-      done.fetch_add(1);
-    }
-    std::lock_guard<std::mutex> lock(mutex);
-    if (--running == 0) finished.notify_all();
-  };
-
-  std::vector<std::thread> pool;
-  pool.reserve(static_cast<std::size_t>(threads));
-  for (int worker = 0; worker < threads; ++worker) pool.emplace_back(work, worker);
-  {
-    std::unique_lock<std::mutex> lock(mutex);
-    while (running > 0) {
-      finished.wait_for(lock, std::chrono::milliseconds(100));
-      if (progress && running > 0) {
-        lock.unlock();
-        progress(done.load(), count);
-        lock.lock();
-      }
-    }
-  }
-  for (std::thread& t : pool) t.join();
+  runWorkers(
+      threads,
+      [&](int worker) {
+        for (;;) {
+          if (failed.load()) break;
+          const std::size_t task = next.fetch_add(1);
+          if (task >= count) break;
+          try {
+            run(task, worker);
+          } catch (...) {
+            const std::lock_guard<std::mutex> lock(mutex);
+            if (!failure) failure = std::current_exception();
+            failed = true;
+          }
+          done.fetch_add(1);
+        }
+      },
+      progress ? std::function<void()>([&] { progress(done.load(), count); }) : std::function<void()>());
   if (failure) std::rethrow_exception(failure);
   if (progress) progress(done.load(), count);
 }

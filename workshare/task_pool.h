@@ -38,6 +38,12 @@ class TaskPool {
   State* state_;
 };
 
+// Runs work(worker) for worker 0..threads-1, each on a thread of its own,
+// and returns once all have returned; meanwhile `poll`, when given, is
+// called on the calling thread about every tenth of a second.  `work` must
+// not throw: each caller keeps its workers' failures itself.
+void runWorkers(int threads, const std::function<void(int worker)>& work, const std::function<void()>& poll);
+
 // Runs run(task, worker) for every task 0..count-1 on `threads` threads
 // (worker 0..threads-1 says which thread, for per-thread work space).  With
 // one thread, or one task, everything runs on the calling thread in task

@@ -1,10 +1,9 @@
 #include "allusets/engine/subtree_pool.h"
 
-#include <chrono>
 #include <exception>
-#include <thread>
 #include <utility>
-#include <vector>
+
+#include "workshare/task_pool.h"
 
 namespace allusets::engine {
 
@@ -33,7 +32,6 @@ void SubtreePool::work(int worker, const std::function<void(Subtree&, int)>& tas
         if (!failure_) failure_ = std::current_exception();
         finished_ = true;
         available_.notify_all();
-        over_.notify_all();
         return;
       }
       done_.fetch_add(1);
@@ -45,7 +43,6 @@ void SubtreePool::work(int worker, const std::function<void(Subtree&, int)>& tas
     if (waiting_.load() == workers_ && queue_.empty()) {
       finished_ = true;
       available_.notify_all();
-      over_.notify_all();
       return;
     }
     available_.wait(lock, [this] { return !queue_.empty() || finished_; });
@@ -69,21 +66,9 @@ void SubtreePool::run(int workers, const std::function<void(Subtree&, int)>& tas
     if (progress && pushed_.load() == 0) progress(0, 0);
     return;
   }
-  std::vector<std::thread> threads;
-  threads.reserve(static_cast<std::size_t>(workers_));
-  for (int w = 0; w < workers_; ++w) threads.emplace_back([this, w, &task] { work(w, task); });
-  {
-    std::unique_lock<std::mutex> lock(mutex_);
-    while (!finished_) {
-      over_.wait_for(lock, std::chrono::milliseconds(100));
-      if (progress && !finished_) {
-        lock.unlock();
-        progress(done_.load(), pushed_.load());
-        lock.lock();
-      }
-    }
-  }
-  for (std::thread& t : threads) t.join();
+  workshare::runWorkers(
+      workers_, [&](int worker) { work(worker, task); },
+      progress ? std::function<void()>([&] { progress(done_.load(), pushed_.load()); }) : std::function<void()>());
   if (failure_) std::rethrow_exception(failure_);
   if (progress) progress(done_.load(), pushed_.load());
 }

@@ -38,7 +38,6 @@ class SubtreePool {
 
   std::mutex mutex_;
   std::condition_variable available_;  // a subtree came, or the run is over
-  std::condition_variable over_;       // the run is over
   std::deque<Subtree> queue_;
   std::atomic<int> waiting_{0};
   std::atomic<int> queued_{0};
