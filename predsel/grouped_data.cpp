@@ -78,21 +78,13 @@ std::size_t readPredictors(const DelimitedTable& table, std::size_t r, const std
   return firstMissing;
 }
 
-// Turns the kept records' rows into the column-major layout.
-std::vector<double> columnMajor(const std::vector<double>& rows, std::size_t n, std::size_t p) {
-  std::vector<double> columns(n * p);
-  for (std::size_t i = 0; i < n; ++i)
-    for (std::size_t j = 0; j < p; ++j) columns[j * n + i] = rows[i * p + j];
-  return columns;
-}
-
 // Goes through the records in file order: each is kept, or left out and
 // counted as missing a value (by the column of its first missing one) or as
 // belonging to a group not kept.  Every chosen predictor's values are read,
 // so that a bad value is an error wherever it stands.
 void sortRecords(const DelimitedTable& table, const ColumnChoice& choice, const MissingValues& missing,
                  const std::unordered_map<std::string_view, int>& place, GroupedData& data) {
-  std::vector<double> row(choice.predictors.size()), rows;
+  std::vector<double> row(choice.predictors.size());
   std::vector<std::size_t> missingIn(table.columnCount(), 0);
   for (std::size_t r = 0; r < table.recordCount(); ++r) {
     const std::size_t firstMissing = readPredictors(table, r, choice.predictors, missing, row);
@@ -107,7 +99,7 @@ void sortRecords(const DelimitedTable& table, const ColumnChoice& choice, const 
     } else if (firstMissing != none) {
       ++missingIn[firstMissing];
     } else {
-      rows.insert(rows.end(), row.begin(), row.end());
+      data.values.insert(data.values.end(), row.begin(), row.end());
       data.group.push_back(at);
       data.lines.push_back(table.recordLines[r]);
       ++data.groupSizes[static_cast<std::size_t>(at)];
@@ -119,7 +111,6 @@ void sortRecords(const DelimitedTable& table, const ColumnChoice& choice, const 
       data.missingByColumn.push_back({table.header[c], missingIn[c]});
       data.leftOutMissing += missingIn[c];
     }
-  data.values = columnMajor(rows, data.group.size(), choice.predictors.size());
 }
 
 void checkEveryGroupHasRecords(const GroupedData& data) {

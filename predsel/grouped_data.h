@@ -40,7 +40,7 @@ struct GroupedData {
   std::vector<std::string> variables;    // the predictors, p of them, in file order
   std::vector<std::string> groupLabels;  // the groups kept, g of them, in order
   // The kept records, N of them, in file order:
-  std::vector<double> values;           // column-major N x p: record i, variable j at j * N + i
+  std::vector<double> values;           // row by row, N x p: record i, variable j at i * p + j
   std::vector<int> group;               // record i's index into groupLabels
   std::vector<std::size_t> lines;       // the line record i starts on
   std::vector<std::size_t> groupSizes;  // records kept in each group
@@ -58,8 +58,8 @@ struct GroupedData {
   std::size_t recordCount() const { return group.size(); }
   std::size_t variableCount() const { return variables.size(); }
   std::size_t groupCount() const { return groupLabels.size(); }
-  const double* column(std::size_t variable) const { return values.data() + variable * recordCount(); }
-  double value(std::size_t record, std::size_t variable) const { return column(variable)[record]; }
+  const double* record(std::size_t i) const { return values.data() + i * variableCount(); }  // its p values
+  double value(std::size_t i, std::size_t variable) const { return record(i)[variable]; }
   std::size_t leftOutOtherGroup() const;
 };
 

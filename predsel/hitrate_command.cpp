@@ -255,11 +255,9 @@ int runHitRate(const HitRateRequest& request, HitRateSearchRunner& runner) {
   // The statistics and the subjects, in the order of the file.
   engine::TwoGroupStatistics statistics(p);
   engine::TwoGroupSubjects subjects(p);
-  std::vector<double> x(static_cast<std::size_t>(p));
   for (std::size_t i = 0; i < d.recordCount(); ++i) {
-    for (int v = 0; v < p; ++v) x[static_cast<std::size_t>(v)] = d.value(i, static_cast<std::size_t>(v));
-    engine::addToSums(statistics, x.data(), d.group[i] + 1);
-    subjects.add(x.data(), d.group[i] + 1);
+    engine::addToSums(statistics, d.record(i), d.group[i] + 1);
+    subjects.add(d.record(i), d.group[i] + 1);
   }
   for (int v = 1; v <= p; ++v)
     if (!std::isfinite(statistics.covariance(v, v)))

@@ -10,11 +10,7 @@ namespace predsel {
 allusets::engine::SscpMatrices sscpOf(const GroupedData& data) {
   const std::size_t p = data.variableCount();
   allusets::engine::SscpAccumulator sums(static_cast<int>(p), static_cast<int>(data.groupCount()));
-  std::vector<double> x(p);
-  for (std::size_t i = 0; i < data.recordCount(); ++i) {
-    for (std::size_t v = 0; v < p; ++v) x[v] = data.value(i, v);
-    sums.add(data.group[i] + 1, x.data());
-  }
+  for (std::size_t i = 0; i < data.recordCount(); ++i) sums.add(data.group[i] + 1, data.record(i));
   allusets::engine::SscpMatrices matrices = sums.matrices();
   for (std::size_t v = 0; v < p; ++v) {
     const int k = static_cast<int>(v) + 1;

@@ -33,14 +33,14 @@ const std::string mixed =
     "6,6.5,C,60,,\n"
     "7,7.5,M,70,,\n";
 
-TEST(GroupedData, KeptRecordsInFileOrderColumnMajor) {
+TEST(GroupedData, KeptRecordsInFileOrderRowByRow) {
   const GroupedData data = grouped(mixed, {.groupColumn = "group", .predictors = {"y", "x"}});
   EXPECT_EQ(data.variables, (Names{"x", "y"}));  // file order, not the order asked
   EXPECT_EQ(data.groupLabels, (Names{"M", "B", "C"}));
   EXPECT_EQ(data.group, (std::vector<int>{0, 1, 2, 0, 1, 2, 0}));
   EXPECT_EQ(data.lines, (std::vector<std::size_t>{2, 3, 4, 5, 6, 7, 8}));
   EXPECT_EQ(data.groupSizes, (std::vector<std::size_t>{3, 2, 2}));
-  EXPECT_EQ(data.values, (std::vector<double>{1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5, 10, 20, 30, 40, 50, 60, 70}));
+  EXPECT_EQ(data.values, (std::vector<double>{1.5, 10, 2.5, 20, 3.5, 30, 4.5, 40, 5.5, 50, 6.5, 60, 7.5, 70}));
   EXPECT_EQ(data.value(3, 1), 40);
   EXPECT_EQ(data.recordsRead, 7u);
   EXPECT_EQ(data.leftOutMissing + data.leftOutOtherGroup(), 0u);
