@@ -1,19 +1,21 @@
 #include "tests/allusets/allocation_count.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace {
-long allocations = 0;
+// Threads of a search allocate too.
+std::atomic<long> allocations{0};
 }  // namespace
 
-long allocation_count::sinceStart() { return allocations; }
+long allocation_count::sinceStart() { return allocations.load(); }
 
 #ifndef __SANITIZE_ADDRESS__
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
-  ++allocations;
+  allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
