@@ -55,7 +55,7 @@ std::size_t columnIndex(const DelimitedTable& table, std::string_view name) {
 std::string shortListing(const std::vector<std::string>& names) {
   constexpr std::size_t head = 4, tail = 2;
   std::string listing;
-  auto add = [&](const std::string& item) { listing += (listing.empty() ? "" : ", ") + item; };
+  auto add = [&](const std::string& item) { listing += (listing.empty() ? "" : ", ") + shown(item); };
   if (names.size() <= head + tail + 1) {
     for (const std::string& name : names) add(name);
     return listing;

@@ -6,7 +6,16 @@ std::string placeOf(std::string_view source, std::size_t line) {
   return std::string(source) + ":" + std::to_string(line);
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string shown(std::string_view text) {
+  constexpr std::size_t longest = 64;
+  if (text.size() <= longest) return std::string(text);
+  std::size_t cut = longest;
+  // Never end inside a UTF-8 character: back off over its continuation bytes.
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(text.substr(0, cut)) + "...";
+}
+
+std::string quoted(std::string_view text) { return "'" + shown(text) + "'"; }
 
 InputError tooLargeToSquare(std::string_view variable) {
   return InputError::data("the values of " + quoted(variable) +

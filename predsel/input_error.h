@@ -33,7 +33,12 @@ class InputError : public std::runtime_error {
 // "wdbc.csv:17", the prefix of a message about one line of an input.
 std::string placeOf(std::string_view source, std::size_t line);
 
-// 'text' in single quotes, as messages show names and values.
+// A name or value from the input as a message shows it: its first 64 bytes
+// and "..." when it is longer, so that one line of a message stays readable
+// whatever the data hold.
+std::string shown(std::string_view text);
+
+// shown(text) in single quotes, as messages show names and values.
 std::string quoted(std::string_view text);
 
 // The data error of a variable whose sum of squares is beyond the range of

@@ -2,6 +2,7 @@
 // name messages give it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace predsel {
@@ -11,11 +12,16 @@ struct SourceText {
   std::string bytes;  // the whole content
 };
 
+// The longest line an input may hold: far beyond any real record (a
+// thousand columns of numbers take tens of kilobytes).
+inline constexpr std::size_t longestLine = std::size_t{64} << 20;
+
 // The name messages give a path: itself, or "<stdin>" for "-".
 std::string sourceName(const std::string& path);
 
 // Reads all of `path`, opened read-only.  A file that cannot be opened or
-// read is an InputError (data).
+// read, or that holds a line longer than longestLine, is an InputError
+// (data).
 SourceText readSource(const std::string& path);
 
 }  // namespace predsel

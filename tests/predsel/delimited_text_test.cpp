@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "predsel/column_names.h"
 #include "predsel/delimiter.h"
+#include "predsel/input_error.h"
+#include "predsel/text_source.h"
 #include "tests/predsel/input_failure.h"
 
 namespace predsel {
@@ -165,6 +168,27 @@ TEST_F(DelimitedFile, ReadsAFileAndNamesItAsGiven) {
             "no/such.csv: cannot read: No such file or directory");
   EXPECT_EQ(failureOf([&] { readDelimitedFile(folder_.string()); }).message,
             folder_.string() + ": cannot read: Is a directory");
+}
+
+TEST_F(DelimitedFile, ALineWithoutEndIsRefusedBeforeItFillsMemory) {
+  EXPECT_EQ(failureOf([] { readDelimitedFile("/dev/zero"); }).message,
+            "/dev/zero:1: the line is longer than 64 MiB without a line end; is this a text file?");
+  std::string bytes = "x,g\n1,a\n";
+  bytes.append(longestLine + 1, '7');
+  EXPECT_EQ(
+      failureOf([&] { readDelimitedFile(write("long.csv", bytes)); }).message,
+      (folder_ / "long.csv").string() + ":3: the line is longer than 64 MiB without a line end; is this a text file?");
+  bytes.resize(9 + longestLine);
+  EXPECT_EQ(readDelimitedFile(write("longest.csv", bytes + ",b\n")).recordCount(), 2u);
+}
+
+TEST(Messages, ShowAtMostSixtyFourBytesOfANameAndNeverHalfACharacter) {
+  EXPECT_EQ(predsel::quoted(std::string(64, 'a')), "'" + std::string(64, 'a') + "'");
+  EXPECT_EQ(predsel::quoted(std::string(65, 'a')), "'" + std::string(64, 'a') + "...'");
+  EXPECT_EQ(predsel::quoted(std::string(63, 'a') + "\u00e9\u00e9"), "'" + std::string(63, 'a') + "...'");
+  DelimitedTable table = parseDelimitedText(std::string(1000, 'n') + ",g\n1,a\n", "t.csv");
+  EXPECT_EQ(failureOf([&] { columnIndex(table, "x"); }).message,
+            "t.csv has no column 'x'; its 2 columns are " + std::string(64, 'n') + "..., g");
 }
 
 // Runs `call` with standard input reading the file at `path`.
