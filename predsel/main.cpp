@@ -1,5 +1,9 @@
 // predsel: choosing predictor variables for discriminant analysis on
 // delimited text with names, one subcommand per search.
 #include "predsel/program.h"
+#include "predsel/standard_streams.h"
 
-int main(int argc, char** argv) { return predsel::run(argc, argv); }
+int main(int argc, char** argv) {
+  predsel::keepStandardDescriptorsTaken();
+  return predsel::run(argc, argv);
+}

@@ -4,8 +4,10 @@
 #include "predsel/mpi/distributed_program.h"
 #include "predsel/mpi/process_group.h"
 #include "predsel/program.h"
+#include "predsel/standard_streams.h"
 
 int main(int argc, char** argv) {
+  predsel::keepStandardDescriptorsTaken();
   // Without a launcher there is no group to join, and MPI's start (about
   // 0.4 s) would be all it brought.
   if (!predsel::mpi::startedByLauncher()) return predsel::run(argc, argv);

@@ -1,6 +1,7 @@
 // How predsel writes its files: a full disk ends the run with a message and
 // leaves nothing behind, --force replaces a file but never a device, and an
-// existing file is kept without it.
+// existing file is kept without it, and closed standard streams are never
+// taken by a file.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -46,6 +47,17 @@ TEST(PredselOutputs, ForceReplacesAFileOrALinkButNeverADevice) {
   EXPECT_EQ(replaced.files.at("out.csv").rfind("table,rank,size,variables,u_ratio\n", 0), 0u);
   EXPECT_EQ(replaced.files.at("link.csv"), replaced.files.at("out.csv"));
   EXPECT_EQ(replaced.files.at("target.csv"), "kept\n");
+}
+
+TEST(PredselOutputs, ClosedStandardStreamsTakeNoFileAndAClosedOutputIsAFailure) {
+  // Started with 0, 1 and 2 closed, the files are whole and the report,
+  // which has nowhere to go, makes the status 1.
+  const std::string run = "\"$PROGRAM\" exchange iris.csv --group species --max-size 2 --csv ";
+  const harness::RunResult r = robustness::runPrepared(
+      "predsel", run + "open.csv >/dev/null\n" + run + "closed.csv <&- >&- 2>&-\necho $? > status", "",
+      {{"iris.csv", iris()}});
+  EXPECT_EQ(r.files.at("status"), "1\n");
+  EXPECT_EQ(r.files.at("closed.csv"), r.files.at("open.csv"));
 }
 
 }  // namespace
