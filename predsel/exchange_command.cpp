@@ -354,8 +354,8 @@ std::string jsonDocument(const ExchangeResult& r) {
 SearchPicture searchPicture(const ExchangeResult& r) {
   SearchPicture picture;
   std::string settings = "Exchange search by Wilks' lambda, sizes " + std::to_string(r.minSize) + " to " +
-                         std::to_string(r.maxSize) + "; degrees of freedom " +
-                         std::to_string(r.problem.errorDf) + ", hypothesis " + std::to_string(r.problem.hypothesisDf);
+                         std::to_string(r.maxSize) + "; degrees of freedom " + std::to_string(r.problem.errorDf) +
+                         ", hypothesis " + std::to_string(r.problem.hypothesisDf);
   if (!r.exact.empty()) settings += "; the exact best beside";
   picture.title = {r.problem.pictureLine, settings};
   picture.criterion = "Wilks' lambda";
@@ -449,8 +449,8 @@ int runExchange(const ExchangeRequest& request) {
   if (!request.output.csv.empty()) targets.push_back({request.output.csv, csvTable(result)});
   if (!request.output.json.empty()) targets.push_back({request.output.json, jsonDocument(result)});
   if (!request.output.plot.empty())
-    targets.push_back(
-        {request.output.plot, renderSearchPicture(searchPicture(result), pictureFormatOf(request.output.plot, "--plot"))});
+    targets.push_back({request.output.plot,
+                       renderSearchPicture(searchPicture(result), pictureFormatOf(request.output.plot, "--plot"))});
   writeOutputs(targets, request.output.force);
   const bool failed = result.end == engine::SearchEnd::errorNotPositiveDefinite ||
                       result.end == engine::SearchEnd::totalNotPositiveDefinite;

@@ -229,7 +229,8 @@ SearchPicture searchPicture(const HitRateResult& result, const HitRateRequest& r
   picture.criterion = "Hit rate (percent)";
   picture.bestName = "best subset of each size, both groups";
   picture.othersName = "other listed subsets";
-  for (int g = 0; g < 2; ++g) picture.lines.push_back({d.groupLabels[static_cast<std::size_t>(g)] + " alone, same subset", {}, false});
+  for (int g = 0; g < 2; ++g)
+    picture.lines.push_back({d.groupLabels[static_cast<std::size_t>(g)] + " alone, same subset", {}, false});
   forEachBySize(result.tables, [&](int rank, const engine::SubsetRecord& r) {
     const SizedValue point{r.size, percentOf(r, d)};
     if (rank > 1) {
@@ -395,8 +396,8 @@ int runHitRate(const HitRateRequest& request, HitRateSearchRunner& runner) {
     const std::vector<float> scores = scoresOf(result, *prepared, subset);
     if (!request.subjects.empty()) targets.push_back({request.subjects, subjectScores(result, scores)});
     if (!request.plotScores.empty())
-      targets.push_back({request.plotScores,
-                         renderScoresPicture(scoresPicture(result, request, subset, scores), *scoresFormat)});
+      targets.push_back(
+          {request.plotScores, renderScoresPicture(scoresPicture(result, request, subset, scores), *scoresFormat)});
   }
   writeOutputs(targets, request.output.force);
   return 0;

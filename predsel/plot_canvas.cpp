@@ -52,8 +52,8 @@ bool deviceAvailable(const char* device) {
 
 PictureFormat pictureFormatOf(const std::string& path, const std::string& option) {
   if (path == "-") throw InputError::usage(option + ": a picture is written to a file, not to standard output");
-  if (endsWith(path, ".svg") && path.size() > 4) return PictureFormat::svg;
-  if (endsWith(path, ".png") && path.size() > 4) return PictureFormat::png;
+  if (endsWith(path, ".svg")) return PictureFormat::svg;
+  if (endsWith(path, ".png")) return PictureFormat::png;
   throw InputError::usage(option + ": " + predsel::quoted(path) +
                           " does not end in .svg or .png, the two kinds of picture predsel draws");
 }
@@ -97,8 +97,7 @@ Canvas::Canvas(PictureFormat format, int widthPixels, int heightPixels)
   plspage(0, 0, widthPixels, heightPixels, 0, 0);
   plscolbg(255, 255, 255);
   plscmap0n(1 + static_cast<int>(std::size(inks)));
-  for (std::size_t k = 0; k < std::size(inks); ++k)
-    plscol0(static_cast<PLINT>(k + 1), inks[k].r, inks[k].g, inks[k].b);
+  for (std::size_t k = 0; k < std::size(inks); ++k) plscol0(static_cast<PLINT>(k + 1), inks[k].r, inks[k].g, inks[k].b);
   plinit();
   pladv(0);
   plfontld(1);
@@ -261,8 +260,8 @@ std::string Canvas::finish() {
   if (format_ == PictureFormat::svg) {
     // The library gives the page's size in points; in pixels, the picture
     // shows at the size of its PNG.
-    for (const std::string& size : {"width=\"" + std::to_string(width_) + "pt\"",
-                                    "height=\"" + std::to_string(height_) + "pt\""}) {
+    for (const std::string& size :
+         {"width=\"" + std::to_string(width_) + "pt\"", "height=\"" + std::to_string(height_) + "pt\""}) {
       const std::size_t at = bytes.find(size);
       if (at != std::string::npos) bytes.erase(at + size.size() - 3, 2);
     }

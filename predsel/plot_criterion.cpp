@@ -113,7 +113,8 @@ void drawCriterionPanel(Canvas& canvas, const SearchPicture& picture, const Regi
   const double legendPixels = 1.8 * letter * static_cast<double>(legendRows(entries));
   const double belowPixels = legendPixels + 4.5 * letter, leftPixels = 5.5 * letter, titlePixels = 1.6 * letter;
   const double w = canvas.width(), h = canvas.height();
-  const Region region{area.left + leftPixels / w, area.right, area.bottom + belowPixels / h, area.top - titlePixels / h};
+  const Region region{area.left + leftPixels / w, area.right, area.bottom + belowPixels / h,
+                      area.top - titlePixels / h};
   canvas.panel(region, window);
   canvas.axes(sizeStep(window), 0);
   canvas.edgeText("b", 3.0, 0.5, 0.5, "Subset size (variables)");
@@ -127,7 +128,8 @@ void drawCriterionPanel(Canvas& canvas, const SearchPicture& picture, const Regi
   drawSeries(canvas, picture.best, bestLook, true, true);
   if (picture.best.empty() && picture.others.empty())
     canvas.text((window.xMin + window.xMax) / 2, (window.yMin + window.yMax) / 2, 0.5, "no subset listed by size");
-  drawLegend(canvas, entries, {area.left + leftPixels / w / 2, area.right, area.bottom, area.bottom + legendPixels / h});
+  drawLegend(canvas, entries,
+             {area.left + leftPixels / w / 2, area.right, area.bottom, area.bottom + legendPixels / h});
 }
 
 }  // namespace predsel

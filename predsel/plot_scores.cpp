@@ -47,8 +47,20 @@ std::string groupLine(const ScoresPicture& p, int g) {
          p.labels[g] + " (" + fixedPoint(n ? 100.0 * p.hits[g] / static_cast<double>(n) : 0.0, 1) + " %)";
 }
 
+// A step of 1, 2 or 5 times a power of ten that puts about eight ticks
+// along `range`.
+double tickStep(double range) {
+  const double rough = range / 8, power = std::pow(10, std::floor(std::log10(rough)));
+  for (double m : {1.0, 2.0, 5.0})
+    if (m * power >= rough) return m * power;
+  return 10 * power;
+}
+
+// Room above the highest bar for the words at the cut-off.
+constexpr double headroom = 1.25;
+
 void drawGroup(Canvas& canvas, const ScoresPicture& p, const Bins& bins, int g, const Region& region) {
-  const double right = bins.low + bins.width * binCount, top = bins.highest * 1.12;
+  const double right = bins.low + bins.width * binCount, top = bins.highest * headroom;
   canvas.panel(region, {bins.low, right, 0, top});
   const Ink ink = g == 0 ? Ink::darkBlue : Ink::orange;
   for (int k = 0; k < binCount; ++k)
@@ -56,8 +68,8 @@ void drawGroup(Canvas& canvas, const ScoresPicture& p, const Bins& bins, int g, 
       canvas.box(bins.low + k * bins.width, 0, bins.low + (k + 1) * bins.width,
                  bins.counts[g][static_cast<std::size_t>(k)], ink);
   canvas.line({p.cut, p.cut}, {0, top}, Ink::black, Stroke::dashed, 2);
-  canvas.axes(0, 0, g == 1, true);
-  canvas.edgeText("t", -1.5, 0.02, 0, groupLine(p, g));
+  canvas.axes(tickStep(right - bins.low), 0, g == 1, true);
+  canvas.edgeText("t", 1.0, 0, 0, groupLine(p, g));
   canvas.edgeText("l", 3.6, 0.5, 0.5, "Subjects");
 }
 
@@ -68,17 +80,17 @@ std::string renderScoresPicture(const ScoresPicture& picture, PictureFormat form
   const double title = drawPageTitle(canvas, picture.title);
   canvas.textSize(textScale);
   const Bins bins = binsOf(picture);
-  // Room above the panels for the words at the cut-off.
-  const double top = 1 - (title + 3.4 * canvas.letterPixels(textScale)) / pageHeight;
-  const double middle = (top + 0.13) / 2;
-  drawGroup(canvas, picture, bins, 0, {0.1, 0.96, middle + 0.02, top});
-  // Where the cut-off falls along the axis, for the words on either side.
-  const double at = (picture.cut - bins.low) / (bins.width * binCount);
-  canvas.edgeText("t", 0.6, at, 1, "assigned to " + picture.labels[1] + " <  ");
-  canvas.edgeText("t", 0.6, at, 0, "  > assigned to " + picture.labels[0]);
-  canvas.edgeText("t", 1.9, at, 0.5, "cut-off " + shortest(picture.cut));
-  drawGroup(canvas, picture, bins, 1, {0.1, 0.96, 0.13, middle - 0.02});
-  canvas.edgeText("b", 2.6, 0.5, 0.5, "Leave-one-out discriminant score");
+  const double top = 1 - (title + 2.2 * canvas.letterPixels(textScale)) / pageHeight;
+  const double middle = (top + 0.12) / 2;
+  drawGroup(canvas, picture, bins, 0, {0.1, 0.96, middle + 0.04, top});
+  // The words at the cut-off, in the room above the bars: which way each
+  // assignment lies, and where the cut-off is.
+  const double high = bins.highest * (headroom + 1) / 2;
+  canvas.text(picture.cut, high, 1, "assigned to " + picture.labels[1] + " <  ");
+  canvas.text(picture.cut, high, 0, "  > assigned to " + picture.labels[0]);
+  drawGroup(canvas, picture, bins, 1, {0.1, 0.96, 0.12, middle - 0.03});
+  canvas.text(picture.cut, high, 0, "  cut-off " + shortest(picture.cut));
+  canvas.edgeText("b", 3.0, 0.5, 0.5, "Leave-one-out discriminant score");
   return canvas.finish();
 }
 

@@ -68,8 +68,7 @@ void drawVariablesPanel(Canvas& canvas, const SearchPicture& picture, const Regi
   // Row 0, the best, at the top.
   for (std::size_t r = 0; r < shown; ++r) {
     const double top = double(rows - r), bottom = top - 1;
-    for (int v : picture.rows[r].members)
-      canvas.box(v - 1 + 0.08, bottom + 0.1, v - 0.08, top - 0.1, Ink::darkBlue);
+    for (int v : picture.rows[r].members) canvas.box(v - 1 + 0.08, bottom + 0.1, v - 0.08, top - 0.1, Ink::darkBlue);
     canvas.edgeText("l", 0.4, (bottom + 0.5) / double(rows), 1.0, picture.rows[r].label, true);
   }
   for (std::size_t j = 0; j < picture.variables.size(); ++j)

@@ -21,7 +21,7 @@ struct OutputOptions {
   std::string report = "-";  // the text report; "-" for standard output
   std::string csv;           // empty: none
   std::string json;
-  std::string plot;  // the picture of the search, SVG or PNG; empty: none
+  std::string plot;    // the picture of the search, SVG or PNG; empty: none
   bool force = false;  // replace files that exist
   bool quiet = false;  // no progress bar
 };
