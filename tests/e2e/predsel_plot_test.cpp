@@ -50,9 +50,14 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
-// Every text of the picture, one to a line.
+// Every text of the picture, without the blanks that space it from a line.
 std::vector<std::string> texts(const std::string& svg) {
-  return linesOf(xpath(svg, "//*[local-name()='text']/*/text()"));
+  std::vector<std::string> all = linesOf(xpath(svg, "//*[local-name()='text']/*/text()"));
+  for (std::string& text : all) {
+    text.erase(0, text.find_first_not_of(' '));
+    text.erase(text.find_last_not_of(' ') + 1);
+  }
+  return all;
 }
 
 int occurrences(const std::vector<std::string>& all, const std::string& text) {
