@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -63,6 +64,20 @@ void checkPictureFormat(PictureFormat format) {
     throw InputError::data(std::string("cannot draw a ") + (format == PictureFormat::png ? "PNG" : "SVG") +
                            " picture: PLplot has no " + deviceOf(format) + " driver here" +
                            (format == PictureFormat::png ? " (Debian's plplot-driver-cairo)" : ""));
+}
+
+double textWidth(const std::string& text) {
+  double width = 0;
+  for (unsigned char c : text) {
+    if ((c & 0xC0) == 0x80) continue;  // the rest of a UTF-8 character
+    if (std::strchr("iljtfr.,;:'!| ", c) != nullptr)
+      width += 0.42;
+    else if (std::strchr("mwMW&<>@%#=+~", c) != nullptr || std::isupper(c))
+      width += 1.0;
+    else
+      width += 0.74;
+  }
+  return width;
 }
 
 std::string literalText(const std::string& text) {
@@ -132,6 +147,10 @@ void Canvas::axes(double xStep, double yStep, bool xNumbers, bool yNumbers) {
   use(Ink::black);
   plwidth(1);
   pllsty(1);
+  // Numbers of up to six digits as they are, without a separate power of
+  // ten.
+  plsxax(6, 0);
+  plsyax(6, 0);
   plbox(xNumbers ? "bcnst" : "bcst", xStep, xStep > 0 ? 1 : 0, yNumbers ? "bcnstv" : "bcstv", yStep, 0);
 }
 
@@ -171,9 +190,8 @@ void Canvas::pageLine(double fromTop, const std::string& text, double scale) {
 double drawPageTitle(Canvas& canvas, const std::vector<std::string>& lines) {
   double at = 6;
   for (std::size_t k = 0; k < lines.size(); ++k) {
-    // A line too long for the page at its size is made smaller to fit
-    // (letters are about 0.55 of their height wide).
-    const double fits = 0.96 * canvas.width() / (0.55 * canvas.letterPixels(1) * static_cast<double>(lines[k].size()));
+    // A line too long for the page at its size is made smaller to fit.
+    const double fits = 0.96 * canvas.width() / (canvas.letterPixels(1) * textWidth(lines[k]));
     const double scale = std::min(k == 0 ? titleScale : textScale, fits);
     at += canvas.letterPixels(scale) * 0.8;
     canvas.pageLine(at, lines[k], scale);

@@ -100,6 +100,10 @@ class Canvas {
   Window window_{0, 1, 0, 1};
 };
 
+// About how wide `text` is in the library's sans-serif font, in character
+// heights (the library cannot measure a text before it draws it).
+double textWidth(const std::string& text);
+
 // Text as the library shows it literally ('#' starts its escapes).
 std::string literalText(const std::string& text);
 

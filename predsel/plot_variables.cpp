@@ -6,14 +6,11 @@ namespace predsel {
 
 namespace {
 
-// About how wide a character of the library's sans-serif font is, as a
-// fraction of its height: names are mostly lower case with underscores.
-constexpr double characterWidth = 0.72;
-
-std::size_t longestOf(const std::vector<std::string>& texts) {
-  std::size_t longest = 0;
-  for (const std::string& text : texts) longest = std::max(longest, text.size());
-  return longest;
+// The widest of the texts, in character heights.
+double widestOf(const std::vector<std::string>& texts) {
+  double widest = 0;
+  for (const std::string& text : texts) widest = std::max(widest, textWidth(text));
+  return widest;
 }
 
 // Thin light lines between the cells, so that a row or a column can be
@@ -44,15 +41,15 @@ void drawVariablesPanel(Canvas& canvas, const SearchPicture& picture, const Regi
   double scale = textScale;
   for (int pass = 0; pass < 2; ++pass) {
     const double letter = canvas.letterPixels(scale);
-    const double left = (static_cast<double>(longestOf(labels)) * characterWidth + 0.8) * letter;
-    const double below = (static_cast<double>(longestOf(picture.variables)) * characterWidth + 0.8) * letter;
+    const double left = (widestOf(labels) + 0.8) * letter;
+    const double below = (widestOf(picture.variables) + 0.8) * letter;
     const double cellWidth = (areaWidth - left) / static_cast<double>(columns);
     const double cellHeight = std::max(areaHeight - below - titlePixels, areaHeight / 3) / static_cast<double>(rows);
     scale = std::min({textScale, cellWidth * 0.75 / canvas.letterPixels(1), cellHeight * 0.8 / canvas.letterPixels(1)});
   }
   const double letter = canvas.letterPixels(scale);
-  const double left = (static_cast<double>(longestOf(labels)) * characterWidth + 0.8) * letter;
-  const double below = std::min((static_cast<double>(longestOf(picture.variables)) * characterWidth + 0.8) * letter,
+  const double left = (widestOf(labels) + 0.8) * letter;
+  const double below = std::min((widestOf(picture.variables) + 0.8) * letter,
                                 areaHeight * 2 / 3 - titlePixels);
   const Region grid{area.left + left / canvas.width(), area.right, area.bottom + below / canvas.height(),
                     area.top - titlePixels / canvas.height()};
@@ -61,7 +58,9 @@ void drawVariablesPanel(Canvas& canvas, const SearchPicture& picture, const Regi
   std::string title = picture.rowsTitle;
   if (picture.rows.size() > shown)
     title += " (the first " + std::to_string(shown) + " of " + std::to_string(picture.rows.size()) + ")";
-  canvas.textSize(textScale);
+  // The title as large as the other panel's, or as the grid's width allows.
+  const double gridPixels = (grid.right - grid.left) * canvas.width();
+  canvas.textSize(std::min(textScale, gridPixels / (canvas.letterPixels(1) * textWidth(title))));
   canvas.edgeText("t", 0.8, 0.5, 0.5, title);
   canvas.textSize(scale);
   drawCellLines(canvas, columns, rows);
