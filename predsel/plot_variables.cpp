@@ -49,8 +49,7 @@ void drawVariablesPanel(Canvas& canvas, const SearchPicture& picture, const Regi
   }
   const double letter = canvas.letterPixels(scale);
   const double left = (widestOf(labels) + 0.8) * letter;
-  const double below = std::min((widestOf(picture.variables) + 0.8) * letter,
-                                areaHeight * 2 / 3 - titlePixels);
+  const double below = std::min((widestOf(picture.variables) + 0.8) * letter, areaHeight * 2 / 3 - titlePixels);
   const Region grid{area.left + left / canvas.width(), area.right, area.bottom + below / canvas.height(),
                     area.top - titlePixels / canvas.height()};
   canvas.panel(grid, {0, double(columns), 0, double(rows)});
