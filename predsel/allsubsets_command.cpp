@@ -11,6 +11,7 @@
 #include "predsel/data_loading.h"
 #include "predsel/input_error.h"
 #include "predsel/output_file.h"
+#include "predsel/plot_search.h"
 #include "predsel/progress_bar.h"
 #include "predsel/sscp_of_data.h"
 #include "predsel/text_table.h"
@@ -133,6 +134,32 @@ std::string jsonDocument(const AllSubsetsResult& r, const AllSubsetsRequest& req
   return doc.dump(2) + "\n";
 }
 
+SearchPicture searchPicture(const AllSubsetsResult& r, const AllSubsetsRequest& request) {
+  const GroupedData& d = r.loaded->data;
+  SearchPicture picture;
+  std::string settings = std::string("Wilks' lambda of all subsets, ") +
+                         (r.bound ? "by branch and bound" : "exhaustive") + "; sizes " + std::to_string(r.minSize) +
+                         " to " + std::to_string(r.maxSize);
+  if (!r.forced.empty()) settings += ", forced " + joinedNames(d.variables, r.forced);
+  settings += "; best " + std::to_string(request.best) + " of each size";
+  picture.title = {pictureDataLine(*r.loaded), settings};
+  picture.criterion = "U ratio (Wilks' lambda)";
+  picture.largerIsBetter = false;
+  picture.bestName = "best subset of each size";
+  picture.othersName = "other listed subsets";
+  std::vector<std::pair<double, std::uint64_t>> best;
+  for (int s = r.minSize; s <= r.maxSize; ++s) {
+    const auto& list = r.ranking.bySize[static_cast<std::size_t>(s - 1)];
+    for (std::size_t k = 0; k < list.size(); ++k) (k == 0 ? picture.best : picture.others).push_back({s, list[k].u});
+    if (!list.empty()) best.push_back({list.front().u, list.front().code});
+  }
+  picture.variables = d.variables;
+  picture.rowsTitle = "The best subset of each size (U ratio)";
+  std::stable_sort(best.begin(), best.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [u, code] : best) picture.rows.push_back({significant(u, 4), membersOf(code)});
+  return picture;
+}
+
 }  // namespace
 
 int runAllSubsets(const AllSubsetsRequest& request) {
@@ -192,6 +219,9 @@ int runAllSubsets(const AllSubsetsRequest& request) {
   std::vector<OutputTarget> targets = {{request.output.report, textReport(result)}};
   if (!request.output.csv.empty()) targets.push_back({request.output.csv, csvTable(result)});
   if (!request.output.json.empty()) targets.push_back({request.output.json, jsonDocument(result, request)});
+  if (!request.output.plot.empty())
+    targets.push_back({request.output.plot, renderSearchPicture(searchPicture(result, request),
+                                                                pictureFormatOf(request.output.plot, "--plot"))});
   writeOutputs(targets, request.output.force);
   return 0;
 }

@@ -32,6 +32,8 @@ void addOutputOptions(CLI::App& command, OutputOptions& output) {
   command.add_option("-o,--output", output.report, "Write the text report to this file instead of standard output");
   command.add_option("--csv", output.csv, "Write every listed subset to this CSV file");
   command.add_option("--json", output.json, "Write the results to this JSON file");
+  command.add_option("--plot", output.plot,
+                     "Draw the criterion by size and the best subsets' variables in this picture (.svg or .png)");
   command.add_flag("--force", output.force, "Replace output files that exist");
   command.add_flag("--quiet", output.quiet, "No progress bar");
 }
@@ -56,7 +58,10 @@ void addHitRate(CLI::App& app, HitRateRequest& r) {
       ->check(CLI::Range(0, 1000000));
   c->add_option("--max-size", r.maxSize, "Largest subset size evaluated (default: all)")->check(CLI::Range(1, 32));
   c->add_option("--subjects", r.subjects, "Write each subject's leave-one-out score and class to this CSV file");
-  c->add_option("--subjects-subset", r.subjectsSubset, "The subset --subjects scores (default: the best overall)")
+  c->add_option("--plot-scores", r.plotScores,
+                "Draw the scored subset's leave-one-out scores by group in this picture (.svg or .png)");
+  c->add_option("--subjects-subset", r.subjectsSubset,
+                "The subset --subjects and --plot-scores score, by names (default: the best overall)")
       ->delimiter(',');
   addThreads(*c, r.threads);
   addOutputOptions(*c, r.output);

@@ -10,11 +10,28 @@ namespace predsel {
 
 void checkOutputs(const OutputOptions& output, const std::vector<std::string>& others) {
   std::vector<std::string> paths = {output.report};
-  for (const std::string& path : {output.csv, output.json})
+  for (const std::string& path : {output.csv, output.json, output.plot})
     if (!path.empty()) paths.push_back(path);
   for (const std::string& path : others)
     if (!path.empty()) paths.push_back(path);
+  if (!output.plot.empty()) checkPicture(output.plot, "--plot");
   checkOutputPaths(paths, output.force);
+}
+
+PictureFormat checkPicture(const std::string& path, const std::string& option) {
+  const PictureFormat format = pictureFormatOf(path, option);
+  checkPictureFormat(format);
+  return format;
+}
+
+std::string pictureDataLine(const LoadedData& loaded) {
+  const GroupedData& d = loaded.data;
+  std::string line = d.source + ": " + d.groupColumn + " ";
+  for (std::size_t g = 0; g < d.groupCount(); ++g) {
+    if (g > 0) line += d.groupCount() == 2 ? " against " : ", ";
+    line += d.groupLabels[g] + " (" + std::to_string(d.groupSizes[g]) + ")";
+  }
+  return line;
 }
 
 int threadsOf(int requested) { return requested > 0 ? requested : workshare::availableThreads(); }

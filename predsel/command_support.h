@@ -9,13 +9,23 @@
 #include <vector>
 
 #include "predsel/data_loading.h"
+#include "predsel/plot_canvas.h"
 #include "predsel/requests.h"
 
 namespace predsel {
 
-// The report, CSV and JSON paths and any `others` (empty ones skipped) are
-// new, or --force: checked before any work is done.
+// The report, CSV, JSON and picture paths and any `others` (empty ones
+// skipped) are new, or --force, and the picture can be drawn: checked
+// before any work is done.
 void checkOutputs(const OutputOptions& output, const std::vector<std::string>& others = {});
+
+// The format of a picture's file, SVG or PNG by its name, checked to be
+// drawable before any work is done; `option` names it in messages.
+PictureFormat checkPicture(const std::string& path, const std::string& option);
+
+// The first line of a picture's title: the data file, the group column and
+// the groups with their sizes.
+std::string pictureDataLine(const LoadedData& loaded);
 
 // --threads, or every core when 0.
 int threadsOf(int requested);

@@ -16,6 +16,7 @@
 #include "predsel/input_error.h"
 #include "predsel/matrix_file.h"
 #include "predsel/output_file.h"
+#include "predsel/plot_search.h"
 #include "predsel/sscp_of_data.h"
 #include "predsel/text_table.h"
 
@@ -38,6 +39,7 @@ struct Problem {
   // throughout (matrices read from files cannot say).
   std::vector<char> constantWithinGroups, constantOverall;
   std::string summary;            // the opening lines of the report
+  std::string pictureLine;        // the first line of a picture's title
   nlohmann::ordered_json source;  // the same for the JSON document
   int n() const { return static_cast<int>(names.size()); }
 };
@@ -90,6 +92,7 @@ Problem fromMatrices(const ExchangeRequest& r) {
   problem.summary = "Matrices: error " + e.source + ", hypothesis " + h.source + "\n" + "Variables (" +
                     std::to_string(problem.n()) + "): " + namedVariables(problem.names, all) + "\n";
   problem.source = {{"error_matrix", e.source}, {"hypothesis_matrix", h.source}, {"variables", problem.names}};
+  problem.pictureLine = "Matrices: error " + e.source + ", hypothesis " + h.source;
   return problem;
 }
 
@@ -121,6 +124,7 @@ Problem fromData(const ExchangeRequest& r, LoadedData& loaded) {
   problem.hypothesisDf = static_cast<int>(d.groupCount()) - 1;
   problem.summary = dataSummary(loaded);
   problem.source = dataJson(loaded);
+  problem.pictureLine = pictureDataLine(loaded);
   return problem;
 }
 
@@ -347,6 +351,39 @@ std::string jsonDocument(const ExchangeResult& r) {
   return doc.dump(2) + "\n";
 }
 
+SearchPicture searchPicture(const ExchangeResult& r) {
+  SearchPicture picture;
+  std::string settings = "Exchange search by Wilks' lambda, sizes " + std::to_string(r.minSize) + " to " +
+                         std::to_string(r.maxSize) + "; degrees of freedom " + std::to_string(r.problem.errorDf) +
+                         ", hypothesis " + std::to_string(r.problem.hypothesisDf);
+  if (!r.exact.empty()) settings += "; the exact best beside";
+  picture.title = {r.problem.pictureLine, settings};
+  picture.criterion = "Wilks' lambda";
+  picture.largerIsBetter = false;
+  picture.bestName = "subset of each size, exchange search";
+  picture.othersName = "best without one of its variables";
+  std::vector<const Block*> best;
+  for (const Block& b : r.blocks) {
+    if (b.without > 0) {
+      picture.others.push_back({b.size, b.lambda});
+      continue;
+    }
+    picture.best.push_back({b.size, b.lambda});
+    best.push_back(&b);
+  }
+  if (!r.exact.empty()) {
+    CriterionLine exact{"exact best (branch and bound)", {}, true};
+    for (const ExactBest& b : r.exact)
+      if (!b.members.empty()) exact.points.push_back({b.size, b.lambda});
+    picture.lines.push_back(exact);
+  }
+  picture.variables = r.problem.names;
+  picture.rowsTitle = "The subset of each size (Wilks' lambda)";
+  std::stable_sort(best.begin(), best.end(), [](const Block* a, const Block* b) { return a->lambda < b->lambda; });
+  for (const Block* b : best) picture.rows.push_back({significant(b->lambda, 4), sorted(b->members)});
+  return picture;
+}
+
 }  // namespace
 
 int runExchange(const ExchangeRequest& request) {
@@ -411,6 +448,9 @@ int runExchange(const ExchangeRequest& request) {
   std::vector<OutputTarget> targets = {{request.output.report, textReport(result)}};
   if (!request.output.csv.empty()) targets.push_back({request.output.csv, csvTable(result)});
   if (!request.output.json.empty()) targets.push_back({request.output.json, jsonDocument(result)});
+  if (!request.output.plot.empty())
+    targets.push_back({request.output.plot,
+                       renderSearchPicture(searchPicture(result), pictureFormatOf(request.output.plot, "--plot"))});
   writeOutputs(targets, request.output.force);
   const bool failed = result.end == engine::SearchEnd::errorNotPositiveDefinite ||
                       result.end == engine::SearchEnd::totalNotPositiveDefinite;

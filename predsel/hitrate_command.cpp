@@ -13,6 +13,8 @@
 #include "predsel/data_loading.h"
 #include "predsel/input_error.h"
 #include "predsel/output_file.h"
+#include "predsel/plot_scores.h"
+#include "predsel/plot_search.h"
 #include "predsel/progress_bar.h"
 #include "predsel/text_table.h"
 
@@ -179,9 +181,10 @@ std::string jsonDocument(const HitRateResult& result, const HitRateRequest& requ
   return doc.dump(2) + "\n";
 }
 
-// Each subject's score for one subset, and the class it gets.
-std::string subjectScores(const HitRateResult& result, const engine::HitRateData& prepared,
-                          const std::vector<int>& subset) {
+// Each subject's leave-one-out score for one subset, in the order of the
+// file, as the engine gives them.
+std::vector<float> scoresOf(const HitRateResult& result, const engine::HitRateData& prepared,
+                            const std::vector<int>& subset) {
   const GroupedData& d = result.loaded->data;
   std::vector<float> scores(d.recordCount());
   auto workspace = std::make_unique<engine::HitRateWorkspace>();
@@ -190,6 +193,12 @@ std::string subjectScores(const HitRateResult& result, const engine::HitRateData
                              scores.data()) == engine::Evaluation::leftOut)
     throw InputError::data("the subset " + namedVariables(d.variables, subset) +
                            " has no scores: its covariance matrix is singular (or singular without some subject)");
+  return scores;
+}
+
+// Each subject's score, and the class it gets.
+std::string subjectScores(const HitRateResult& result, const std::vector<float>& scores) {
+  const GroupedData& d = result.loaded->data;
   std::string text = "line,group,score,assigned,hit\n";
   for (std::size_t i = 0; i < d.recordCount(); ++i) {
     const double score = scores[i];
@@ -199,6 +208,78 @@ std::string subjectScores(const HitRateResult& result, const engine::HitRateData
             (assigned == d.group[i] ? "true" : "false") + "\n";
   }
   return text;
+}
+
+std::string settingsLine(const HitRateResult& result, const HitRateRequest& request) {
+  const GroupedData& d = result.loaded->data;
+  std::string line = "Leave-one-out hit rate, priors " + result.priors.said;
+  if (result.priors.said != "equal")
+    line += " (" + shortest(result.priors.one) + ", " + shortest(result.priors.two) + ")";
+  line += "; " + counted(d.variableCount(), "predictor");
+  if (!result.forced.empty()) line += ", forced " + joinedNames(d.variables, result.forced);
+  if (result.maxSize > 0) line += ", at most " + std::to_string(result.maxSize) + " in a subset";
+  return line + "; best " + std::to_string(request.best) + " overall, " + std::to_string(request.bestPerSize) +
+         " of each size";
+}
+
+SearchPicture searchPicture(const HitRateResult& result, const HitRateRequest& request) {
+  const GroupedData& d = result.loaded->data;
+  SearchPicture picture;
+  picture.title = {pictureDataLine(*result.loaded), settingsLine(result, request)};
+  picture.criterion = "Hit rate (percent)";
+  picture.bestName = "best subset of each size, both groups";
+  picture.othersName = "other listed subsets";
+  for (int g = 0; g < 2; ++g)
+    picture.lines.push_back({d.groupLabels[static_cast<std::size_t>(g)] + " alone, same subset", {}, false});
+  forEachBySize(result.tables, [&](int rank, const engine::SubsetRecord& r) {
+    const SizedValue point{r.size, percentOf(r, d)};
+    if (rank > 1) {
+      picture.others.push_back(point);
+      return;
+    }
+    picture.best.push_back(point);
+    for (std::size_t g = 0; g < 2; ++g)
+      picture.lines[g].points.push_back({r.size, 100.0 * r.hits[g] / static_cast<double>(d.groupSizes[g])});
+  });
+  picture.variables = d.variables;
+  picture.rowsTitle = "The subsets with the most hits (percent)";
+  for (const engine::SubsetRecord& r : result.tables.overall)
+    picture.rows.push_back({fixedPoint(percentOf(r, d), 2), numbersOf(r)});
+  return picture;
+}
+
+// Names joined into lines of at most `width` characters.
+std::vector<std::string> wrappedNames(const std::vector<std::string>& names, std::size_t width) {
+  std::vector<std::string> lines(1);
+  for (const std::string& name : names) {
+    if (!lines.back().empty() && lines.back().size() + name.size() + 2 > width) {
+      lines.back() += ",";
+      lines.emplace_back();
+    }
+    lines.back() += (lines.back().empty() ? "" : ", ") + name;
+  }
+  return lines;
+}
+
+ScoresPicture scoresPicture(const HitRateResult& result, const HitRateRequest& request, const std::vector<int>& subset,
+                            const std::vector<float>& scores) {
+  const GroupedData& d = result.loaded->data;
+  ScoresPicture picture;
+  picture.title = {pictureDataLine(*result.loaded)};
+  std::vector<std::string> names;
+  for (int v : subset) names.push_back(d.variables[static_cast<std::size_t>(v - 1)]);
+  const std::vector<std::string> lines = wrappedNames(names, 95);
+  for (std::size_t k = 0; k < lines.size(); ++k)
+    picture.title.push_back((k == 0 ? "Scores of " + counted(names.size(), "variable") + ": " : "") + lines[k]);
+  picture.title.push_back(settingsLine(result, request));
+  for (std::size_t g = 0; g < 2; ++g) picture.labels[g] = d.groupLabels[g];
+  picture.cut = result.cut;
+  for (std::size_t i = 0; i < d.recordCount(); ++i) {
+    const int group = d.group[i];
+    picture.scores[group].push_back(scores[i]);
+    if ((scores[i] > result.cut ? 0 : 1) == group) ++picture.hits[group];
+  }
+  return picture;
 }
 
 // The search on this process's threads alone.
@@ -219,7 +300,11 @@ int runHitRate(const HitRateRequest& request) {
 }
 
 int runHitRate(const HitRateRequest& request, HitRateSearchRunner& runner) {
-  checkOutputs(request.output, {request.subjects});
+  checkOutputs(request.output, {request.subjects, request.plotScores});
+  const PictureFormat plotFormat =
+      request.output.plot.empty() ? PictureFormat::svg : pictureFormatOf(request.output.plot, "--plot");
+  std::optional<PictureFormat> scoresFormat;
+  if (!request.plotScores.empty()) scoresFormat = checkPicture(request.plotScores, "--plot-scores");
   DataOptions dataOptions = request.data;
   const LoadedData loaded = loadData(dataOptions);
   const GroupedData& d = loaded.data;
@@ -300,13 +385,19 @@ int runHitRate(const HitRateRequest& request, HitRateSearchRunner& runner) {
   std::vector<OutputTarget> targets = {{request.output.report, textReport(result, request)}};
   if (!request.output.csv.empty()) targets.push_back({request.output.csv, csvTable(result)});
   if (!request.output.json.empty()) targets.push_back({request.output.json, jsonDocument(result, request)});
-  if (!request.subjects.empty()) {
+  if (!request.output.plot.empty())
+    targets.push_back({request.output.plot, renderSearchPicture(searchPicture(result, request), plotFormat)});
+  if (!request.subjects.empty() || !request.plotScores.empty()) {
     std::vector<int> subset = scored;
     if (subset.empty()) {
       if (result.tables.overall.empty()) throw InputError::data("no subset to score: none was listed");
       subset = numbersOf(result.tables.overall.front());
     }
-    targets.push_back({request.subjects, subjectScores(result, *prepared, subset)});
+    const std::vector<float> scores = scoresOf(result, *prepared, subset);
+    if (!request.subjects.empty()) targets.push_back({request.subjects, subjectScores(result, scores)});
+    if (!request.plotScores.empty())
+      targets.push_back(
+          {request.plotScores, renderScoresPicture(scoresPicture(result, request, subset, scores), *scoresFormat)});
   }
   writeOutputs(targets, request.output.force);
   return 0;

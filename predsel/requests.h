@@ -21,6 +21,7 @@ struct OutputOptions {
   std::string report = "-";  // the text report; "-" for standard output
   std::string csv;           // empty: none
   std::string json;
+  std::string plot;    // the picture of the search, SVG or PNG; empty: none
   bool force = false;  // replace files that exist
   bool quiet = false;  // no progress bar
 };
@@ -35,6 +36,7 @@ struct HitRateRequest {
   int maxSize = 0;                          // 0: every size
   int threads = 0;                          // 0: every core
   std::string subjects;                     // file of each subject's score
+  std::string plotScores;                   // picture of the same scores, SVG or PNG
   std::vector<std::string> subjectsSubset;  // the subset scored; empty: the best overall
 };
 

@@ -16,6 +16,9 @@ std::string shortest(float value);
 // value with `decimals` digits after the point.
 std::string fixedPoint(double value, int decimals);
 
+// value with `digits` significant digits, as a label of a picture.
+std::string significant(double value, int digits);
+
 // A field of a CSV record: quoted (quotes doubled) when it holds a comma, a
 // quote or a line break.
 std::string csvField(std::string_view text);

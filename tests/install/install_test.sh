@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # `cmake --install` into a scratch DESTDIR installs exactly the programs, one
-# manual page per page in docs/man, the manual (README.md, docs/*.md) and
+# manual page per page in docs/man, the manual (README.md, docs/*.md and
+# its pictures) and
 # the examples, laid out as in the tree, and nothing else; the installed
 # programs answer --version and run their examples from the installed data.
 #   install_test.sh BUILD_DIR SOURCE_DIR VERSION PROGRAM...
@@ -20,7 +21,7 @@ DESTDIR="$scratch/root" cmake --install "$build" --prefix /usr >/dev/null
   (cd "$source/docs/man" && for page in *.1; do echo "usr/share/man/man1/$page"; done)
   echo usr/share/doc/predsel/README.md
   (cd "$source/docs" && for page in *.md; do echo "usr/share/doc/predsel/docs/$page"; done)
-  (cd "$source" && find examples -type f | sed 's|^|usr/share/doc/predsel/|')
+  (cd "$source" && find examples docs/images -type f | sed 's|^|usr/share/doc/predsel/|')
 } | LC_ALL=C sort > "$scratch/expected"
 (cd "$scratch/root" && find . \( -type f -o -type l \) | sed 's|^\./||' | LC_ALL=C sort) > "$scratch/installed"
 

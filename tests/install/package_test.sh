@@ -19,7 +19,9 @@ package=$(ls "$scratch"/package/predsel_"$version"_*.deb) || fail "no package pr
 [ "$(dpkg-deb -f "$package" Package)" = predsel ] || fail "wrong package name"
 [ "$(dpkg-deb -f "$package" Version)" = "$version" ] || fail "wrong version"
 depends=$(dpkg-deb -f "$package" Depends)
-for library in libc6 libcsv; do
+# PLplot's library is linked; its cairo driver, which draws the PNG
+# pictures, is a module it loads, so the package names it itself.
+for library in libc6 libcsv libplplot plplot-driver-cairo; do
   case $depends in *"$library"*) ;; *) fail "Depends does not name $library: '$depends'" ;; esac
 done
 
@@ -30,3 +32,13 @@ examples="$root/usr/share/doc/predsel/examples"
 
 check_versions "$bin" "$version" "$@"
 run_examples "$bin" "$examples" "$scratch"
+
+# The installed predsel draws both kinds of picture.
+mkdir "$scratch/pictures"
+(cd "$scratch/pictures" && "$bin/predsel" allsubsets "$examples/data/iris.csv" --group species --quiet \
+  --plot iris.png -o report.txt && "$bin/predsel" allsubsets "$examples/data/iris.csv" --group species --quiet \
+  --plot iris.svg -o report2.txt) || fail "predsel --plot failed"
+[ "$(head -c 8 "$scratch/pictures/iris.png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] ||
+  fail "predsel --plot iris.png wrote no PNG"
+grep -q '<svg' "$scratch/pictures/iris.svg" || fail "predsel --plot iris.svg wrote no SVG"
+echo "predsel draws SVG and PNG pictures"

@@ -1,0 +1,301 @@
+// predsel's pictures, checked as far as a program can check a picture: an
+// SVG parses (xmllint) and is of the stated size, its left panel holds one
+// filled marker for every subset the JSON document lists by size (and one
+// in each marked legend entry), its right panel one filled cell for every
+// variable of each grid row, and every variable's name is written once; a
+// PNG has the signature and the stated width and height; the scores picture
+// counts the same hits as the --subjects file of the same run.  What they
+// look like is judged by eye (docs/images).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/harness/run_program.h"
+
+namespace {
+
+using nlohmann::json;
+
+std::string data(const std::string& name) { return harness::example("data/" + name); }
+
+// xmllint's answer to an XPath expression on an SVG; the test fails when
+// the file does not parse.
+std::string xpath(const std::string& svg, const std::string& expression) {
+  harness::RunSpec spec;
+  spec.program = "/usr/bin/xmllint";
+  spec.arguments = {"--xpath", expression, "picture.svg"};
+  spec.files = {{"picture.svg", svg}};
+  const harness::RunResult r = harness::runProgram(spec);
+  EXPECT_EQ(r.exitStatus, 0) << expression << "\n" << r.error;
+  return r.output;
+}
+
+bool parses(const std::string& svg) {
+  harness::RunSpec spec;
+  spec.program = "/usr/bin/xmllint";
+  spec.arguments = {"--noout", "picture.svg"};
+  spec.files = {{"picture.svg", svg}};
+  const harness::RunResult r = harness::runProgram(spec);
+  return r.exitStatus == 0 && r.error.empty();
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Every text of the picture, without the blanks that space it from a line.
+std::vector<std::string> texts(const std::string& svg) {
+  std::vector<std::string> all = linesOf(xpath(svg, "//*[local-name()='text']/*/text()"));
+  for (std::string& text : all) {
+    text.erase(0, text.find_first_not_of(' '));
+    text.erase(text.find_last_not_of(' ') + 1);
+  }
+  return all;
+}
+
+int occurrences(const std::vector<std::string>& all, const std::string& text) {
+  return static_cast<int>(std::count(all.begin(), all.end(), text));
+}
+
+// The filled shapes (markers, cells, bars) left and right of `middle`, by
+// their first point.
+std::pair<int, int> filledShapes(const std::string& svg, double middle) {
+  int left = 0, right = 0;
+  for (const std::string& line : linesOf(xpath(svg, "//*[local-name()='polyline'][@fill!='none']/@points"))) {
+    const std::size_t quote = line.find('"');
+    if (quote == std::string::npos) continue;
+    (std::stod(line.substr(quote + 1)) < middle ? left : right) += 1;
+  }
+  return {left, right};
+}
+
+struct PngSize {
+  bool signature = false;
+  std::uint32_t width = 0, height = 0;
+};
+
+PngSize pngSize(const std::string& bytes) {
+  PngSize size;
+  if (bytes.size() < 24) return size;
+  size.signature = bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0 && bytes.compare(12, 4, "IHDR") == 0;
+  const auto word = [&](std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t k = 0; k < 4; ++k) value = value << 8 | static_cast<unsigned char>(bytes[at + k]);
+    return value;
+  };
+  size.width = word(16);
+  size.height = word(20);
+  return size;
+}
+
+std::size_t namesIn(const json& entry) { return entry["variables"].size(); }
+
+// What the JSON document of a search says the picture must hold: the
+// subsets listed by size (one marker each) and the grid's filled cells.
+struct Expected {
+  int markers = 0;
+  int cells = 0;
+};
+
+Expected expectedOf(const std::string& command, const json& doc) {
+  Expected e;
+  if (command == "hitrate") {
+    e.markers = static_cast<int>(doc["by_size"].size());
+    for (const json& entry : doc["overall"]) e.cells += static_cast<int>(namesIn(entry));
+  } else {
+    for (const json& entry : doc["subsets"]) {
+      ++e.markers;
+      // The grid's rows: the best subset of each size.
+      if (entry["rank"] == 1 && !entry.contains("without")) e.cells += static_cast<int>(namesIn(entry));
+    }
+    if (doc.contains("exact")) e.markers += static_cast<int>(doc["exact"].size());
+  }
+  return e;
+}
+
+struct SearchCase {
+  std::string name;
+  std::string file;
+  std::vector<std::string> arguments;  // after the command and the file
+  std::string criterion;               // the axis words
+  std::string titleLine;               // the first line of the title
+};
+
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name << " " << c.file; }
+
+class SearchPicture : public testing::TestWithParam<SearchCase> {};
+
+TEST_P(SearchPicture, HoldsAMarkerPerListedSubsetACellPerMemberAndEachNameOnce) {
+  const SearchCase& c = GetParam();
+  std::vector<std::string> arguments = {c.name, c.file};
+  arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+  std::vector<std::string> svgRun = arguments, pngRun = arguments;
+  for (const char* a : {"--quiet", "--json", "out.json", "--plot", "search.svg"}) svgRun.push_back(a);
+  for (const char* a : {"--quiet", "--plot", "search.png"}) pngRun.push_back(a);
+  const harness::RunResult svg = harness::runWithFiles("predsel", svgRun, {{c.file, data(c.file)}});
+  ASSERT_EQ(svg.exitStatus, 0) << svg.error;
+  EXPECT_EQ(svg.error, "");
+  const std::string picture = harness::fileLeft(svg, "search.svg");
+  ASSERT_TRUE(parses(picture));
+  EXPECT_EQ(xpath(picture, "string(/*/@width)"), "1200\n");
+  EXPECT_EQ(xpath(picture, "string(/*/@height)"), "700\n");
+
+  const json doc = json::parse(harness::fileLeft(svg, "out.json"));
+  const Expected expected = expectedOf(c.name, doc);
+  ASSERT_GT(expected.markers, 0);
+  // Each marked legend entry shows its marker once more: the best of each
+  // size, and the other subsets or the exact best.
+  const auto [left, right] = filledShapes(picture, 600);
+  EXPECT_EQ(left, expected.markers + 2);
+  EXPECT_EQ(right, expected.cells);
+
+  const std::vector<std::string> all = texts(picture);
+  for (const json& name : doc["data"]["variables"]) EXPECT_EQ(occurrences(all, name.get<std::string>()), 1) << name;
+  EXPECT_EQ(occurrences(all, c.criterion), 1);
+  EXPECT_EQ(occurrences(all, c.titleLine), 1);
+
+  const harness::RunResult png = harness::runWithFiles("predsel", pngRun, {{c.file, data(c.file)}});
+  ASSERT_EQ(png.exitStatus, 0) << png.error;
+  const PngSize size = pngSize(harness::fileLeft(png, "search.png"));
+  EXPECT_TRUE(size.signature);
+  EXPECT_EQ(size.width, 1200u);
+  EXPECT_EQ(size.height, 700u);
+  // The pictures are extra files: the report is the one without them.
+  EXPECT_EQ(svg.output, png.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(Predsel, SearchPicture,
+                         testing::Values(SearchCase{"hitrate",
+                                                    "wdbc.csv",
+                                                    {"--group", "diagnosis", "--vars",
+                                                     "worst_radius:worst_fractal_dimension"},
+                                                    "Hit rate (percent)",
+                                                    "wdbc.csv: diagnosis malignant (212) against benign (357)"},
+                                         SearchCase{"exchange",
+                                                    "wine.csv",
+                                                    {"--group", "cultivar", "--exact"},
+                                                    "Wilks' lambda",
+                                                    "wine.csv: cultivar 1 (59), 2 (71), 3 (48)"},
+                                         SearchCase{"allsubsets",
+                                                    "iris.csv",
+                                                    {"--group", "species", "--best", "3"},
+                                                    "U ratio (Wilks' lambda)",
+                                                    "iris.csv: species setosa (50), versicolor (50), virginica (50)"}),
+                         [](const testing::TestParamInfo<SearchCase>& info) { return info.param.name; });
+
+// Subjects of a group, and those the rule assigns to it, from the
+// --subjects file.
+struct GroupCount {
+  int subjects = 0, hits = 0;
+};
+
+GroupCount countOf(const std::string& subjectsCsv, const std::string& label) {
+  GroupCount count;
+  for (const std::string& line : linesOf(subjectsCsv)) {
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
+    if (fields.size() != 5 || fields[1] != label) continue;
+    ++count.subjects;
+    if (fields[4] == "true") ++count.hits;
+  }
+  return count;
+}
+
+TEST(PredselPlot, TheScoresPictureShowsTheScoresOfTheSubjectsFileForTheSubsetNamed) {
+  const std::vector<std::string> arguments = {"hitrate",
+                                              "wdbc.csv",
+                                              "--group",
+                                              "diagnosis",
+                                              "--vars",
+                                              "worst_radius:worst_area",
+                                              "--quiet",
+                                              "--subjects",
+                                              "subjects.csv",
+                                              "--subjects-subset",
+                                              "worst_texture,worst_radius"};
+  std::vector<std::string> svgRun = arguments, pngRun = arguments;
+  for (const char* a : {"--plot-scores", "scores.svg"}) svgRun.push_back(a);
+  for (const char* a : {"--plot-scores", "scores.png"}) pngRun.push_back(a);
+  const harness::RunResult r = harness::runWithFiles("predsel", svgRun, {{"wdbc.csv", data("wdbc.csv")}});
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  const std::string picture = harness::fileLeft(r, "scores.svg");
+  ASSERT_TRUE(parses(picture));
+  EXPECT_EQ(xpath(picture, "string(/*/@width)"), "800\n");
+  EXPECT_EQ(xpath(picture, "string(/*/@height)"), "600\n");
+  const std::vector<std::string> all = texts(picture);
+  EXPECT_EQ(occurrences(all, "Scores of 2 variables: worst_radius, worst_texture"), 1);
+  EXPECT_EQ(occurrences(all, "cut-off 0"), 1);
+  const std::string subjects = harness::fileLeft(r, "subjects.csv");
+  for (const char* label : {"malignant", "benign"}) {
+    const GroupCount count = countOf(subjects, label);
+    ASSERT_GT(count.subjects, 0);
+    char percent[16];
+    std::snprintf(percent, sizeof percent, "%.1f", 100.0 * count.hits / count.subjects);
+    const std::string line = std::string(label) + ": " + std::to_string(count.subjects) + " subjects, " +
+                             std::to_string(count.hits) + " assigned to " + label + " (" + percent + " %)";
+    EXPECT_EQ(occurrences(all, line), 1) << line;
+  }
+  const harness::RunResult png = harness::runWithFiles("predsel", pngRun, {{"wdbc.csv", data("wdbc.csv")}});
+  ASSERT_EQ(png.exitStatus, 0) << png.error;
+  const PngSize size = pngSize(harness::fileLeft(png, "scores.png"));
+  EXPECT_TRUE(size.signature);
+  EXPECT_EQ(size.width, 800u);
+  EXPECT_EQ(size.height, 600u);
+}
+
+struct UsageCase {
+  const char* what;
+  std::vector<std::string> arguments;
+  std::string error;
+};
+
+TEST(PredselPlot, PictureOptionsThatCannotBeMetAreUsageErrorsBeforeAnyWork) {
+  const std::string iris = "iris.csv";
+  const std::vector<UsageCase> cases = {
+      {"no scores in an exchange search",
+       {"exchange", iris, "--group", "species", "--plot-scores", "x.svg"},
+       "predsel exchange: The following arguments were not expected: x.svg --plot-scores (see 'predsel exchange "
+       "--help')\n"},
+      {"a kind of picture not drawn",
+       {"allsubsets", iris, "--group", "species", "--plot", "out.pdf"},
+       "predsel: --plot: 'out.pdf' does not end in .svg or .png, the two kinds of picture predsel draws\n"},
+      {"a picture on standard output",
+       {"hitrate", "two.csv", "--group", "g", "--plot-scores", "-"},
+       "predsel: --plot-scores: a picture is written to a file, not to standard output\n"},
+      {"a picture that exists",
+       {"allsubsets", iris, "--group", "species", "--plot", "old.svg"},
+       "predsel: 'old.svg' exists; give --force to replace it\n"},
+      {"one file for two outputs",
+       {"hitrate", "two.csv", "--group", "g", "--plot", "a.svg", "--plot-scores", "a.svg"},
+       "predsel: 'a.svg' is named for two outputs\n"},
+  };
+  const std::string two = "g,x,y\na,1,2\na,2,1\na,3,3\nb,5,6\nb,6,4\nb,7,7\n";
+  for (const UsageCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const harness::RunResult r =
+        harness::runWithFiles("predsel", c.arguments, {{iris, data(iris)}, {"two.csv", two}, {"old.svg", "old\n"}});
+    EXPECT_EQ(r.exitStatus, 2);
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_EQ(r.output, "");
+    EXPECT_EQ(r.files.size(), 3u);  // the inputs alone
+    EXPECT_EQ(harness::fileLeft(r, "old.svg"), "old\n");
+  }
+}
+
+TEST(PredselPlot, ForceReplacesAPicture) {
+  const harness::RunResult r =
+      harness::runWithFiles("predsel", {"allsubsets", "iris.csv", "--group", "species", "--plot", "P.SVG", "--force"},
+                            {{"iris.csv", data("iris.csv")}, {"P.SVG", "old\n"}});
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  EXPECT_TRUE(parses(harness::fileLeft(r, "P.SVG")));
+}
+
+}  // namespace
