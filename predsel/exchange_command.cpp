@@ -222,9 +222,10 @@ struct ExchangeResult {
   std::vector<Block> blocks;
   std::vector<ExactBest> exact;  // with --exact
   engine::SearchEnd end = engine::SearchEnd::normal;
+  int unsettledSize = 0;  // with SearchEnd::exchangeLimit
 };
 
-std::string endNote(engine::SearchEnd end) {
+std::string endNote(engine::SearchEnd end, int unsettledSize) {
   switch (end) {
     case engine::SearchEnd::normal: return "";
     case engine::SearchEnd::redundant:
@@ -233,6 +234,10 @@ std::string endNote(engine::SearchEnd end) {
       return "The search stopped: the error matrix is not positive definite.\n";
     case engine::SearchEnd::totalNotPositiveDefinite:
       return "The search stopped: the total matrix (error + hypothesis) is not positive definite.\n";
+    case engine::SearchEnd::exchangeLimit:
+      return "The search stopped: the exchanges for subsets of size " + std::to_string(unsettledSize) +
+             " did not settle within " + std::to_string(engine::exchangesPerSizeLimit) +
+             " exchanges (rounding noise); no subset of that size is reported.\n";
   }
   return "";
 }
@@ -277,7 +282,7 @@ std::string textReport(const ExchangeResult& r) {
                     : "the exchange search found it at " + std::to_string(found) + " of " + counted(sizes, "size")) +
         "\n" + exact.render();
   }
-  const std::string note = endNote(r.end);
+  const std::string note = endNote(r.end, r.unsettledSize);
   if (!note.empty()) text += "\n" + note;
   return text;
 }
@@ -310,9 +315,10 @@ std::string jsonDocument(const ExchangeResult& r) {
   doc["hypothesis_df"] = r.problem.hypothesisDf;
   doc["min_size"] = r.minSize;
   doc["max_size"] = r.maxSize;
-  doc["end"] = r.end == engine::SearchEnd::normal      ? "normal"
-               : r.end == engine::SearchEnd::redundant ? "redundant"
-                                                       : "not positive definite";
+  doc["end"] = r.end == engine::SearchEnd::normal          ? "normal"
+               : r.end == engine::SearchEnd::redundant     ? "redundant"
+               : r.end == engine::SearchEnd::exchangeLimit ? "exchange limit"
+                                                           : "not positive definite";
   doc["subsets"] = nlohmann::ordered_json::array();
   int rank = 0, lastSize = 0;
   for (const Block& b : r.blocks) {
@@ -401,6 +407,7 @@ int runExchange(const ExchangeRequest& request) {
     for (std::size_t k = best; k < recorder.blocks.size(); ++k) recorder.blocks[k].without = members[k - best];
   }
   result.blocks = recorder.blocks;
+  result.unsettledSize = work.unsettledSize;
   if (request.exact) {
     result.exact = exactBest(problem, result.minSize, result.maxSize, threadsOf(request.threads));
     for (ExactBest& b : result.exact)
@@ -413,8 +420,9 @@ int runExchange(const ExchangeRequest& request) {
   if (!request.output.json.empty()) targets.push_back({request.output.json, jsonDocument(result)});
   writeOutputs(targets, request.output.force);
   const bool failed = result.end == engine::SearchEnd::errorNotPositiveDefinite ||
-                      result.end == engine::SearchEnd::totalNotPositiveDefinite;
-  if (failed) writeAll(STDERR_FILENO, "predsel: " + endNote(result.end));
+                      result.end == engine::SearchEnd::totalNotPositiveDefinite ||
+                      result.end == engine::SearchEnd::exchangeLimit;
+  if (failed) writeAll(STDERR_FILENO, "predsel: " + endNote(result.end, result.unsettledSize));
   return failed ? 1 : 0;
 }
 
