@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "fmtio/fmtio.h"
+#include "lambdsel/engine/definiteness.h"
 
 namespace lambdsel {
 
@@ -120,6 +121,15 @@ std::string checkSelectionInput(const SelectionInput& input) {
     for (int i = 1; i <= n; ++i)
       if (!std::isfinite(element(input.errorSscp, i, j) + element(input.totalSscp, i, j)))
         return say("ROW %d, COLUMN %d OF ERROR + HYPOTHESIS IS BEYOND THE RANGE OF 64-BIT NUMBERS.", i, j);
+  // A matrix of sums of squares and cross-products has no negative
+  // eigenvalue; with one, some subsets get factors of negative variances
+  // and lambdas that mean nothing.  Dependences (eigenvalues of 0) are
+  // normal: H has rank at most its degrees of freedom, and the search skips
+  // variables that depend on others in E.
+  for (const double* matrix : {input.errorSscp, input.totalSscp})
+    if (!engine::isPositiveSemiDefinite(matrix, n, leadingDimension))
+      return say("THE %s MATRIX HAS A NEGATIVE EIGENVALUE: IT IS NOT A MATRIX OF SUMS OF SQUARES AND PRODUCTS.",
+                 matrix == input.errorSscp ? "ERROR" : "HYPOTHESIS");
   return {};
 }
 

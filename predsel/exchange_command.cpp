@@ -8,6 +8,7 @@
 
 #include "about/about.h"
 #include "allusets/engine/bound.h"
+#include "lambdsel/engine/definiteness.h"
 #include "lambdsel/engine/exchange_search.h"
 #include "lambdsel/engine/fprob.h"
 #include "predsel/command_support.h"
@@ -79,6 +80,12 @@ Problem fromMatrices(const ExchangeRequest& r) {
   problem.hypothesisDf = r.hypothesisDf;
   symmetrize(problem.error, problem.n(), "error", problem.names);
   symmetrize(hypothesis, problem.n(), "hypothesis", problem.names);
+  // Dependences are normal (H has rank at most its degrees of freedom, and
+  // the search skips variables dependent in E); a negative eigenvalue is not.
+  for (const auto& [matrix, which] : {std::pair{&problem.error, "error"}, std::pair{&hypothesis, "hypothesis"}})
+    if (!engine::isPositiveSemiDefinite(matrix->data(), problem.n(), problem.n()))
+      throw InputError::data(std::string("the ") + which +
+                             " matrix has a negative eigenvalue: it is not a matrix of sums of squares and products");
   problem.total.resize(problem.error.size());
   for (std::size_t k = 0; k < problem.total.size(); ++k) {
     problem.total[k] = problem.error[k] + hypothesis[k];
