@@ -128,6 +128,8 @@ void startProgram(int argc, char** argv);
 
 // STOP: "Stop - Program terminated." and exit status 0, every unit closed.
 [[noreturn]] void stopProgram();
+// The same STOP after a program's own failure message, with that status.
+[[noreturn]] void stopProgram(int exitStatus);
 
 // The end of the main program (exit status 0, no message) or a program's own
 // failure stop (exit status 1, after its own message): every unit is closed.

@@ -11,11 +11,12 @@ namespace {
 using fmtio::FormatSpec;
 using fmtio::IoItem;
 
-// An empty group ends the run as an ordinary outcome of the data: a message
-// on the console only, then STOP, which closes every unit with what it holds.
+// An empty group ends the run: a message on the console only, then STOP,
+// which closes every unit with what it holds; the status is 1, since no
+// result was computed.
 [[noreturn]] void stopWith(const FormatSpec& message) {
   fmtio::RecordWriter::write(6, message);
-  fmtio::stopProgram();
+  fmtio::stopProgram(1);
 }
 
 // Data the computation cannot serve end the run as a failure: the message on
