@@ -233,7 +233,9 @@ inline void judge(const Run& run, const std::map<std::string, std::string>& file
     fail("an exit status other than 0 and 1", run);
   }
   if (showsUndefinedNumber(run.console.output, exempt)) fail("an undefined number on the console", run);
-  if (namesDevice(reportName, "ERR") && showsUndefinedNumber(run.console.error, exempt))
+  // A run-time error report names the files of the run, which may hold any
+  // word; only a report that went to the error device is judged there.
+  if (run.exitStatus == 0 && namesDevice(reportName, "ERR") && showsUndefinedNumber(run.console.error, exempt))
     fail("an undefined number in the report on standard error", run);
   for (const auto& [name, bytes] : files)
     if (showsUndefinedNumber(bytes, exempt)) fail(("an undefined number in " + name).c_str(), run);
