@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "fmtio/compiled_format.h"
@@ -111,6 +112,9 @@ struct ConsoleDialogue {
   }
   // One READ of a console line under (A) into `length` characters.
   static IoStatus readText(char* text, int length, IoOptions options = {});
+  // The same READ, keeping the whole line (without its line end), for an
+  // answer whose length the program checks before it uses it.
+  static IoStatus readLine(std::string& line, IoOptions options = {});
 };
 
 // Connects `unit` to a file (or a device) for formatted sequential transfer.

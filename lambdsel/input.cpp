@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "fmtio/fmtio.h"
@@ -19,21 +20,57 @@ namespace {
 
 std::string_view name24(const char* text) { return std::string_view(text, 24); }
 
+// True when nothing but blanks follows column `width` of the text (up to a
+// carriage return, which ends it).
+bool fitsField(std::string_view text, std::size_t width) {
+  text = text.substr(0, text.find('\r'));
+  return text.size() <= width || text.find_first_not_of(' ', width) == std::string_view::npos;
+}
+
+// The input file name: the answer's first 24 characters, asked again while
+// the answer is longer, since a name cut to 24 could name another file.
+void askInputFileName(char (&name)[24]) {
+  static const FormatSpec prompt = FormatSpec::compile("('    ENTER INPUT FILENAME:  ',\\)");
+  static const FormatSpec tooLong = FormatSpec::compile("(' ***ERROR:  THE FILE NAME IS LONGER THAN 24 CHARACTERS.')");
+  for (;;) {
+    fmtio::RecordWriter::write(fmtio::starUnit, prompt);
+    std::string answer;
+    fmtio::ConsoleDialogue::readLine(answer);
+    if (fitsField(answer, sizeof name)) {
+      const std::size_t kept = std::min(answer.size(), sizeof name);
+      std::memcpy(name, answer.data(), kept);
+      std::memset(name + kept, ' ', sizeof name - kept);
+      return;
+    }
+    fmtio::RecordWriter::write(fmtio::starUnit, tooLong);
+  }
+}
+
+// Record 1: the report file name in columns 1-24.  A longer name is refused
+// before anything is created: cut to 24 it could name another file.
+void readReportFileName(char (&name)[24]) {
+  static const FormatSpec a24AndRest = FormatSpec::compile("(A24,A)");
+  char rest[1024];
+  RecordReader::read(inputUnit, a24AndRest, {IoItem::text(name, 24), IoItem::text(rest, sizeof rest)});
+  if (fitsField(std::string_view(rest, sizeof rest), 0)) return;
+  static const FormatSpec tooLong =
+      FormatSpec::compile("(' ***ERROR:  THE REPORT FILE NAME IS LONGER THAN 24 CHARACTERS.')");
+  fmtio::RecordWriter::write(fmtio::starUnit, tooLong);
+  fmtio::endProgram(1);
+}
+
 }  // namespace
 
 void readSelectionInput(SelectionInput& input) {
-  static const FormatSpec prompt = FormatSpec::compile("('    ENTER INPUT FILENAME:  ',\\)");
-  static const FormatSpec a24 = FormatSpec::compile("(A24)");
   static const FormatSpec parameters = FormatSpec::compile("(I2,2I3,2I2)");
   static const FormatSpec order = FormatSpec::compile("(40I2)");
   static const FormatSpec cells = FormatSpec::compile("(20A4)");
 
-  fmtio::RecordWriter::write(fmtio::starUnit, prompt);
   char inputFileName[24];
-  RecordReader::read(fmtio::starUnit, a24, {IoItem::text(inputFileName, 24)});
+  askInputFileName(inputFileName);
   fmtio::openUnit(inputUnit, name24(inputFileName), "OLD");
 
-  RecordReader::read(inputUnit, a24, {IoItem::text(input.outputFileName, 24)});
+  readReportFileName(input.outputFileName);
   fmtio::openUnit(reportUnit, name24(input.outputFileName), "NEW");
 
   RecordReader::read(inputUnit, parameters,
