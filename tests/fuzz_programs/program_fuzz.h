@@ -213,8 +213,9 @@ inline std::string reportNameOf(std::string_view file) {
 // How every run must end: a stop with status 0 and the stop message and
 // nothing on standard error (unless the report went to the error device:
 // then the report is there, and no run-time error report); or status 1
-// with the library's run-time error report on standard error or the
-// program's own message on the console.  Never an undefined number shown as
+// with the library's run-time error report on standard error (after the
+// report's bytes when it went there) or the program's own message on the
+// console.  Never an undefined number shown as
 // a result, on the console or in a file.
 inline void judge(const Run& run, const std::map<std::string, std::string>& files, const Exempt& exempt = {},
                   std::string_view reportName = {}) {
@@ -226,7 +227,10 @@ inline void judge(const Run& run, const std::map<std::string, std::string>& file
     if (run.console.output.find("Stop - Program terminated.\r\n") == std::string::npos)
       fail("status 0 without the stop message", run);
   } else if (run.exitStatus == 1) {
-    const bool report = run.console.error.rfind("\r\nrun-time error F", 0) == 0;
+    // After a report on the error device, the run-time error report
+    // follows what the report had written there.
+    const std::size_t at = run.console.error.rfind("\r\nrun-time error F");
+    const bool report = at == 0 || (at != std::string::npos && namesDevice(reportName, "ERR"));
     const bool ownMessage = run.console.output.find("***ERROR:") != std::string::npos;
     if (!report && !ownMessage) fail("status 1 without a report or a message", run);
   } else {
