@@ -1,5 +1,8 @@
 #include "allusets/input.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 #include "fmtio/fmtio.h"
@@ -11,9 +14,43 @@ namespace {
 using fmtio::FormatSpec;
 using fmtio::IoItem;
 
-const FormatSpec& textOf24() {
-  static const FormatSpec spec = FormatSpec::compile("(A24)");
-  return spec;
+// True when nothing but blanks follows column `width` of the text (up to a
+// carriage return, which ends it).
+bool fitsField(std::string_view text, std::size_t width) {
+  text = text.substr(0, text.find('\r'));
+  return text.size() <= width || text.find_first_not_of(' ', width) == std::string_view::npos;
+}
+
+// The input file name: the answer's first 24 characters, asked again while
+// the answer is longer, since a name cut to 24 could name another file.
+void askInputFileName(char (&name)[24]) {
+  static const FormatSpec prompt = FormatSpec::compile("('    ENTER INPUT FILENAME:  ',\\)");
+  static const FormatSpec tooLong = FormatSpec::compile("(' ***ERROR:  THE FILE NAME IS LONGER THAN 24 CHARACTERS.')");
+  for (;;) {
+    fmtio::RecordWriter::write(fmtio::starUnit, prompt);
+    std::string answer;
+    fmtio::ConsoleDialogue::readLine(answer);
+    if (fitsField(answer, sizeof name)) {
+      const std::size_t kept = std::min(answer.size(), sizeof name);
+      std::memcpy(name, answer.data(), kept);
+      std::memset(name + kept, ' ', sizeof name - kept);
+      return;
+    }
+    fmtio::RecordWriter::write(fmtio::starUnit, tooLong);
+  }
+}
+
+// Record 1: the report file name in columns 1-24.  A longer name is refused
+// before anything is created: cut to 24 it could name another file.
+void readReportFileName(char (&name)[24]) {
+  static const FormatSpec a24AndRest = FormatSpec::compile("(A24,A)");
+  char rest[1024];
+  fmtio::RecordReader::read(inputUnit, a24AndRest, {IoItem::text(name, 24), IoItem::text(rest, sizeof rest)});
+  if (fitsField(std::string_view(rest, sizeof rest), 0)) return;
+  static const FormatSpec tooLong =
+      FormatSpec::compile("(' ***ERROR:  THE REPORT FILE NAME IS LONGER THAN 24 CHARACTERS.')");
+  fmtio::RecordWriter::write(fmtio::starUnit, tooLong);
+  fmtio::endProgram(1);
 }
 
 // Input outside the program's capacity: the reason goes to the console and
@@ -72,13 +109,11 @@ void writeUratioBanner() {
 }
 
 void readGroupedInput(GroupedInput& input) {
-  static const FormatSpec prompt = FormatSpec::compile("('    ENTER INPUT FILENAME:  ',\\)");
-  fmtio::RecordWriter::write(fmtio::starUnit, prompt);
   char inputFileName[24];
-  fmtio::RecordReader::read(fmtio::starUnit, textOf24(), {IoItem::text(inputFileName, 24)});
+  askInputFileName(inputFileName);
   fmtio::openUnit(inputUnit, std::string_view(inputFileName, 24), "OLD");
 
-  fmtio::RecordReader::read(inputUnit, textOf24(), {IoItem::text(input.outputFileName, 24)});
+  readReportFileName(input.outputFileName);
   fmtio::openUnit(reportUnit, std::string_view(input.outputFileName, 24), "NEW");
   writeUratioBanner();
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "fmtio/compiled_format.h"
@@ -111,6 +112,9 @@ struct ConsoleDialogue {
   }
   // One READ of a console line under (A) into `length` characters.
   static IoStatus readText(char* text, int length, IoOptions options = {});
+  // The same READ, keeping the whole line (without its line end), for an
+  // answer whose length the program checks before it uses it.
+  static IoStatus readLine(std::string& line, IoOptions options = {});
 };
 
 // Connects `unit` to a file (or a device) for formatted sequential transfer.
@@ -128,6 +132,8 @@ void startProgram(int argc, char** argv);
 
 // STOP: "Stop - Program terminated." and exit status 0, every unit closed.
 [[noreturn]] void stopProgram();
+// The same STOP after a program's own failure message, with that status.
+[[noreturn]] void stopProgram(int exitStatus);
 
 // The end of the main program (exit status 0, no message) or a program's own
 // failure stop (exit status 1, after its own message): every unit is closed.

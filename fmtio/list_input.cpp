@@ -252,4 +252,17 @@ IoStatus ConsoleDialogue::readText(char* text, int length, IoOptions options) {
   return s ? failStatement(Statement::read, c, s, options) : IoStatus(0);
 }
 
+IoStatus ConsoleDialogue::readLine(std::string& line, IoOptions options) {
+  using namespace detail;
+  IoStatus status = 0;
+  Connection* c = unitForTransfer(starUnit, Direction::input, Statement::read, options, status);
+  if (!c) return status;
+  IoStatus s = beginInput(*c);
+  std::string_view record;
+  if (s == 0) s = nextRecord(*c, record);
+  if (s == 0) line.assign(record);
+  endInput(*c);
+  return s ? failStatement(Statement::read, c, s, options) : IoStatus(0);
+}
+
 }  // namespace fmtio

@@ -101,7 +101,9 @@ void closeDiskFiles() {
 
 }  // namespace
 
-void stopProgram() {
+void stopProgram() { stopProgram(0); }
+
+void stopProgram(int exitStatus) {
   closeDiskFiles();
   detail::ConsoleConnection& out = detail::console().output();
   out.endOpenLine();
@@ -109,7 +111,7 @@ void stopProgram() {
   // The final close of the console ends this line once more.
   out.lineOpen = true;
   out.continueLine = false;
-  detail::endRun(0);
+  detail::endRun(exitStatus);
 }
 
 void endProgram(int exitStatus) {

@@ -11,11 +11,12 @@ namespace {
 using fmtio::FormatSpec;
 using fmtio::IoItem;
 
-// An empty group ends the run as an ordinary outcome of the data: a message
-// on the console only, then STOP, which closes every unit with what it holds.
+// An empty group ends the run: a message on the console only, then STOP,
+// which closes every unit with what it holds; the status is 1, since no
+// result was computed.
 [[noreturn]] void stopWith(const FormatSpec& message) {
   fmtio::RecordWriter::write(6, message);
-  fmtio::stopProgram();
+  fmtio::stopProgram(1);
 }
 
 // Data the computation cannot serve end the run as a failure: the message on
@@ -23,6 +24,15 @@ using fmtio::IoItem;
 [[noreturn]] void failWith(const FormatSpec& message) {
   fmtio::RecordWriter::write(6, message);
   fmtio::endProgram(1);
+}
+
+// True when some subject's value of variable i differs from the origin's,
+// so that its sum of squared deviations cannot truly be 0.
+bool varies(const Subjects& subjects, const GroupStatistics& statistics, int i) {
+  const double origin = statistics.origin[static_cast<std::size_t>(i - 1)];
+  for (int n = 1; n <= subjects.count(); ++n)
+    if (subjects.value(n, i) != origin) return true;
+  return false;
 }
 
 }  // namespace
@@ -84,7 +94,10 @@ void readSubjects(const RunSettings& settings, Subjects& subjects, GroupStatisti
 
   // A square beyond the range of a double leaves the sums, means and
   // covariances infinite or undefined; one below the smallest normal double
-  // has lost its digits.  Either way no statistic could be trusted.
+  // has lost its digits, and a sum of 0 for a variable that varies has lost
+  // them all (a constant variable's sum of 0 is true, and is left to the
+  // search as a singular covariance).  Either way no statistic could be
+  // trusted.
   static const FormatSpec tooLarge = FormatSpec::compile(
       "(/,/,' ***ERROR:  Data values too large - their squares exceed',' the range of the computation.')");
   static const FormatSpec tooSmall = FormatSpec::compile(
@@ -92,7 +105,8 @@ void readSubjects(const RunSettings& settings, Subjects& subjects, GroupStatisti
   for (int i = 1; i <= p; ++i) {
     const double squares = statistics.covariance(i, i);
     if (!std::isfinite(squares)) failWith(tooLarge);
-    if (squares > 0.0 && squares < std::numeric_limits<double>::min()) failWith(tooSmall);
+    if (squares < std::numeric_limits<double>::min() && (squares > 0.0 || varies(subjects, statistics, i)))
+      failWith(tooSmall);
   }
 }
 

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "fmtio/fmtio.h"
+#include "lambdsel/engine/definiteness.h"
 
 namespace lambdsel {
 
@@ -18,21 +20,57 @@ namespace {
 
 std::string_view name24(const char* text) { return std::string_view(text, 24); }
 
+// True when nothing but blanks follows column `width` of the text (up to a
+// carriage return, which ends it).
+bool fitsField(std::string_view text, std::size_t width) {
+  text = text.substr(0, text.find('\r'));
+  return text.size() <= width || text.find_first_not_of(' ', width) == std::string_view::npos;
+}
+
+// The input file name: the answer's first 24 characters, asked again while
+// the answer is longer, since a name cut to 24 could name another file.
+void askInputFileName(char (&name)[24]) {
+  static const FormatSpec prompt = FormatSpec::compile("('    ENTER INPUT FILENAME:  ',\\)");
+  static const FormatSpec tooLong = FormatSpec::compile("(' ***ERROR:  THE FILE NAME IS LONGER THAN 24 CHARACTERS.')");
+  for (;;) {
+    fmtio::RecordWriter::write(fmtio::starUnit, prompt);
+    std::string answer;
+    fmtio::ConsoleDialogue::readLine(answer);
+    if (fitsField(answer, sizeof name)) {
+      const std::size_t kept = std::min(answer.size(), sizeof name);
+      std::memcpy(name, answer.data(), kept);
+      std::memset(name + kept, ' ', sizeof name - kept);
+      return;
+    }
+    fmtio::RecordWriter::write(fmtio::starUnit, tooLong);
+  }
+}
+
+// Record 1: the report file name in columns 1-24.  A longer name is refused
+// before anything is created: cut to 24 it could name another file.
+void readReportFileName(char (&name)[24]) {
+  static const FormatSpec a24AndRest = FormatSpec::compile("(A24,A)");
+  char rest[1024];
+  RecordReader::read(inputUnit, a24AndRest, {IoItem::text(name, 24), IoItem::text(rest, sizeof rest)});
+  if (fitsField(std::string_view(rest, sizeof rest), 0)) return;
+  static const FormatSpec tooLong =
+      FormatSpec::compile("(' ***ERROR:  THE REPORT FILE NAME IS LONGER THAN 24 CHARACTERS.')");
+  fmtio::RecordWriter::write(fmtio::starUnit, tooLong);
+  fmtio::endProgram(1);
+}
+
 }  // namespace
 
 void readSelectionInput(SelectionInput& input) {
-  static const FormatSpec prompt = FormatSpec::compile("('    ENTER INPUT FILENAME:  ',\\)");
-  static const FormatSpec a24 = FormatSpec::compile("(A24)");
   static const FormatSpec parameters = FormatSpec::compile("(I2,2I3,2I2)");
   static const FormatSpec order = FormatSpec::compile("(40I2)");
   static const FormatSpec cells = FormatSpec::compile("(20A4)");
 
-  fmtio::RecordWriter::write(fmtio::starUnit, prompt);
   char inputFileName[24];
-  RecordReader::read(fmtio::starUnit, a24, {IoItem::text(inputFileName, 24)});
+  askInputFileName(inputFileName);
   fmtio::openUnit(inputUnit, name24(inputFileName), "OLD");
 
-  RecordReader::read(inputUnit, a24, {IoItem::text(input.outputFileName, 24)});
+  readReportFileName(input.outputFileName);
   fmtio::openUnit(reportUnit, name24(input.outputFileName), "NEW");
 
   RecordReader::read(inputUnit, parameters,
@@ -120,6 +158,15 @@ std::string checkSelectionInput(const SelectionInput& input) {
     for (int i = 1; i <= n; ++i)
       if (!std::isfinite(element(input.errorSscp, i, j) + element(input.totalSscp, i, j)))
         return say("ROW %d, COLUMN %d OF ERROR + HYPOTHESIS IS BEYOND THE RANGE OF 64-BIT NUMBERS.", i, j);
+  // A matrix of sums of squares and cross-products has no negative
+  // eigenvalue; with one, some subsets get factors of negative variances
+  // and lambdas that mean nothing.  Dependences (eigenvalues of 0) are
+  // normal: H has rank at most its degrees of freedom, and the search skips
+  // variables that depend on others in E.
+  for (const double* matrix : {input.errorSscp, input.totalSscp})
+    if (!engine::isPositiveSemiDefinite(matrix, n, leadingDimension))
+      return say("THE %s MATRIX HAS A NEGATIVE EIGENVALUE: IT IS NOT A MATRIX OF SUMS OF SQUARES AND PRODUCTS.",
+                 matrix == input.errorSscp ? "ERROR" : "HYPOTHESIS");
   return {};
 }
 

@@ -1,5 +1,6 @@
 #include "lambdsel/report.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "fmtio/fmtio.h"
@@ -90,6 +91,14 @@ void stopOnMatrix(engine::SearchEnd end) {
   endWithMessage("**** SEARCH STOPPED: ", end == engine::SearchEnd::errorNotPositiveDefinite
                                               ? "THE ERROR MATRIX IS NOT POSITIVE DEFINITE."
                                               : "THE TOTAL MATRIX (ERROR + HYPOTHESIS) IS NOT POSITIVE DEFINITE.");
+}
+
+void stopOnUnsettledSize(int size) {
+  char reason[120];
+  std::snprintf(reason, sizeof reason,
+                "THE EXCHANGES FOR SIZE %d DID NOT SETTLE WITHIN %d EXCHANGES; NO SUBSET OF THAT SIZE IS REPORTED.",
+                size, engine::exchangesPerSizeLimit);
+  endWithMessage("**** SEARCH STOPPED: ", reason);
 }
 
 }  // namespace lambdsel

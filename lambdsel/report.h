@@ -29,6 +29,11 @@ void writeRedundancyNotice();
 // report, and the run ends with exit status 1.
 [[noreturn]] void stopOnMatrix(engine::SearchEnd end);
 
+// The exchanges of one size went on past the engine's limit: the sizes
+// before it stand in the report, this one is not reported, and the run
+// ends with status 1 after a notice in the report and on the console.
+[[noreturn]] void stopOnUnsettledSize(int size);
+
 // Hands each converged subset to writeSubsetBlock.
 class ReportWriter final : public engine::SubsetReport {
  public:

@@ -39,6 +39,7 @@ void run() {
     end = engine::searchAlternatives(problem, order, n, work, report);
   if (end == SearchEnd::redundant) writeRedundancyNotice();
   if (end == SearchEnd::errorNotPositiveDefinite || end == SearchEnd::totalNotPositiveDefinite) stopOnMatrix(end);
+  if (end == SearchEnd::exchangeLimit) stopOnUnsettledSize(work.unsettledSize);
   fmtio::stopProgram();
 }
 

@@ -8,6 +8,7 @@
 
 #include "about/about.h"
 #include "allusets/engine/bound.h"
+#include "lambdsel/engine/definiteness.h"
 #include "lambdsel/engine/exchange_search.h"
 #include "lambdsel/engine/fprob.h"
 #include "predsel/command_support.h"
@@ -81,6 +82,12 @@ Problem fromMatrices(const ExchangeRequest& r) {
   problem.hypothesisDf = r.hypothesisDf;
   symmetrize(problem.error, problem.n(), "error", problem.names);
   symmetrize(hypothesis, problem.n(), "hypothesis", problem.names);
+  // Dependences are normal (H has rank at most its degrees of freedom, and
+  // the search skips variables dependent in E); a negative eigenvalue is not.
+  for (const auto& [matrix, which] : {std::pair{&problem.error, "error"}, std::pair{&hypothesis, "hypothesis"}})
+    if (!engine::isPositiveSemiDefinite(matrix->data(), problem.n(), problem.n()))
+      throw InputError::data(std::string("the ") + which +
+                             " matrix has a negative eigenvalue: it is not a matrix of sums of squares and products");
   problem.total.resize(problem.error.size());
   for (std::size_t k = 0; k < problem.total.size(); ++k) {
     problem.total[k] = problem.error[k] + hypothesis[k];
@@ -226,9 +233,10 @@ struct ExchangeResult {
   std::vector<Block> blocks;
   std::vector<ExactBest> exact;  // with --exact
   engine::SearchEnd end = engine::SearchEnd::normal;
+  int unsettledSize = 0;  // with SearchEnd::exchangeLimit
 };
 
-std::string endNote(engine::SearchEnd end) {
+std::string endNote(engine::SearchEnd end, int unsettledSize) {
   switch (end) {
     case engine::SearchEnd::normal: return "";
     case engine::SearchEnd::redundant:
@@ -237,6 +245,10 @@ std::string endNote(engine::SearchEnd end) {
       return "The search stopped: the error matrix is not positive definite.\n";
     case engine::SearchEnd::totalNotPositiveDefinite:
       return "The search stopped: the total matrix (error + hypothesis) is not positive definite.\n";
+    case engine::SearchEnd::exchangeLimit:
+      return "The search stopped: the exchanges for subsets of size " + std::to_string(unsettledSize) +
+             " did not settle within " + std::to_string(engine::exchangesPerSizeLimit) +
+             " exchanges (rounding noise); no subset of that size is reported.\n";
   }
   return "";
 }
@@ -281,7 +293,7 @@ std::string textReport(const ExchangeResult& r) {
                     : "the exchange search found it at " + std::to_string(found) + " of " + counted(sizes, "size")) +
         "\n" + exact.render();
   }
-  const std::string note = endNote(r.end);
+  const std::string note = endNote(r.end, r.unsettledSize);
   if (!note.empty()) text += "\n" + note;
   return text;
 }
@@ -314,9 +326,10 @@ std::string jsonDocument(const ExchangeResult& r) {
   doc["hypothesis_df"] = r.problem.hypothesisDf;
   doc["min_size"] = r.minSize;
   doc["max_size"] = r.maxSize;
-  doc["end"] = r.end == engine::SearchEnd::normal      ? "normal"
-               : r.end == engine::SearchEnd::redundant ? "redundant"
-                                                       : "not positive definite";
+  doc["end"] = r.end == engine::SearchEnd::normal          ? "normal"
+               : r.end == engine::SearchEnd::redundant     ? "redundant"
+               : r.end == engine::SearchEnd::exchangeLimit ? "exchange limit"
+                                                           : "not positive definite";
   doc["subsets"] = nlohmann::ordered_json::array();
   int rank = 0, lastSize = 0;
   for (const Block& b : r.blocks) {
@@ -438,6 +451,7 @@ int runExchange(const ExchangeRequest& request) {
     for (std::size_t k = best; k < recorder.blocks.size(); ++k) recorder.blocks[k].without = members[k - best];
   }
   result.blocks = recorder.blocks;
+  result.unsettledSize = work.unsettledSize;
   if (request.exact) {
     result.exact = exactBest(problem, result.minSize, result.maxSize, threadsOf(request.threads));
     for (ExactBest& b : result.exact)
@@ -453,8 +467,9 @@ int runExchange(const ExchangeRequest& request) {
                        renderSearchPicture(searchPicture(result), pictureFormatOf(request.output.plot, "--plot"))});
   writeOutputs(targets, request.output.force);
   const bool failed = result.end == engine::SearchEnd::errorNotPositiveDefinite ||
-                      result.end == engine::SearchEnd::totalNotPositiveDefinite;
-  if (failed) writeAll(STDERR_FILENO, "predsel: " + endNote(result.end));
+                      result.end == engine::SearchEnd::totalNotPositiveDefinite ||
+                      result.end == engine::SearchEnd::exchangeLimit;
+  if (failed) writeAll(STDERR_FILENO, "predsel: " + endNote(result.end, result.unsettledSize));
   return failed ? 1 : 0;
 }
 

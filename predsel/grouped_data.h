@@ -59,6 +59,13 @@ struct GroupedData {
   std::size_t variableCount() const { return variables.size(); }
   std::size_t groupCount() const { return groupLabels.size(); }
   const double* record(std::size_t i) const { return values.data() + i * variableCount(); }  // its p values
+  // True when some record's value of variable v (from 0) differs from the
+  // first record's.
+  bool varies(std::size_t v) const {
+    for (std::size_t i = 1; i < recordCount(); ++i)
+      if (record(i)[v] != record(0)[v]) return true;
+    return false;
+  }
   double value(std::size_t i, std::size_t variable) const { return record(i)[variable]; }
   std::size_t leftOutOtherGroup() const;
 };

@@ -344,9 +344,12 @@ int runHitRate(const HitRateRequest& request, HitRateSearchRunner& runner) {
     engine::addToSums(statistics, d.record(i), d.group[i] + 1);
     subjects.add(d.record(i), d.group[i] + 1);
   }
-  for (int v = 1; v <= p; ++v)
-    if (!std::isfinite(statistics.covariance(v, v)))
-      throw tooLargeToSquare(d.variables[static_cast<std::size_t>(v - 1)]);
+  for (int v = 1; v <= p; ++v) {
+    const std::string& name = d.variables[static_cast<std::size_t>(v - 1)];
+    if (!std::isfinite(statistics.covariance(v, v))) throw tooLargeToSquare(name);
+    if (squaresUnderflow(statistics.covariance(v, v), d.varies(static_cast<std::size_t>(v - 1))))
+      throw tooSmallToSquare(name);
+  }
   engine::computeGroupStatistics(statistics);
   auto prepared = std::make_unique<engine::HitRateData>();
   engine::prepareHitRate(*prepared, statistics, subjects, result.cut);

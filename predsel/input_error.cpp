@@ -1,5 +1,7 @@
 #include "predsel/input_error.h"
 
+#include <limits>
+
 namespace predsel {
 
 std::string placeOf(std::string_view source, std::size_t line) {
@@ -20,6 +22,15 @@ std::string quoted(std::string_view text) { return "'" + shown(text) + "'"; }
 InputError tooLargeToSquare(std::string_view variable) {
   return InputError::data("the values of " + quoted(variable) +
                           " are too large: their squares exceed the range of the computation");
+}
+
+InputError tooSmallToSquare(std::string_view variable) {
+  return InputError::data("the values of " + quoted(variable) +
+                          " are too small: their squares fall below the range of the computation");
+}
+
+bool squaresUnderflow(double squares, bool varies) {
+  return squares < std::numeric_limits<double>::min() && (squares > 0.0 || varies);
 }
 
 std::string counted(std::size_t count, std::string_view noun) {

@@ -44,6 +44,12 @@ std::string quoted(std::string_view text);
 // The data error of a variable whose sum of squares is beyond the range of
 // 64-bit numbers.
 InputError tooLargeToSquare(std::string_view variable);
+// The values of a variable that varies whose sum of squared deviations is
+// below the smallest normal double (or 0): its digits are lost.
+InputError tooSmallToSquare(std::string_view variable);
+// Whether a sum of squared deviations has lost its digits: below the
+// smallest normal double, or 0 while the values vary.
+bool squaresUnderflow(double squares, bool varies);
 
 // "1 field", "3 fields": a count and its noun, plural when it is not 1.
 std::string counted(std::size_t count, std::string_view noun);

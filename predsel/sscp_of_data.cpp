@@ -16,6 +16,9 @@ allusets::engine::SscpMatrices sscpOf(const GroupedData& data) {
     const int k = static_cast<int>(v) + 1;
     if (!std::isfinite(matrices.total(k, k)) || !std::isfinite(matrices.within(k, k)))
       throw tooLargeToSquare(data.variables[v]);
+    // Within the groups a sum of 0 is true for a variable constant in each.
+    if (squaresUnderflow(matrices.total(k, k), data.varies(v)) || squaresUnderflow(matrices.within(k, k), false))
+      throw tooSmallToSquare(data.variables[v]);
   }
   return matrices;
 }

@@ -41,13 +41,19 @@ class Search {
   double t(int r, int c) const { return t_[(r - 1) + static_cast<std::size_t>(c - 1) * ld_]; }
   double& le(int r, int c) { return le_[(r - 1) + static_cast<std::size_t>(c - 1) * lf_]; }
   double& lt(int r, int c) { return lt_[(r - 1) + static_cast<std::size_t>(c - 1) * lf_]; }
+  // The diagonal of the factors at position j.
+  double errorDiagonal(int j) const { return le_[(v(j) - 1) + static_cast<std::size_t>(v(j) - 1) * lf_]; }
+  double totalDiagonal(int j) const { return lt_[(v(j) - 1) + static_cast<std::size_t>(v(j) - 1) * lf_]; }
 
   SearchEnd factorColumn(int j);
   SearchEnd scan(int first, int factored);
   void scanSizeOne();
   bool reportStep();  // true when the search is over
   void convergedLambda();
-  void countMove();
+  double fixedLambda() const;
+  void keepMemberUnlessImproved(int slot);
+  void sizeBegun();
+  bool exchanged();  // false when the size has used up its exchanges
   void sizeConverged();
 
   const ExchangeProblem& input_;
@@ -72,18 +78,19 @@ class Search {
   bool exchanging_ = false;
   bool cycling_ = false;
 
-  // Ties can make the exchanges of one size go round forever (two pairs of
-  // identical variables, or subsets whose lambdas are equal, each
-  // displacing the other in turn; with rounding, equal ratios come out a
-  // unit in the last place apart, so each move seems to gain).  After 2n
-  // moves in a row that do not lower lambda by more than rounding
-  // (tieMargin), a tested member keeps its place against a pool variable
-  // that only ties it to rounding.
-  bool anyAdmitted_ = false;   // the last scan found a candidate
+  // An exchange must lower lambda by more than rounding (tieMargin,
+  // relative), measured against the lowest lambda this size has reached,
+  // not against the tested member's own ratio: the lambdas of one subset
+  // computed through different fixed parts differ by rounding, and with
+  // nearly dependent variables by far more than a few units in the last
+  // place, so gains measured member by member can go round a cycle of
+  // subsets for ever.  Against a record that only falls, no subset comes
+  // back; the count of exchanges is the safety net beyond that.
   bool slotAdmitted_ = false;  // the first position of the last scan was a candidate
   double slotRatio_ = 0.0;     // and this was its ratio
-  int movesWithoutGain_ = 0;
-  bool tiesKeepMember_ = false;
+  bool anyAdmitted_ = false;   // the last scan found a candidate
+  double recordLambda_ = 0.0;  // the lowest lambda of the current size so far
+  int exchanges_ = 0;          // exchanges made at the current size
 };
 
 // Column j of both factors, given columns 1..j-1: the diagonal and every
@@ -126,7 +133,6 @@ SearchEnd Search::scan(int first, int factored) {
   bestPosition_ = first;
   anyAdmitted_ = false;
   slotAdmitted_ = false;
-  bool slotBest = false;
   for (int p = first; p <= n_; ++p) {
     const int u = v(p);
     long double dE = e(u, u);
@@ -152,32 +158,50 @@ SearchEnd Search::scan(int first, int factored) {
       slotAdmitted_ = true;
       slotRatio_ = r;
     }
-    // Once ties have kept the exchanges going round, the tested member keeps
-    // its place against a pool variable that only ties it to rounding.
-    const bool displaces = tiesKeepMember_ && slotBest ? r < bestRatio_ * (1.0 - tieMargin) : r <= bestRatio_;
-    if (displaces) {
+    if (r <= bestRatio_) {
       bestRatio_ = r;
       bestPosition_ = p;
-      slotBest = p == first;
     }
   }
   return SearchEnd::normal;
 }
 
-// A pool variable has just displaced the tested member.
-void Search::countMove() {
-  if (slotAdmitted_ && bestRatio_ < slotRatio_ * (1.0 - tieMargin)) {
-    movesWithoutGain_ = 0;
-  } else if (++movesWithoutGain_ >= 2 * n_) {
-    tiesKeepMember_ = true;
-  }
+// Lambda of the variables at positions 1..c, from the factors' diagonals.
+double Search::fixedLambda() const {
+  long double product = 1.0L;
+  for (int j = 1; j <= c_; ++j) product *= static_cast<long double>(errorDiagonal(j)) / totalDiagonal(j);
+  return static_cast<double>(product * product);
+}
+
+// After a scan that tested the member at `slot`: a pool variable that beat
+// it takes its place only when the subset it makes is a real improvement on
+// the lowest lambda of this size; otherwise the member keeps its place, with
+// its own ratio.  A member that depends on the others gives way to any
+// candidate.
+void Search::keepMemberUnlessImproved(int slot) {
+  if (bestPosition_ == slot || !slotAdmitted_) return;
+  if (fixedLambda() * bestRatio_ < recordLambda_ * (1.0 - tieMargin)) return;
+  bestPosition_ = slot;
+  bestRatio_ = slotRatio_;
+}
+
+// The first subset of a size: the fixed part and the best candidate.
+void Search::sizeBegun() {
+  recordLambda_ = fixedLambda() * bestRatio_;
+  exchanges_ = 0;
+}
+
+// A pool variable is about to take the tested member's place.
+bool Search::exchanged() {
+  recordLambda_ = fixedLambda() * bestRatio_;
+  if (++exchanges_ <= input_.exchangeLimit) return true;
+  work_.unsettledSize = k_;
+  return false;
 }
 
 void Search::sizeConverged() {
   reportPending_ = true;
   exchanging_ = false;
-  movesWithoutGain_ = 0;
-  tiesKeepMember_ = false;
 }
 
 // Size one: every variable by E(u,u)/T(u,u), with no tolerance test.
@@ -210,7 +234,7 @@ bool Search::reportStep() {
 
 void Search::convergedLambda() {
   long double product = 1.0L;
-  for (int j = 1; j <= c_; ++j) product *= static_cast<long double>(le(v(j), v(j))) / lt(v(j), v(j));
+  for (int j = 1; j <= c_; ++j) product *= static_cast<long double>(errorDiagonal(j)) / totalDiagonal(j);
   subsetLambda_ = static_cast<double>(product * product * bestRatio_);
 }
 
@@ -235,6 +259,7 @@ SearchEnd Search::run() {
         if (SearchEnd end = scan(2, 1); end != SearchEnd::normal) return end;
         if (reportPending_ && reportStep()) return SearchEnd::normal;
         if (bestRatio_ > redundancyTolerance) return SearchEnd::redundant;
+        if (exchanging_) keepMemberUnlessImproved(2);
         if (exchanging_ && bestPosition_ == 2) {
           // The best partner of position 1 is the variable it replaced.
           subsetLambda_ = subsetLambda_ * bestRatio_;
@@ -243,7 +268,11 @@ SearchEnd Search::run() {
           step = Step::extend;
           break;
         }
-        if (exchanging_) countMove();
+        if (!exchanging_) {
+          sizeBegun();
+        } else if (!exchanged()) {
+          return SearchEnd::exchangeLimit;
+        }
         if (bestPosition_ != 2) swapPositions(2, bestPosition_);
         swapPositions(1, 2);
         exchanging_ = true;
@@ -262,9 +291,11 @@ SearchEnd Search::run() {
         if (SearchEnd end = scan(c_ + 1, c_); end != SearchEnd::normal) return end;
         if (reportPending_ && reportStep()) return SearchEnd::normal;
         if (bestRatio_ > redundancyTolerance) return SearchEnd::redundant;
+        if (exchanging_) keepMemberUnlessImproved(k_);
         if (!exchanging_) {
           // Size k has just begun: take in the best candidate, then test the
           // former position 1 against the pool.
+          sizeBegun();
           if (bestPosition_ != k_) swapPositions(k_, bestPosition_);
           cycling_ = false;
           exchanging_ = true;
@@ -273,7 +304,7 @@ SearchEnd Search::run() {
         } else if (bestPosition_ != k_) {
           // A pool variable beats the tested member: it goes to position 1
           // and the cycle of tests starts again.
-          countMove();
+          if (!exchanged()) return SearchEnd::exchangeLimit;
           swapPositions(k_, bestPosition_);
           cycling_ = false;
           swapPositions(k_, 1);

@@ -15,6 +15,12 @@ namespace lambdsel::engine {
 inline constexpr double dependenceTolerance = static_cast<double>(1.0E-10f);
 // The search ends as redundant when no candidate lowers lambda by 0.01 %.
 inline constexpr double redundancyTolerance = static_cast<double>(0.9999f);
+// Every exchange lowers the lambda of its size by more than rounding, so no
+// subset comes back and real data settle each size within a few dozen
+// exchanges.  A size still unsettled after this many ends the search:
+// only rounding noise (ratios of nearly dependent variables) keeps the
+// exchanges going that long.
+inline constexpr int exchangesPerSizeLimit = 10000;
 
 enum class SearchEnd : std::int16_t {
   normal = 0,
@@ -23,6 +29,9 @@ enum class SearchEnd : std::int16_t {
   // matrix is not positive definite and no further block could be trusted.
   errorNotPositiveDefinite = 2,
   totalNotPositiveDefinite = 3,
+  // The exchanges of one size did not settle within the problem's
+  // exchangeLimit; that size is not reported (SearchWork::unsettledSize).
+  exchangeLimit = 4,
 };
 
 // What the search works on: E and T = E + H of n variables, column-major
@@ -37,6 +46,7 @@ struct ExchangeProblem {
   int hypothesisDf = 0;
   int minSubsetSize = 1;
   int maxSubsetSize = 1;
+  int exchangeLimit = exchangesPerSizeLimit;  // exchanges of one size
 };
 
 // Work space of the search, for up to `capacity` variables.  The factors are
@@ -54,6 +64,7 @@ struct SearchWork {
   std::vector<double> errorFactor;
   std::vector<double> totalFactor;
   double lastRatio = 0.0;
+  int unsettledSize = 0;  // the size a search ended at with SearchEnd::exchangeLimit
 };
 
 // Receives each converged subset: positions 1..k of `workingOrder` (stored

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   runInProcess(input, reading, [] { allusets::readGroupedInput(firstLook); });
   if (reading.ended) {
     // The whole run ended while reading: judge that end.
-    judge(reading, writtenFiles({"A.INP"}));
+    judge(reading, writtenFiles({"A.INP"}), {}, reportNameOf(input.file));
     return 0;
   }
   if (firstLook.variableCount > largestVariableCount) return -1;
@@ -38,6 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   putFile("A.INP", input.file);
   Run run;
   runInProcess(input, run, [] { allusets::run(); });
-  judge(run, writtenFiles({"A.INP"}));
+  judge(run, writtenFiles({"A.INP"}), {}, reportNameOf(input.file));
   return 0;
 }

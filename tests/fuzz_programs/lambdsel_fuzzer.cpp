@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   judge(run, writtenFiles({"L.INP"}),
         {.echo = {"VARIABLE FORMAT: ", "COMMENT: "},
          // An F ratio whose best candidate has a partial lambda of 0.
-         .infinity = {"MAXIMUM ADJUSTED F-RATIO = "}});
+         .infinity = {"MAXIMUM ADJUSTED F-RATIO = "}},
+        reportNameOf(input.file));
   return 0;
 }

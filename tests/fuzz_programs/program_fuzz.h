@@ -19,6 +19,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -186,24 +188,59 @@ inline bool showsUndefinedNumber(std::string_view text, const Exempt& exempt) {
   return false;
 }
 
+// The library's rule for device names: the part of the name before its
+// last period, three or four characters long, is the device's name in any
+// letter case ("err", "ERR.RPT" and "Err.x" are the error device).
+inline bool namesDevice(std::string_view name, std::string_view device) {
+  const std::size_t dot = name.rfind('.');
+  const std::string_view stem = dot == std::string_view::npos ? name : name.substr(0, dot);
+  if (stem.size() != device.size()) return false;
+  for (std::size_t k = 0; k < stem.size(); ++k)
+    if (std::toupper(static_cast<unsigned char>(stem[k])) != device[k]) return false;
+  return true;
+}
+
+// The report file a lambdsel or allusets input names in columns 1-24 of its
+// first record, with the blanks around it dropped as the OPEN drops them.
+inline std::string reportNameOf(std::string_view file) {
+  std::string_view name = file.substr(0, file.find('\n'));
+  name = name.substr(0, std::min(name.find('\r'), std::size_t{24}));
+  const std::size_t first = name.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(name.substr(first, name.find_last_not_of(' ') - first + 1));
+}
+
 // How every run must end: a stop with status 0 and the stop message and
-// nothing on standard error; or status 1 with the library's run-time error
-// report on standard error or the program's own message on the console.
-// Never an undefined number shown as a result, on the console or in a file.
-inline void judge(const Run& run, const std::map<std::string, std::string>& files, const Exempt& exempt = {}) {
+// nothing on standard error (unless the report went to the error device:
+// then the report is there, and no run-time error report); or status 1
+// with the library's run-time error report on standard error (after the
+// report's bytes when it went there) or the program's own message on the
+// console.  Never an undefined number shown as
+// a result, on the console or in a file.
+inline void judge(const Run& run, const std::map<std::string, std::string>& files, const Exempt& exempt = {},
+                  std::string_view reportName = {}) {
   if (!run.ended) fail("the run returned instead of ending", run);
   if (run.exitStatus == 0) {
-    if (!run.console.error.empty()) fail("status 0 with bytes on standard error", run);
+    const bool reportOnError = namesDevice(reportName, "ERR");
+    if (!run.console.error.empty() && !reportOnError) fail("status 0 with bytes on standard error", run);
+    if (run.console.error.rfind("\r\nrun-time error F", 0) == 0) fail("status 0 with a run-time error report", run);
     if (run.console.output.find("Stop - Program terminated.\r\n") == std::string::npos)
       fail("status 0 without the stop message", run);
   } else if (run.exitStatus == 1) {
-    const bool report = run.console.error.rfind("\r\nrun-time error F", 0) == 0;
+    // After a report on the error device, the run-time error report
+    // follows what the report had written there.
+    const std::size_t at = run.console.error.rfind("\r\nrun-time error F");
+    const bool report = at == 0 || (at != std::string::npos && namesDevice(reportName, "ERR"));
     const bool ownMessage = run.console.output.find("***ERROR:") != std::string::npos;
     if (!report && !ownMessage) fail("status 1 without a report or a message", run);
   } else {
     fail("an exit status other than 0 and 1", run);
   }
   if (showsUndefinedNumber(run.console.output, exempt)) fail("an undefined number on the console", run);
+  // A run-time error report names the files of the run, which may hold any
+  // word; only a report that went to the error device is judged there.
+  if (run.exitStatus == 0 && namesDevice(reportName, "ERR") && showsUndefinedNumber(run.console.error, exempt))
+    fail("an undefined number in the report on standard error", run);
   for (const auto& [name, bytes] : files)
     if (showsUndefinedNumber(bytes, exempt)) fail(("an undefined number in " + name).c_str(), run);
 }

@@ -134,7 +134,7 @@ struct StopCase {
   std::int16_t one, two;
   const char* message;
   bool subjectsReadWritten;
-  bool failure;  // data the computation cannot serve: exit status 1, no stop message
+  bool failure;  // data the computation cannot serve: no stop message (every case ends with status 1)
 };
 
 class ReadingStops : public ::testing::TestWithParam<StopCase> {};
@@ -143,7 +143,7 @@ TEST_P(ReadingStops, MessageOnTheConsoleThenStop) {
   const StopCase& c = GetParam();
   Reading r(c.data);
   ASSERT_TRUE(r.read(settingsFor(1, c.one, c.two, -9.0, "(2F2.0)")));
-  EXPECT_EQ(r.run.exitStatus, c.failure ? 1 : 0);
+  EXPECT_EQ(r.run.exitStatus, 1);  // a run that ends on its own error message has failed
   const std::string& out = r.run.capture.output;
   const std::string ending =
       std::string("\r\n\r\n") + c.message + (c.failure ? "\r\n" : "\r\nStop - Program terminated.\r\n\r\n");

@@ -86,5 +86,22 @@ TEST_F(ReportFile, RedundancyNoticeFollowsAnEmptyRecord) {
   EXPECT_EQ(written(), "\r\n**** THE REMAINING VARIABLES ARE REDUNDANT.\r\n");
 }
 
+TEST_F(ReportFile, ASizeThatDidNotSettleEndsTheRunWithANoticeInTheReportAndOnTheConsole) {
+  const std::string reason =
+      "THE EXCHANGES FOR SIZE 3 DID NOT SETTLE WITHIN 10000 EXCHANGES; NO SUBSET OF THAT SIZE IS REPORTED.";
+  int status = -1;
+  try {
+    stopOnUnsettledSize(3);
+  } catch (const fmtio::testing::RunEnded& end) {
+    status = end.exitStatus;
+  }
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(capture_.output, "***ERROR:  " + reason + "\r\n");
+  std::ifstream in(folder_ + "/R.RPT", std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  EXPECT_EQ(s.str(), "\r\n**** SEARCH STOPPED: " + reason + "\r\n");
+}
+
 }  // namespace
 }  // namespace lambdsel

@@ -278,10 +278,10 @@ TEST(SearchMoves, SizeNReportsWithTheLastRatioOfTheRun) {
 TEST(SearchMoves, IdenticalVariablesAreSkippedAndEndTheSearchAsRedundant) {
   // Variable 3 copies variable 1; variable 4 lowers lambda by less than one
   // in ten thousand (ratio .99995).  Ratios: .5, .9, .5, .99995.
-  // Size 1: 1 and 3 tie, position 3 wins.  The pair passes from 3 find 2,
-  // from 2 find 1 (tying 3, later), from 1 find 2 again: converged, with 3
-  // skipped as dependent.  The pool after the pair is 3 (dependent) and 4:
-  // size 2 is reported with 4's ratio, then the search ends as redundant.
+  // Size 1: 1 and 3 tie, position 3 wins.  The pair passes from 3 find 2;
+  // from 2, variable 1 only ties 3, which keeps its place (an exchange must
+  // lower lambda): converged.  The pool after the pair is 1 (dependent) and
+  // 4: size 2 is reported with 4's ratio, then the search ends as redundant.
   const std::vector<double> e = {4, 0, 4, 0, 0, 9, 0, 0, 4, 0, 4, 0, 0, 0, 0, 99995};
   const std::vector<double> h = {4, 0, 4, 0, 0, 1, 0, 0, 4, 0, 4, 0, 0, 0, 0, 5};
   SelectionInput in = makeInput(4, e, h, 20, 1, 1, 3);
@@ -290,7 +290,7 @@ TEST(SearchMoves, IdenticalVariablesAreSkippedAndEndTheSearchAsRedundant) {
   EXPECT_EQ(searchBestSubsets(in, in.initialOrder, 4, work, rec), SearchEnd::redundant);
   ASSERT_EQ(sizes(rec), (std::vector<int>{1, 2}));
   EXPECT_EQ(rec.blocks[0].members, (std::vector<int>{3}));
-  EXPECT_EQ(rec.blocks[1].members, (std::vector<int>{1, 2}));
+  EXPECT_EQ(rec.blocks[1].members, (std::vector<int>{2, 3}));
   EXPECT_DOUBLE_EQ(rec.blocks[1].lambda, 0.5 * 0.9);
   EXPECT_DOUBLE_EQ(rec.blocks[1].f, (1 - 0.99995) * 19 / 0.99995);
   EXPECT_TRUE(rec.blocks[1].candidateLeft);  // variable 4, too weak to enter
@@ -399,6 +399,63 @@ TEST(SearchMoves, SubsetsOfEqualLambdaUpToRoundingDoNotKeepTheExchangesGoing) {
   ASSERT_EQ(engine::searchBestSubsets(problem, order, 3, work, rec), SearchEnd::normal);
   ASSERT_EQ(rec.blocks.size(), 2u);
   EXPECT_NEAR(rec.blocks[1].lambda, 2.0 / 3.0, 1e-15);
+}
+
+}  // namespace
+}  // namespace lambdsel
+
+namespace lambdsel {
+namespace {
+
+TEST(SearchMoves, RoundingNoiseInTiedRatiosOfNearlyDependentVariablesDoesNotKeepTheExchangesGoing) {
+  // H = 2E, so every partial lambda is exactly 1/3; E mixes scales of 1e5
+  // and 1e-1 with variables 1, 2 and 4 nearly dependent, so the ratios come
+  // out up to 1e-10 apart, depending on the fixed part they are computed
+  // through.  Measured member by member, each exchange seemed to gain, and
+  // a cycle of three subsets went round for ever at every size.
+  const std::vector<double> e = {
+      53703.821243663442,  43226.285300615564,     -95.43748951876276,    70662.832643575486,  -0.02331863265966802,
+      -12.693369811376268, 43226.285300615564,     34930.407358813864,    -76.839977271882944, 57178.000028541799,
+      43.63223811106171,   -11.223782636283712,    -95.43748951876276,    -76.839977271882944, 0.17992586196413443,
+      -126.25017637431513, -0.0089935636594918236, 0.0067979829553844635, 70662.832643575486,  57178.000028541799,
+      -126.25017637431513, 94864.488397429814,     99.551441058579471,    12.286716796735853,  -0.02331863265966802,
+      43.63223811106171,   -0.0089935636594918236, 99.551441058579471,    13.880968525955627,  -0.22043906269002733,
+      -12.693369811376268, -11.223782636283712,    0.0067979829553844635, 12.286716796735853,  -0.22043906269002733,
+      0.81376730449718471};
+  std::vector<double> h = e;
+  for (double& x : h) x *= 2;
+  SelectionInput in = makeInput(6, e, h, 150, 2, 2, 5);
+  Work work;
+  Recorder rec;
+  ASSERT_EQ(searchBestSubsets(in, in.initialOrder, 6, work, rec), SearchEnd::normal);
+  ASSERT_EQ(sizes(rec), (std::vector<int>{2, 3, 4, 5}));
+  for (const Block& b : rec.blocks)
+    EXPECT_NEAR(b.lambda, std::pow(1.0 / 3, b.members.size()), 1e-9) << b.members.size();
+}
+
+TEST(SearchMoves, ASizeThatUsesUpItsExchangesEndsTheSearchUnreported) {
+  // The pair search of PairSearchStartsFromTheFirstVariableOfTheOrder: from
+  // variable 1 it takes in 3, then exchanges 1 for 2.  Allowed no exchange,
+  // size 2 is not reported; allowed one, it settles.
+  SelectionInput in = makeInput(4, diagonal({9, 5, 4, 8}), diagonal({1, 5, 6, 2}), 20, 2, 2, 2);
+  for (int limit : {0, 1}) {
+    engine::ExchangeProblem problem = exchangeProblem(in);
+    problem.exchangeLimit = limit;
+    engine::SearchWork work(4);
+    int order[4] = {1, 2, 3, 4};
+    Recorder rec;
+    const SearchEnd end = engine::searchBestSubsets(problem, order, 4, work, rec);
+    if (limit == 0) {
+      EXPECT_EQ(end, SearchEnd::exchangeLimit);
+      EXPECT_EQ(work.unsettledSize, 2);
+      EXPECT_TRUE(rec.blocks.empty());
+    } else {
+      EXPECT_EQ(end, SearchEnd::normal);
+      EXPECT_EQ(sizes(rec), (std::vector<int>{2}));
+      EXPECT_EQ(work.unsettledSize, 0);
+    }
+  }
+  EXPECT_EQ(engine::ExchangeProblem{}.exchangeLimit, engine::exchangesPerSizeLimit);
 }
 
 }  // namespace
