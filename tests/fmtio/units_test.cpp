@@ -221,7 +221,8 @@ TEST_F(Opening, StatusErrors) {
   EXPECT_EQ(fileBytes("OLD.DAT"), "x\n");
 }
 
-TEST_F(Opening, TooManyOpenFilesIs6417) {
+TEST_F(Opening, TooManyOpenFilesIs6417AndEndsTheRunThoughTheStatusWasAskedFor) {
+  // No other name would open either: asking again would only loop.
   rlimit saved;
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
   int lowest = dup(0);
@@ -229,10 +230,18 @@ TEST_F(Opening, TooManyOpenFilesIs6417) {
   close(lowest);
   rlimit tight = saved;
   tight.rlim_cur = static_cast<rlim_t>(lowest);
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
-  fmtio::IoStatus s = openUnit(1, "ANY.DAT", "NEW", "NULL", returned);
-  setrlimit(RLIMIT_NOFILE, &saved);
-  EXPECT_EQ(s, 6417);
+  putFile("OLD.DAT", "x\n");
+  for (const char* status : {"NEW", "OLD", "UNKNOWN"}) {
+    capture.error.clear();
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    const int exitStatus =
+        runEnds([status] { openUnit(1, status[0] == 'N' ? "ANY.DAT" : "OLD.DAT", status, "NULL", returned); });
+    setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(exitStatus, 1) << status;
+    EXPECT_EQ(capture.error, std::string("\r\nrun-time error F6417: OPEN(") +
+                                 (status[0] == 'N' ? "ANY.DAT" : "OLD.DAT") + ")\r\n- too many open files\r\n")
+        << status;
+  }
 }
 
 TEST_F(Opening, AFileHeldByAnotherUnitIs6413) {
