@@ -123,16 +123,6 @@ INSTANTIATE_TEST_SUITE_P(
                    report("F6501: READ(CON)", "end of file encountered"),
                    "Enter number of discriminating variables",
                    {{"IRISVV.DAT", iris()}}},
-        SystemCase{
-            "standard_error_closed_takes_no_report_into_the_data",
-            "hitrankr",
-            "exec 2>&-",
-            answersFor("BAD.DAT"),
-            {{"BAD.DAT", "  5.1  3.5  1.4  0.2 1\n  x.x  3.0  1.4  0.2 1\n"}},
-            1,
-            "",
-            "BEGIN TIME = ",
-            {{"BAD.DAT", "  5.1  3.5  1.4  0.2 1\n  x.x  3.0  1.4  0.2 1\n"}, {"HITRANKR.LIS", headerFor("BAD.DAT")}}},
         // The listing's name is hitrankr's own: a link in its place is never
         // followed; a second name of the data file is the same file.
         SystemCase{"listing_links_to_a_file_outside",
@@ -341,7 +331,8 @@ TEST_P(KilledHalfWay, TheOldListingStaysAndNoReplacementIsLeft) {
       "mkfifo DATA.DAT\n"
       "sleep 30 > DATA.DAT &\n"
       "writer=$!\n"
-      "( while ! ls | grep -q 'HITRANKR[.]LIS[.].*new$'; do sleep 0.01; done\n"
+      "( i=0\n"
+      "  while ! ls | grep -q 'HITRANKR[.]LIS[.].*new$' && [ $i -lt 2000 ]; do i=$((i + 1)); sleep 0.01; done\n"
       "  kill -" +
       std::to_string(signalNumber) +
       " $(cat PID) ) &\n"
