@@ -233,9 +233,12 @@ TEST_F(Opening, TooManyOpenFilesIs6417AndEndsTheRunThoughTheStatusWasAskedFor) {
   putFile("OLD.DAT", "x\n");
   for (const char* status : {"NEW", "OLD", "UNKNOWN"}) {
     capture.error.clear();
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
-    const int exitStatus =
-        runEnds([status] { openUnit(1, status[0] == 'N' ? "ANY.DAT" : "OLD.DAT", status, "NULL", returned); });
+    // The limit holds only for the OPEN itself: the sanitizers' run-time
+    // needs descriptors of its own around it.
+    const int exitStatus = runEnds([status, &tight] {
+      setrlimit(RLIMIT_NOFILE, &tight);
+      openUnit(1, status[0] == 'N' ? "ANY.DAT" : "OLD.DAT", status, "NULL", returned);
+    });
     setrlimit(RLIMIT_NOFILE, &saved);
     EXPECT_EQ(exitStatus, 1) << status;
     EXPECT_EQ(capture.error, std::string("\r\nrun-time error F6417: OPEN(") +
