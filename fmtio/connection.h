@@ -56,11 +56,12 @@ IoStatus emitRecord(Connection& connection, std::string_view record, bool stoppe
 
 // The failure funnel of every statement.  `code` is endOfFile or an error
 // number; `connection` names the unit in the report (nullptr with `name` for
-// an OPEN).  End of file marks a disk connection.  Returns `code` when the
+// an OPEN), `message` replaces the number's own text.  End of file marks a
+// disk connection.  Returns `code` when the
 // options allow it; otherwise writes the run-time error report (6501 for end
 // of file) and ends the run with exit status 1.
 IoStatus failStatement(Statement statement, Connection* connection, IoStatus code, IoOptions options,
-                       std::string_view name = {});
+                       std::string_view name = {}, const char* message = nullptr);
 
 // Ends the run: every unit in the table and then the console closed as by
 // closeUnit, output flushed, the process ended with `exitStatus` (or, in a

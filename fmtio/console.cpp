@@ -1,5 +1,6 @@
 #include "fmtio/console.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +14,22 @@ namespace {
 
 class ProcessStreams final : public StandardStreams {
  public:
+  // Descriptors 0, 1 and 2 are taken before any unit is connected: one that
+  // the program was started without is opened on /dev/null, so that no file
+  // the library opens later can land on it and receive the console's bytes.
+  // Output meant for a standard output that was closed is lost all the
+  // same, and is refused as such.
+  ProcessStreams() {
+    for (int fd = 0; fd < 3; ++fd) {
+      if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+      closedAtStart_[fd] = true;
+      int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+      if (opened >= 0 && opened != fd) {
+        ::dup2(opened, fd);
+        ::close(opened);
+      }
+    }
+  }
   long readInput(char* buffer, std::size_t capacity) override {
     for (;;) {
       ssize_t n = ::read(0, buffer, capacity);
@@ -21,6 +38,10 @@ class ProcessStreams final : public StandardStreams {
     }
   }
   bool writeBytes(int stream, const char* bytes, std::size_t count) override {
+    if (closedAtStart_[stream]) {
+      errno = EBADF;
+      return false;
+    }
     while (count > 0) {
       ssize_t n = ::write(stream, bytes, count);
       if (n < 0) {
@@ -40,6 +61,7 @@ class ProcessStreams final : public StandardStreams {
 
  private:
   int terminal_[3] = {-1, -1, -1};
+  bool closedAtStart_[3] = {false, false, false};
 };
 
 ProcessStreams processStreams;
@@ -50,6 +72,9 @@ StandardStreams* current = &processStreams;
 constexpr std::size_t streamBufferSize = 8192;
 // Never destroyed, so that output written while the process exits is kept.
 std::string* const pending = new std::string[3];
+// The first failed write of each stream: bytes were lost, and every later
+// flush says so, the last one at the program's end included.
+IoStatus lost[3] = {0, 0, 0};
 
 }  // namespace
 
@@ -62,11 +87,15 @@ IoStatus writeFailure(int systemError) {
 
 IoStatus flushStream(int stream) {
   std::string& p = pending[stream];
-  if (p.empty()) return 0;
+  if (p.empty() || lost[stream] != 0) {
+    p.clear();
+    return lost[stream];
+  }
   bool ok = current->writeBytes(stream, p.data(), p.size());
   int systemError = errno;
   p.clear();
-  return ok ? IoStatus(0) : writeFailure(systemError);
+  if (!ok) lost[stream] = writeFailure(systemError);
+  return lost[stream];
 }
 
 IoStatus putBytes(int stream, std::string_view bytes) {
@@ -82,7 +111,10 @@ IoStatus flushStandardStreams() {
 }
 
 void discardStreamBuffers() {
-  for (int i = 0; i < 3; ++i) pending[i].clear();
+  for (int i = 0; i < 3; ++i) {
+    pending[i].clear();
+    lost[i] = 0;
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -176,11 +208,13 @@ IoStatus ConsoleConnection::startRead() {
   return status;
 }
 
-long ConsoleConnection::fill() {
+long ConsoleConnection::fill(IoStatus& outputStatus) {
   // Whatever was written must be on the screen before the program waits
   // for the keyboard.
-  flushStandardStreams();
+  outputStatus = flushStream(1);
+  flushStream(2);  // standard error's records were checked as they were written
   position_ = end_ = 0;
+  if (outputStatus != 0) return -1;
   long n = -1;
   if (endpoint_ == Endpoint::standard) {
     n = current->readInput(line_, bufferSize);
@@ -201,13 +235,15 @@ IoStatus ConsoleConnection::readLine(std::string_view& data) {
   if (inputIsTerminal()) {
     // One read is one typed line.
     if (position_ == end_) {
-      long n = fill();
+      IoStatus shown = 0;
+      long n = fill(shown);
+      if (shown != 0) return shown;
       if (n < 0) return errReadFailure;
       if (n == 0) return endOfFile;
       if (n == bufferSize && line_[bufferSize - 1] != '\n') {
         // The rest of the typed line goes with the failed READ.
         for (;;) {
-          long more = fill();
+          long more = fill(shown);
           if (more <= 0 || std::memchr(line_, '\n', static_cast<std::size_t>(more))) break;
         }
         position_ = end_ = 0;
@@ -225,7 +261,9 @@ IoStatus ConsoleConnection::readLine(std::string_view& data) {
     bool any = false;
     for (;;) {
       if (position_ == end_) {
-        long n = fill();
+        IoStatus shown = 0;
+        long n = fill(shown);
+        if (shown != 0) return shown;
         if (n < 0) return errReadFailure;
         if (n == 0) break;
       }
@@ -234,6 +272,7 @@ IoStatus ConsoleConnection::readLine(std::string_view& data) {
       const char* lf = static_cast<const char*>(std::memchr(start, '\n', static_cast<std::size_t>(end_ - position_)));
       int stop = lf ? static_cast<int>(lf - line_) : end_;
       record_.append(start, static_cast<std::size_t>(stop - position_));
+      if (record_.size() > maxRecordLength) return errRecordTooLong;
       if (lf) {
         position_ = stop + 1;
         lineEnded = true;

@@ -26,6 +26,12 @@ class StandardStreams {
   virtual bool isTerminal(int stream) = 0;
 };
 
+// The longest record a READ takes (a redirected console line, a disk-file
+// record), CR and LF not counted: far above any real record, and low enough
+// that input without line ends (/dev/zero, a huge sparse file) ends the run
+// with a report instead of growing one record until memory runs out.
+inline constexpr std::size_t maxRecordLength = 1 << 20;
+
 // nullptr puts the process's own streams back.
 void useStreams(StandardStreams* streams);
 StandardStreams& streams();
@@ -74,6 +80,8 @@ class ConsoleConnection {
   // Input.  startRead applies the start-of-READ rule; readLine yields the
   // data of the next line (up to its first CR or LF), valid until the next
   // call; finishRead ends the READ (the user's Enter closed the line).
+  // readLine returns 6421 or 6422 when the output flushed before the
+  // keyboard is read was refused.
   IoStatus startRead();
   IoStatus readLine(std::string_view& data);
   void finishRead() { lineOpen = false; }
@@ -81,7 +89,9 @@ class ConsoleConnection {
  private:
   bool inputIsTerminal();
   bool outputIsTerminal();
-  long fill();
+  // Flushes the output (its failure in `outputStatus`, and then nothing is
+  // read) and reads once.
+  long fill(IoStatus& outputStatus);
 
   Endpoint endpoint_ = Endpoint::null;
   int descriptor_ = -1;

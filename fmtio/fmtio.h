@@ -61,6 +61,9 @@ using IoList = std::span<const IoItem>;
 struct IoOptions {
   bool returnErrors = false;  // errors and end of file
   bool returnEnd = false;     // end of file only
+  // openUnit: the file name is the program's own (a listing it creates or
+  // replaces), so a symbolic link in its place is refused, never followed.
+  bool ownName = false;
 };
 
 struct RecordReader {

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "fmtio/testing.h"
@@ -41,7 +44,7 @@ const char* statementName(Statement statement) {
 }  // namespace
 
 IoStatus failStatement(Statement statement, Connection* connection, IoStatus code, IoOptions options,
-                       std::string_view name) {
+                       std::string_view name, const char* message) {
   if (code == endOfFile) {
     if (connection && !connection->consoleLike) connection->endOfFile = true;
     if (options.returnErrors || options.returnEnd) return endOfFile;
@@ -56,7 +59,7 @@ IoStatus failStatement(Statement statement, Connection* connection, IoStatus cod
   report += '(';
   report += connection ? std::string_view(connection->name) : name;
   report += ')';
-  if (const char* text = errorMessage(code)) {
+  if (const char* text = message ? message : errorMessage(code)) {
     report += "\r\n- ";
     report += text;
   }
@@ -64,7 +67,52 @@ IoStatus failStatement(Statement statement, Connection* connection, IoStatus cod
   finishRun(1, report);
 }
 
-void endRun(int exitStatus) { finishRun(exitStatus, {}); }
+namespace {
+
+// At a program end every close is checked as the CLOSE it stands for, the
+// console's last flush included: a refused one ends the run with its
+// report and exit status 1 instead of an end that hides the loss.
+void closeEverythingChecked() {
+  for (;;) {
+    const Connection* connected = nullptr;
+    for (const auto& slot : library().slots)
+      if (slot) connected = slot.get();
+    if (!connected) break;
+    closeUnit(connected->unit);
+  }
+  IoStatus s = console().output().endOpenLine();
+  IoStatus t = console().input().endOpenLine();
+  IoStatus f = flushStream(1);
+  if (IoStatus failed = s ? s : t ? t : f) failStatement(Statement::close, &library().console, failed, {});
+}
+
+// An exception nobody catches ends the run like any failure of the
+// library: every unit closed, a report on standard error, exit status 1.
+// Only running out of memory is expected here (the programs' own arrays are
+// fixed, records have a limit); anything else is a fault and aborts.
+[[noreturn]] void endOnUncaughtException() {
+  bool outOfMemory = false;
+  if (std::exception_ptr thrown = std::current_exception()) {
+    try {
+      std::rethrow_exception(thrown);
+    } catch (const std::bad_alloc&) {
+      outOfMemory = true;
+    } catch (const std::length_error&) {
+      outOfMemory = true;
+    } catch (...) {
+    }
+  }
+  if (!outOfMemory) std::abort();
+  // No statement was running: the report names none.
+  finishRun(1, "\r\nrun-time error F6600\r\n- out of memory\r\n");
+}
+
+}  // namespace
+
+void endRun(int exitStatus) {
+  closeEverythingChecked();
+  finishRun(exitStatus, {});
+}
 
 }  // namespace fmtio::detail
 
@@ -73,11 +121,13 @@ namespace fmtio {
 void startProgram(int argc, char** argv) {
   // Under the testing hook the console and the arguments are the test's.
   if (detail::library().testMode) return;
-  // A main program that simply returns still closes every unit.
+  // A main program that simply returns still closes every unit, each close
+  // checked as at any other end.
   static const bool registered = std::atexit([] {
-                                   if (!detail::library().testMode) detail::closeEverything();
+                                   if (!detail::library().testMode) detail::endRun(0);
                                  }) == 0;
   (void)registered;
+  std::set_terminate(detail::endOnUncaughtException);
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
   detail::resetLibrary(std::move(arguments), false);

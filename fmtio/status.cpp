@@ -33,6 +33,8 @@ const char* errorMessage(int errorNumber) {
     case 6505: return "value of the wrong form for its item";
     case 6507: return "logical value must begin with T or F";
     case 6509: return "literal or H edit descriptor in a READ";
+    case 6510: return "record longer than 1048576 characters";
+    case 6600: return "out of memory";
     case 6980: return "number missing in FORMAT";
     case 6981: return "FORMAT must begin with a left parenthesis";
     case 6982: return "zero repeat count or misplaced sign in FORMAT";

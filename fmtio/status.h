@@ -39,6 +39,8 @@ enum ErrorNumber : std::int16_t {
   errListValueForm = 6505,
   errLogicalValue = 6507,
   errLiteralInRead = 6509,
+  errRecordTooLong = 6510,
+  errOutOfMemory = 6600,
   errFormatNumberMissing = 6980,
   errFormatNoLeftParen = 6981,
   errFormatZeroRepeatOrSign = 6982,

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "fmtio/replacement.h"
+
 namespace fmtio::detail {
 
 namespace {
@@ -47,6 +49,15 @@ Connection* lookup(UnitNumber unit) {
   for (auto& slot : library().slots)
     if (slot && slot->unit == unit) return slot.get();
   return nullptr;
+}
+
+// Output refused while a READ starts or waits for the keyboard (the flush
+// before it) is lost output, whatever the READ asked to have returned: the
+// run ends with the report of the console's WRITE.
+IoStatus outputChecked(IoStatus status) {
+  if (status == errWriteRefused || status == errDiskFull)
+    failStatement(Statement::write, &library().console, status, {});
+  return status;
 }
 
 // Device names are recognised in the part of the name before its last
@@ -119,7 +130,7 @@ IoStatus blankName(UnitNumber unit, std::string& name) {
     out.lineOpen = true;
     out.continueLine = false;
     std::string_view line;
-    IoStatus status = in.readLine(line);
+    IoStatus status = outputChecked(in.readLine(line));
     in.finishRead();
     if (status != 0) return status;
     name = trim(line.substr(0, 79));
@@ -178,6 +189,7 @@ IoStatus diskNextRecord(Connection& c, std::string_view& data) {
     const char* lf = static_cast<const char*>(std::memchr(start, '\n', static_cast<std::size_t>(c.end - c.position)));
     int stop = lf ? static_cast<int>(lf - c.buffer) : c.end;
     c.record.append(start, static_cast<std::size_t>(stop - c.position));
+    if (c.record.size() > maxRecordLength) return errRecordTooLong;
     if (lf) {
       c.position = stop + 1;
       lineEnded = true;
@@ -211,10 +223,132 @@ IoStatus closeConnection(Connection& c) {
     if (c.writeMode) status = diskFlush(c);
     ::close(c.descriptor);
     if (c.scratch) ::unlink(c.name.c_str());
+    // The replacement takes the final name even after a failed write: the
+    // file keeps what was written, as any closed file does.
+    if (!c.temporaryName.empty()) {
+      IoStatus renamed = finishReplacement(c.temporaryName, c.name);
+      if (status == 0) status = renamed;
+    }
   }
   for (auto& slot : library().slots)
     if (slot.get() == &c) slot.reset();
   return status;
+}
+
+// A file that can only be read without blocking a writer's end of file:
+// a FIFO, a character device, /dev/fd/N of a pipe.  Opened read and write,
+// the connection would itself hold the write end, and a READ would wait
+// for ever instead of meeting end of file when the writer is done.
+bool onlyReadable(const std::string& name) {
+  struct stat info;
+  return ::stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
+bool isSymbolicLink(const std::string& name) {
+  struct stat info;
+  return ::lstat(name.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+bool sameFile(const Connection& a, const Connection& b) {
+  return a.identified && b.identified && a.fileDevice == b.fileDevice && a.fileInode == b.fileInode;
+}
+
+constexpr const char* linkRefused = "file is a symbolic link";
+
+// An existing file: read and write as the system allows, except one that
+// is only readable, which is opened for reading and reopened for writing
+// when a WRITE comes.
+int openExisting(Connection& c, int noFollow, IoStatus& failure) {
+  if (!onlyReadable(c.name)) return openWithFallBack(c.name, noFollow, failure);
+  int fd;
+  do {
+    fd = ::open(c.name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | noFollow);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) failure = openFailure(errno);
+  c.reopenForWriting = fd >= 0;
+  return fd;
+}
+
+IoStatus reopenForWriting(Connection& c) {
+  int fd;
+  do {
+    fd = ::open(c.name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return writeFailure(errno);
+  ::close(c.descriptor);
+  c.descriptor = fd;
+  c.reopenForWriting = false;
+  return 0;
+}
+
+// Opens the disk file of `c` by its OPEN status.  An existing file keeps
+// its descriptor (a WRITE at its start later replaces it whole); a file
+// that UNKNOWN finds missing is written as a replacement from the start,
+// so another run creating the same name in between is no failure, and the
+// name appears only when the unit is closed.  NEW and SCRATCH create the
+// name itself, exclusively.
+IoStatus openDiskFile(Connection& c, OpenStatus how, bool ownName, const char*& message) {
+  const int noFollow = ownName ? O_NOFOLLOW : 0;
+  if (ownName && isSymbolicLink(c.name)) {
+    message = linkRefused;
+    return errAccessDenied;
+  }
+  IoStatus failure = 0;
+  int fd = -1;
+  bool created = false;
+  switch (how) {
+    case OpenStatus::old: fd = openExisting(c, noFollow, failure); break;
+    case OpenStatus::fresh:
+    case OpenStatus::scratch:
+      fd = openWithFallBack(c.name, O_CREAT | O_EXCL, failure);
+      created = true;
+      break;
+    case OpenStatus::unknown:
+      fd = openExisting(c, noFollow, failure);
+      if (fd < 0 && failure == errFileNotFound) {
+        failure = 0;
+        fd = createReplacement(c.name, c.temporaryName, failure);
+        created = true;
+      }
+      break;
+  }
+  if (fd < 0) {
+    // The link appeared after the check above.
+    if (ownName && failure == errInvalidFileName && isSymbolicLink(c.name)) message = linkRefused;
+    return failure;
+  }
+  struct stat info;
+  if (::fstat(fd, &info) == 0) {
+    if (S_ISDIR(info.st_mode)) {
+      ::close(fd);
+      return errAccessDenied;
+    }
+    // Character devices (/dev/null, a terminal) may serve several units.
+    c.identified = c.temporaryName.empty() && !S_ISCHR(info.st_mode);
+    c.fileDevice = info.st_dev;
+    c.fileInode = info.st_ino;
+    // An existing regular file is replaced through a file of its own;
+    // a user's symbolic link is written through, as before, and kept.
+    c.replaceable =
+        how == OpenStatus::unknown && !created && S_ISREG(info.st_mode) && (ownName || !isSymbolicLink(c.name));
+  }
+  c.descriptor = fd;
+  c.writeMode = created;
+  c.scratch = how == OpenStatus::scratch;
+  return 0;
+}
+
+// Writing from the start of a file opened UNKNOWN replaces it whole: the
+// records go to a new file beside it, and the old one stays as it was
+// until the unit is closed.
+IoStatus startReplacement(Connection& c) {
+  IoStatus failure = 0;
+  int fd = createReplacement(c.name, c.temporaryName, failure);
+  if (fd < 0) return failure == errFileNotFound || failure == errInvalidFileName ? IoStatus(errWriteRefused) : failure;
+  ::close(c.descriptor);
+  c.descriptor = fd;
+  c.replaceable = false;
+  return 0;
 }
 
 }  // namespace
@@ -235,6 +369,7 @@ void resetLibrary(std::vector<std::string> arguments, bool closeFilesSilently) {
   for (auto& slot : lib.slots) {
     if (slot && closeFilesSilently) {
       if (slot->descriptor >= 0) ::close(slot->descriptor);
+      if (!slot->temporaryName.empty()) abandonReplacement(slot->temporaryName);
       if (slot->ownDevice && slot->ownDevice->descriptor() >= 0) ::close(slot->ownDevice->descriptor());
     }
     slot.reset();
@@ -253,8 +388,9 @@ void closeEverything() {
 }
 
 IoStatus connectUnit(UnitNumber unit, std::string_view fileName, std::string_view status, std::string_view blank,
-                     std::string& usedName) {
+                     bool ownName, std::string& usedName, const char*& message) {
   Library& lib = library();
+  message = nullptr;
   usedName = trim(fileName.substr(0, std::min(fileName.size(), Connection::maxNameLength)));
 
   OpenStatus how;
@@ -306,19 +442,15 @@ IoStatus connectUnit(UnitNumber unit, std::string_view fileName, std::string_vie
   IoStatus failure = 0;
   switch (device) {
     case Device::diskFile: {
-      struct stat info;
-      bool exists = ::stat(name.c_str(), &info) == 0;
-      if (how == OpenStatus::unknown) how = exists ? OpenStatus::old : OpenStatus::fresh;
-      bool create = how != OpenStatus::old;
-      int fd = openWithFallBack(name, create ? O_CREAT | O_EXCL : 0, failure);
-      if (fd < 0) return failure;
-      if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        return errAccessDenied;
+      if (IoStatus s = openDiskFile(*c, how, ownName, message)) return s;
+      // The same file under another spelling (./NAME, a hard link, a link
+      // to it) is still the same file.
+      for (auto& slot : lib.slots) {
+        if (slot && sameFile(*slot, *c)) {
+          ::close(c->descriptor);
+          return errFileInUse;
+        }
       }
-      c->descriptor = fd;
-      c->writeMode = create;
-      c->scratch = how == OpenStatus::scratch;
       break;
     }
     case Device::console:
@@ -361,9 +493,10 @@ Connection* unitForTransfer(UnitNumber unit, Direction direction, Statement stat
   if (Connection* c = lookup(unit)) return c;
   if (isConsoleUnit(unit)) return &library().console;
   std::string used;
-  IoStatus s = connectUnit(unit, "", direction == Direction::input ? "OLD" : "UNKNOWN", "NULL", used);
+  const char* message = nullptr;
+  IoStatus s = connectUnit(unit, "", direction == Direction::input ? "OLD" : "UNKNOWN", "NULL", false, used, message);
   if (s != 0) {
-    status = failStatement(statement, nullptr, s, options, used);
+    status = failStatement(statement, nullptr, s, options, used, message);
     return nullptr;
   }
   return lookup(unit);
@@ -373,7 +506,7 @@ bool isConsoleLike(const Connection& connection) { return connection.consoleLike
 bool blanksAreZeros(const Connection& connection) { return connection.blankZero; }
 
 IoStatus beginInput(Connection& c) {
-  if (c.consoleLike) return c.consoleInput->startRead();
+  if (c.consoleLike) return outputChecked(c.consoleInput->startRead());
   if (c.endOfFile) return errAfterEndOfFile;
   if (c.writeMode) {
     IoStatus status = diskFlush(c);
@@ -386,7 +519,7 @@ IoStatus beginInput(Connection& c) {
 }
 
 IoStatus nextRecord(Connection& c, std::string_view& record) {
-  if (c.consoleLike) return c.consoleInput->readLine(record);
+  if (c.consoleLike) return outputChecked(c.consoleInput->readLine(record));
   return diskNextRecord(c, record);
 }
 
@@ -398,12 +531,20 @@ IoStatus beginOutput(Connection& c) {
   if (c.consoleLike) return 0;
   if (c.endOfFile) return errAfterEndOfFile;
   if (!c.writeMode) {
+    if (c.reopenForWriting) {
+      if (IoStatus s = reopenForWriting(c)) return s;
+    }
     // A file the system let us open for reading only refuses the WRITE
     // here rather than when its buffer is written.
     if ((::fcntl(c.descriptor, F_GETFL) & O_ACCMODE) == O_RDONLY) return errWriteRefused;
     // Writing after opening or reading: whatever follows is lost.
     long long cut = c.bufferEndOffset - (c.end - c.position);
     c.position = c.end = 0;
+    if (cut == 0 && c.replaceable) {
+      if (IoStatus s = startReplacement(c)) return s;
+      c.writeMode = true;
+      return 0;
+    }
     struct stat info;
     if (::fstat(c.descriptor, &info) == 0 && S_ISREG(info.st_mode)) {
       if (::ftruncate(c.descriptor, cut) != 0) return writeFailure(errno == EINVAL ? EBADF : errno);
@@ -427,9 +568,13 @@ namespace fmtio {
 IoStatus openUnit(UnitNumber unit, std::string_view fileName, std::string_view status, std::string_view blank,
                   IoOptions options) {
   std::string used;
-  IoStatus s = detail::connectUnit(unit, fileName, status, blank, used);
+  const char* message = nullptr;
+  IoStatus s = detail::connectUnit(unit, fileName, status, blank, options.ownName, used, message);
   if (s == 0) return 0;
-  return detail::failStatement(detail::Statement::open, nullptr, s, options, used);
+  // A system limit is no fault of the name: asking for another would not
+  // help, so it ends the run whatever the statement asked for.
+  if (s == detail::errTooManyOpenFiles) options.returnErrors = false;
+  return detail::failStatement(detail::Statement::open, nullptr, s, options, used, message);
 }
 
 IoStatus closeUnit(UnitNumber unit, IoOptions options) {

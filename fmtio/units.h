@@ -2,6 +2,8 @@
 // console, and the state the library keeps for the whole run.
 #pragma once
 
+#include <sys/types.h>
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -39,6 +41,17 @@ struct Connection {
   int end = 0;                    // read-ahead: bytes held; write mode: bytes pending
   long long bufferEndOffset = 0;  // file offset just after the read-ahead
   std::string record;             // the record nextRecord handed out
+  // The file the OPEN found, by device and inode: two units never share one.
+  bool identified = false;
+  dev_t fileDevice = 0;
+  ino_t fileInode = 0;
+  // Set when the file is replaced whole by a WRITE at its start: it is then
+  // written under temporaryName, renamed to `name` when the unit is closed.
+  bool replaceable = false;
+  // A FIFO or device opened for reading only, so that its end of file is
+  // the writer's; a WRITE opens it again for writing.
+  bool reopenForWriting = false;
+  std::string temporaryName;
 
   bool writeMode = false;
   bool endOfFile = false;
@@ -68,8 +81,10 @@ void resetLibrary(std::vector<std::string> arguments, bool closeFilesSilently);
 void closeEverything();
 
 // Connects `unit` as openUnit does and returns 0 or the raw error code;
-// `usedName` receives the name being connected (for the report).
+// `usedName` receives the name being connected and `message`, when a
+// failure needs its own words, the text for the report.  With `ownName` the
+// name is the program's own choice, never followed through a symbolic link.
 IoStatus connectUnit(UnitNumber unit, std::string_view fileName, std::string_view status, std::string_view blank,
-                     std::string& usedName);
+                     bool ownName, std::string& usedName, const char*& message);
 
 }  // namespace fmtio::detail

@@ -187,7 +187,8 @@ RunSettings runDialogue() {
 }
 
 void writeRunHeader(RunSettings& s) {
-  fmtio::openUnit(7, "HITRANKR.LIS");
+  // The listing's name is the program's own: never written through a link.
+  fmtio::openUnit(7, "HITRANKR.LIS", "UNKNOWN", "NULL", {.ownName = true});
   const fmtio::DualWriter both(6, 7);
 
   static const FormatSpec header = FormatSpec::compile(

@@ -53,10 +53,12 @@ std::string twentyVariables(const std::string& reportName) {
   return text;
 }
 
-TEST(FullDisk, ListingOnDevFullEndsHitrankrWith6422AfterTheConsoleShowedEverythingBefore) {
-  const harness::RunResult r =
-      runPrepared("hitrankr", "ln -s /dev/full HITRANKR.LIS", irisAnswers, {{"IRISVV.DAT", example("IRISVV.DAT")}});
+TEST(FullDisk, ListingOnAFullDiskEndsHitrankrWith6422AfterTheConsoleShowedEverythingBefore) {
+  const harness::RunResult r = runInsideSmallDisk("hitrankr", 0, irisAnswers, {{"IRISVV.DAT", example("IRISVV.DAT")}});
+  if (r.exitStatus == noNamespace) GTEST_SKIP() << "no mount namespace here: " << r.error;
   EXPECT_EQ(r.exitStatus, 1);
+  ASSERT_EQ(r.files.count("HITRANKR.LIS"), 1u);  // created, then nothing fitted
+  EXPECT_EQ(r.files.at("HITRANKR.LIS"), "");
   EXPECT_EQ(r.error, report("F6422: WRITE(HITRANKR.LIS)", "disk full"));
   expectConsolePrefix(r.output, irisConsole());
   EXPECT_NE(r.output.find("WITHIN-GROUP COVARIANCE MATRIX"), std::string::npos);
@@ -66,7 +68,8 @@ TEST(FullDisk, AStopWhoseListingIsStillBufferedReportsTheFailedCloseInsteadOfThe
   // The empty-group stop: the listing's few records are still in the buffer
   // when the program stops, so the close at the stop is their only write.
   const std::string answers = "1\n0\n1\n2\n5\n5\n-9\nEMPTY.DAT\n(F4.0,F2.0)\n0\n";
-  const harness::RunResult r = runPrepared("hitrankr", "ln -s /dev/full HITRANKR.LIS", answers, {{"EMPTY.DAT", ""}});
+  const harness::RunResult r = runInsideSmallDisk("hitrankr", 0, answers, {{"EMPTY.DAT", ""}});
+  if (r.exitStatus == noNamespace) GTEST_SKIP() << "no mount namespace here: " << r.error;
   EXPECT_EQ(r.exitStatus, 1);
   EXPECT_EQ(r.error, report("F6422: CLOSE(HITRANKR.LIS)", "disk full"));
   EXPECT_NE(r.output.find("***ERROR:  At least one group is empty - check data."), std::string::npos);

@@ -221,7 +221,8 @@ TEST_F(Opening, StatusErrors) {
   EXPECT_EQ(fileBytes("OLD.DAT"), "x\n");
 }
 
-TEST_F(Opening, TooManyOpenFilesIs6417) {
+TEST_F(Opening, TooManyOpenFilesIs6417AndEndsTheRunThoughTheStatusWasAskedFor) {
+  // No other name would open either: asking again would only loop.
   rlimit saved;
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
   int lowest = dup(0);
@@ -229,10 +230,21 @@ TEST_F(Opening, TooManyOpenFilesIs6417) {
   close(lowest);
   rlimit tight = saved;
   tight.rlim_cur = static_cast<rlim_t>(lowest);
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
-  fmtio::IoStatus s = openUnit(1, "ANY.DAT", "NEW", "NULL", returned);
-  setrlimit(RLIMIT_NOFILE, &saved);
-  EXPECT_EQ(s, 6417);
+  putFile("OLD.DAT", "x\n");
+  for (const char* status : {"NEW", "OLD", "UNKNOWN"}) {
+    capture.error.clear();
+    // The limit holds only for the OPEN itself: the sanitizers' run-time
+    // needs descriptors of its own around it.
+    const int exitStatus = runEnds([status, &tight] {
+      setrlimit(RLIMIT_NOFILE, &tight);
+      openUnit(1, status[0] == 'N' ? "ANY.DAT" : "OLD.DAT", status, "NULL", returned);
+    });
+    setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(exitStatus, 1) << status;
+    EXPECT_EQ(capture.error, std::string("\r\nrun-time error F6417: OPEN(") +
+                                 (status[0] == 'N' ? "ANY.DAT" : "OLD.DAT") + ")\r\n- too many open files\r\n")
+        << status;
+  }
 }
 
 TEST_F(Opening, AFileHeldByAnotherUnitIs6413) {
@@ -328,6 +340,87 @@ TEST_F(Opening, AWriteTheSystemDoesNotCompleteIs6422WhenTheDiskIsFull) {
 }
 
 TEST_F(Opening, CloseOfAUnitNotConnectedIsIgnored) { EXPECT_EQ(closeUnit(33), 0); }
+
+TEST_F(Opening, TheSameFileUnderAnotherNameIs6413) {
+  putFile("DATA.DAT", "x\n");
+  std::filesystem::create_hard_link("DATA.DAT", "HARD.DAT");
+  std::filesystem::create_symlink("DATA.DAT", "SOFT.DAT");
+  ASSERT_EQ(openUnit(5, "DATA.DAT", "OLD"), 0);
+  for (const char* other : {"./DATA.DAT", "HARD.DAT", "SOFT.DAT"}) {
+    EXPECT_EQ(openUnit(7, other, "OLD", "NULL", returned), 6413) << other;
+    EXPECT_EQ(openUnit(7, other, "UNKNOWN", "NULL", returned), 6413) << other;
+  }
+  ASSERT_EQ(closeUnit(5), 0);
+  EXPECT_EQ(openUnit(7, "HARD.DAT", "OLD", "NULL", returned), 0);
+  EXPECT_EQ(fileBytes("DATA.DAT"), "x\n");
+}
+
+TEST_F(Opening, AProgramsOwnNameIsNeverOpenedThroughALink) {
+  putFile("ELSEWHERE.TXT", "keep\n");
+  std::filesystem::create_symlink("ELSEWHERE.TXT", "OWN.LIS");
+  std::filesystem::create_symlink("NOWHERE.TXT", "GONE.LIS");
+  const IoOptions own{.returnErrors = true, .ownName = true};
+  EXPECT_EQ(openUnit(7, "OWN.LIS", "UNKNOWN", "NULL", own), 6414);
+  EXPECT_EQ(openUnit(7, "GONE.LIS", "UNKNOWN", "NULL", own), 6414);
+  EXPECT_EQ(runEnds([] { openUnit(7, "OWN.LIS", "UNKNOWN", "NULL", {.ownName = true}); }), 1);
+  EXPECT_EQ(capture.error, "\r\nrun-time error F6414: OPEN(OWN.LIS)\r\n- file is a symbolic link\r\n");
+  EXPECT_EQ(fileBytes("ELSEWHERE.TXT"), "keep\n");
+  EXPECT_FALSE(std::filesystem::exists("NOWHERE.TXT"));
+  // A name the user gave may be a link, as before.
+  ASSERT_EQ(openUnit(8, "OWN.LIS", "OLD"), 0);
+  std::string r;
+  ASSERT_EQ(readRecord(8, r), 0);
+  EXPECT_EQ(r, "keep");
+}
+
+TEST_F(DiskFiles, AReplacedFileKeepsItsOldContentUntilTheUnitIsClosed) {
+  putFile("REPORT.LIS", "old\r\n");
+  ASSERT_EQ(openUnit(7, "REPORT.LIS", "UNKNOWN"), 0);
+  ASSERT_EQ(writeRecords(7, {std::string(3000, 'n')}), 0);  // past the buffer: on the disk
+  EXPECT_EQ(fileBytes("REPORT.LIS"), "old\r\n");
+  ASSERT_EQ(closeUnit(7), 0);
+  EXPECT_EQ(fileBytes("REPORT.LIS"), std::string(3000, 'n') + "\r\n");
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) ++files;
+  EXPECT_EQ(files, 1u);  // no replacement left beside it
+}
+
+TEST_F(DiskFiles, UnknownOnAMissingFileIsNoFailureWhenAnotherRunCreatesItMeanwhile) {
+  ASSERT_EQ(openUnit(7, "RACE.LIS", "UNKNOWN"), 0);
+  putFile("RACE.LIS", "the other run's\r\n");
+  ASSERT_EQ(writeRecords(7, {"mine"}), 0);
+  ASSERT_EQ(closeUnit(7), 0);
+  EXPECT_EQ(fileBytes("RACE.LIS"), "mine\r\n");
+  // Opened and closed without a record, it is an empty file.
+  ASSERT_EQ(openUnit(7, "EMPTY.LIS", "UNKNOWN"), 0);
+  ASSERT_EQ(closeUnit(7), 0);
+  EXPECT_EQ(fileBytes("EMPTY.LIS"), "");
+}
+
+TEST_F(DiskFiles, RecordsHaveALengthLimit) {
+  const std::size_t limit = fmtio::detail::maxRecordLength;
+  EXPECT_EQ(limit, 1048576u);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    fmtio::IoStatus status;
+  };
+  const Case cases[] = {
+      {"a record of exactly the limit", std::string(limit, 'x') + "\n", 0},
+      {"one character more", std::string(limit + 1, 'x') + "\n", 6510},
+      {"NUL bytes without a line end", std::string(limit + 1, '\0'), 6510},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    putFile("LONG.DAT", c.bytes);
+    ASSERT_EQ(openUnit(5, "LONG.DAT", "OLD"), 0);
+    std::string r;
+    EXPECT_EQ(readRecord(5, r, returned), c.status);
+    ASSERT_EQ(closeUnit(5), 0);
+    restart(c.bytes, false);  // the same as redirected answers
+    EXPECT_EQ(readRecord(5, r, returned), c.status);
+  }
+}
 
 }  // namespace
 
