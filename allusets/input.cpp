@@ -14,29 +14,15 @@ namespace {
 using fmtio::FormatSpec;
 using fmtio::IoItem;
 
-// True when nothing but blanks follows column `width` of the text (up to a
-// carriage return, which ends it).
-bool fitsField(std::string_view text, std::size_t width) {
-  text = text.substr(0, text.find('\r'));
-  return text.size() <= width || text.find_first_not_of(' ', width) == std::string_view::npos;
-}
-
 // The input file name: the answer's first 24 characters, asked again while
 // the answer is longer, since a name cut to 24 could name another file.
 void askInputFileName(char (&name)[24]) {
   static const FormatSpec prompt = FormatSpec::compile("('    ENTER INPUT FILENAME:  ',\\)");
   static const FormatSpec tooLong = FormatSpec::compile("(' ***ERROR:  THE FILE NAME IS LONGER THAN 24 CHARACTERS.')");
-  for (;;) {
+  for (bool fits = false; !fits;) {
     fmtio::RecordWriter::write(fmtio::starUnit, prompt);
-    std::string answer;
-    fmtio::ConsoleDialogue::readLine(answer);
-    if (fitsField(answer, sizeof name)) {
-      const std::size_t kept = std::min(answer.size(), sizeof name);
-      std::memcpy(name, answer.data(), kept);
-      std::memset(name + kept, ' ', sizeof name - kept);
-      return;
-    }
-    fmtio::RecordWriter::write(fmtio::starUnit, tooLong);
+    fmtio::ConsoleDialogue::readWholeText(name, sizeof name, fits);
+    if (!fits) fmtio::RecordWriter::write(fmtio::starUnit, tooLong);
   }
 }
 
@@ -46,7 +32,7 @@ void readReportFileName(char (&name)[24]) {
   static const FormatSpec a24AndRest = FormatSpec::compile("(A24,A)");
   char rest[1024];
   fmtio::RecordReader::read(inputUnit, a24AndRest, {IoItem::text(name, 24), IoItem::text(rest, sizeof rest)});
-  if (fitsField(std::string_view(rest, sizeof rest), 0)) return;
+  if (std::string_view(rest, sizeof rest).find_first_not_of(' ') == std::string_view::npos) return;
   static const FormatSpec tooLong =
       FormatSpec::compile("(' ***ERROR:  THE REPORT FILE NAME IS LONGER THAN 24 CHARACTERS.')");
   fmtio::RecordWriter::write(fmtio::starUnit, tooLong);

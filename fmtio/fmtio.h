@@ -115,9 +115,12 @@ struct ConsoleDialogue {
   }
   // One READ of a console line under (A) into `length` characters.
   static IoStatus readText(char* text, int length, IoOptions options = {});
-  // The same READ, keeping the whole line (without its line end), for an
-  // answer whose length the program checks before it uses it.
-  static IoStatus readLine(std::string& line, IoOptions options = {});
+  // The same READ for a name that must not be cut: `fits` tells whether
+  // nothing but blanks follows the first `length` characters of the line.
+  // Only then is the text filled; otherwise it keeps its value, and the
+  // program says so and asks again, since a name cut to its field could
+  // name another file.
+  static IoStatus readWholeText(char* text, int length, bool& fits, IoOptions options = {});
 };
 
 // Connects `unit` to a file (or a device) for formatted sequential transfer.

@@ -235,7 +235,11 @@ IoStatus ConsoleDialogue::readList(IoList items, IoOptions options) {
   return s ? failStatement(Statement::read, c, s, options) : IoStatus(0);
 }
 
-IoStatus ConsoleDialogue::readText(char* text, int length, IoOptions options) {
+namespace {
+
+// One READ of a console line: `use` is given the line without its line end.
+template <class Use>
+IoStatus readConsoleLine(IoOptions options, Use&& use) {
   using namespace detail;
   IoStatus status = 0;
   Connection* c = unitForTransfer(starUnit, Direction::input, Statement::read, options, status);
@@ -243,26 +247,32 @@ IoStatus ConsoleDialogue::readText(char* text, int length, IoOptions options) {
   IoStatus s = beginInput(*c);
   std::string_view line;
   if (s == 0) s = nextRecord(*c, line);
-  if (s == 0 && length > 0) {
-    std::size_t n = std::min(line.size(), static_cast<std::size_t>(length));
-    std::memcpy(text, line.data(), n);
-    std::memset(text + n, ' ', static_cast<std::size_t>(length) - n);
-  }
+  if (s == 0) use(line);
   endInput(*c);
   return s ? failStatement(Statement::read, c, s, options) : IoStatus(0);
 }
 
-IoStatus ConsoleDialogue::readLine(std::string& line, IoOptions options) {
-  using namespace detail;
-  IoStatus status = 0;
-  Connection* c = unitForTransfer(starUnit, Direction::input, Statement::read, options, status);
-  if (!c) return status;
-  IoStatus s = beginInput(*c);
-  std::string_view record;
-  if (s == 0) s = nextRecord(*c, record);
-  if (s == 0) line.assign(record);
-  endInput(*c);
-  return s ? failStatement(Statement::read, c, s, options) : IoStatus(0);
+// (A) into `length` characters: the line's first ones, blank padded.
+void fillText(char* text, int length, std::string_view line) {
+  if (length <= 0) return;
+  const std::size_t n = std::min(line.size(), static_cast<std::size_t>(length));
+  std::memcpy(text, line.data(), n);
+  std::memset(text + n, ' ', static_cast<std::size_t>(length) - n);
+}
+
+}  // namespace
+
+IoStatus ConsoleDialogue::readText(char* text, int length, IoOptions options) {
+  return readConsoleLine(options, [&](std::string_view line) { fillText(text, length, line); });
+}
+
+IoStatus ConsoleDialogue::readWholeText(char* text, int length, bool& fits, IoOptions options) {
+  return readConsoleLine(options, [&](std::string_view line) {
+    line = line.substr(0, line.find('\r'));
+    const auto width = static_cast<std::size_t>(std::max(length, 0));
+    fits = line.size() <= width || line.find_first_not_of(' ', width) == std::string_view::npos;
+    if (fits) fillText(text, length, line);
+  });
 }
 
 }  // namespace fmtio

@@ -95,27 +95,17 @@ void askTableSizes(RunSettings& s) {
   if (s.bestPerSize > perSizeLimit) s.bestPerSize = perSizeLimit;
 }
 
-// True when nothing but blanks follows column `width` of the answer (up to
-// a carriage return, which ends it): the field holds all of it.
-bool fitsField(std::string_view answer, std::size_t width) {
-  answer = answer.substr(0, answer.find('\r'));
-  return answer.size() <= width || answer.find_first_not_of(' ', width) == std::string_view::npos;
-}
-
 // Question 8, asked again after every failed connection, and after a name
 // longer than its field: a name cut to the field could name another file.
 void askDataFile(RunSettings& s) {
   for (;;) {
     say("Enter the data file name - ");
-    std::string answer;
-    ConsoleDialogue::readLine(answer);
-    if (!fitsField(answer, sizeof s.dataFileName)) {
+    bool fits = false;
+    ConsoleDialogue::readWholeText(s.dataFileName, sizeof s.dataFileName, fits);
+    if (!fits) {
       say("***ERROR:  File name too long - at most 64 characters.");
       continue;
     }
-    const std::size_t kept = std::min(answer.size(), sizeof s.dataFileName);
-    std::memcpy(s.dataFileName, answer.data(), kept);
-    std::memset(s.dataFileName + kept, ' ', sizeof s.dataFileName - kept);
     fmtio::IoStatus status = fmtio::openUnit(5, std::string_view(s.dataFileName, sizeof s.dataFileName), "OLD", "NULL",
                                              {.returnErrors = true});
     if (status == 0) return;

@@ -115,6 +115,7 @@ void runWithPipes(const RunSpec& spec, const std::string& path, const std::strin
   if (pipe(in) || pipe(out) || pipe(err)) throw std::runtime_error("pipe failed");
   pid_t pid = fork();
   if (pid == 0) {
+    signal(SIGPIPE, SIG_DFL);  // the program gets the disposition it would have
     dup2(in[0], 0);
     dup2(out[1], 1);
     dup2(err[1], 2);
@@ -177,6 +178,7 @@ void runAtTerminal(const RunSpec& spec, const std::string& path, const std::stri
   pid_t pid = forkpty(&master, nullptr, &tio, &ws);
   if (pid < 0) throw std::runtime_error("forkpty failed");
   if (pid == 0) {
+    signal(SIGPIPE, SIG_DFL);
     if (!spec.errorAtTerminal) dup2(err[1], 2);
     close(err[0]);
     close(err[1]);
@@ -249,6 +251,10 @@ bool fileExists(const std::string& path) {
 }
 
 RunResult runProgram(const RunSpec& spec) {
+  // A program that ends before it has read all its input closes the pipe
+  // the answers are written to: that write fails with EPIPE, which is
+  // handled, instead of killing the test.
+  signal(SIGPIPE, SIG_IGN);
   std::string folder = makeFolder();
   for (const auto& [name, bytes] : spec.files) writeFile(folder + "/" + name, bytes);
   std::string path = binaryPath(spec.program);
