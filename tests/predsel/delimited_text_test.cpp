@@ -173,13 +173,14 @@ TEST_F(DelimitedFile, ReadsAFileAndNamesItAsGiven) {
 TEST_F(DelimitedFile, ALineWithoutEndIsRefusedBeforeItFillsMemory) {
   EXPECT_EQ(failureOf([] { readDelimitedFile("/dev/zero"); }).message,
             "/dev/zero:1: the line is longer than 64 MiB without a line end; is this a text file?");
+  // The limit as the file is read, before any parsing.
   std::string bytes = "x,g\n1,a\n";
   bytes.append(longestLine + 1, '7');
   EXPECT_EQ(
-      failureOf([&] { readDelimitedFile(write("long.csv", bytes)); }).message,
+      failureOf([&] { readSource(write("long.csv", bytes)); }).message,
       (folder_ / "long.csv").string() + ":3: the line is longer than 64 MiB without a line end; is this a text file?");
-  bytes.resize(9 + longestLine);
-  EXPECT_EQ(readDelimitedFile(write("longest.csv", bytes + ",b\n")).recordCount(), 2u);
+  bytes.resize(8 + longestLine);
+  EXPECT_EQ(readSource(write("longest.csv", bytes + "\n")).bytes.size(), 9 + longestLine);
 }
 
 TEST(Messages, ShowAtMostSixtyFourBytesOfANameAndNeverHalfACharacter) {
