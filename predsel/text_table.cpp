@@ -27,7 +27,7 @@ std::string fixedPoint(double value, int decimals) {
 
 std::string significant(double value, int digits) {
   char text[64];
-  std::snprintf(text, sizeof text, "%.*g", digits, value);
+  std::snprintf(text, sizeof text, "%#.*g", digits, value);  // trailing zeros kept: labels line up
   return text;
 }
 
