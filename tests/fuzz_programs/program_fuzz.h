@@ -200,14 +200,37 @@ inline bool namesDevice(std::string_view name, std::string_view device) {
   return true;
 }
 
+// What reportNameOf gives for a blank name: the library then asks for the
+// name at the keyboard, and the answer may be any name, a device too.
+inline constexpr std::string_view askedAtTheKeyboard = "?";
+
 // The report file a lambdsel or allusets input names in columns 1-24 of its
-// first record, with the blanks around it dropped as the OPEN drops them.
+// first record, with the blanks around it dropped as the OPEN drops them;
+// askedAtTheKeyboard when they are blank.
 inline std::string reportNameOf(std::string_view file) {
   std::string_view name = file.substr(0, file.find('\n'));
   name = name.substr(0, std::min(name.find('\r'), std::size_t{24}));
   const std::size_t first = name.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
+  if (first == std::string_view::npos) return std::string(askedAtTheKeyboard);
   return std::string(name.substr(first, name.find_last_not_of(' ') - first + 1));
+}
+
+// True when `text` ends with one run-time error report of the library:
+// "run-time error F" and four digits after a line end, then at most the
+// statement's line and a message line, each ended by CR LF.  A report on
+// the error device that merely shows such words, with more after them, is
+// not one.
+inline bool endsWithRunTimeErrorReport(std::string_view text, std::size_t& at) {
+  at = text.rfind("\r\nrun-time error F");
+  if (at == std::string_view::npos) return false;
+  const std::string_view report = text.substr(at + 2);
+  constexpr std::size_t digitsAt = std::string_view("run-time error F").size();
+  if (report.size() < digitsAt + 6) return false;
+  for (std::size_t k = digitsAt; k < digitsAt + 4; ++k)
+    if (!std::isdigit(static_cast<unsigned char>(report[k]))) return false;
+  std::size_t lineEnds = 0;
+  for (std::size_t k = report.find("\r\n"); k != std::string_view::npos; k = report.find("\r\n", k + 2)) ++lineEnds;
+  return lineEnds >= 1 && lineEnds <= 2 && report.substr(report.size() - 2) == "\r\n";
 }
 
 // How every run must end: a stop with status 0 and the stop message and
@@ -220,17 +243,20 @@ inline std::string reportNameOf(std::string_view file) {
 inline void judge(const Run& run, const std::map<std::string, std::string>& files, const Exempt& exempt = {},
                   std::string_view reportName = {}) {
   if (!run.ended) fail("the run returned instead of ending", run);
+  // A report named for the error device writes its bytes to standard
+  // error; a name asked at the keyboard may have been such a name.
+  const bool reportOnError = namesDevice(reportName, "ERR") || reportName == askedAtTheKeyboard;
+  std::size_t at = 0;
+  const bool endsWithReport = endsWithRunTimeErrorReport(run.console.error, at);
   if (run.exitStatus == 0) {
-    const bool reportOnError = namesDevice(reportName, "ERR");
     if (!run.console.error.empty() && !reportOnError) fail("status 0 with bytes on standard error", run);
-    if (run.console.error.rfind("\r\nrun-time error F", 0) == 0) fail("status 0 with a run-time error report", run);
+    if (endsWithReport) fail("status 0 with a run-time error report", run);
     if (run.console.output.find("Stop - Program terminated.\r\n") == std::string::npos)
       fail("status 0 without the stop message", run);
   } else if (run.exitStatus == 1) {
     // After a report on the error device, the run-time error report
     // follows what the report had written there.
-    const std::size_t at = run.console.error.rfind("\r\nrun-time error F");
-    const bool report = at == 0 || (at != std::string::npos && namesDevice(reportName, "ERR"));
+    const bool report = endsWithReport && (at == 0 || reportOnError);
     const bool ownMessage = run.console.output.find("***ERROR:") != std::string::npos;
     if (!report && !ownMessage) fail("status 1 without a report or a message", run);
   } else {
@@ -239,7 +265,7 @@ inline void judge(const Run& run, const std::map<std::string, std::string>& file
   if (showsUndefinedNumber(run.console.output, exempt)) fail("an undefined number on the console", run);
   // A run-time error report names the files of the run, which may hold any
   // word; only a report that went to the error device is judged there.
-  if (run.exitStatus == 0 && namesDevice(reportName, "ERR") && showsUndefinedNumber(run.console.error, exempt))
+  if (run.exitStatus == 0 && reportOnError && showsUndefinedNumber(run.console.error, exempt))
     fail("an undefined number in the report on standard error", run);
   for (const auto& [name, bytes] : files)
     if (showsUndefinedNumber(bytes, exempt)) fail(("an undefined number in " + name).c_str(), run);
