@@ -6,11 +6,14 @@
 namespace lambdsel::engine {
 
 // An eigenvalue of the unit-diagonal form below -semiDefiniteTolerance times
-// its largest eigenvalue is negative beyond rounding: matrices given as text
-// keep six or seven significant digits, and rounding an exactly singular
-// SSCP matrix to them moves its zero eigenvalues by about 1e-7 of the
-// largest, in either direction.
-inline constexpr double semiDefiniteTolerance = 1e-6;
+// its largest eigenvalue is negative beyond rounding.  Matrices given as
+// text keep four to seven significant digits, and rounding a singular SSCP
+// matrix to them (H has rank at most its degrees of freedom, nearly always
+// below the number of variables) moves its zero eigenvalues by up to about
+// 1e-4 of the largest, in either direction.  What a looser test lets pass
+// still meets the search's own stop on a matrix that is not positive
+// definite.
+inline constexpr double semiDefiniteTolerance = 1e-3;
 
 // True when the symmetric n by n matrix m (column-major, leading dimension
 // ld, n at most 200) has no eigenvalue negative beyond rounding.  A variable

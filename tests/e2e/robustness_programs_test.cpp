@@ -275,12 +275,12 @@ TEST(OwnMessages, GroupCodesThatMatchNoRecordEndWithStatus1AndTheStopMessage) {
 
 // E and H of three variables under (3F8.0), sizes 1 to 2.
 std::string threeVariables(const std::vector<double>& e, const std::vector<double>& h) {
-  std::string text = "SEL.RPT\n 3 20  2 1 2\n\nTHREE VARIABLES\n(3F8.0)\n";
+  std::string text = "SEL.RPT\n 3 20  2 1 2\n\nTHREE VARIABLES\n(3F12.0)\n";
   for (const std::vector<double>* m : {&e, &h})
     for (int i = 0; i < 3; ++i) {
       for (int j = 0; j < 3; ++j) {
         char field[16];
-        std::snprintf(field, sizeof field, "%8.1f", (*m)[static_cast<std::size_t>(3 * i + j)]);
+        std::snprintf(field, sizeof field, "%12.6g", (*m)[static_cast<std::size_t>(3 * i + j)]);
         text += field;
       }
       text += "\n";
@@ -321,7 +321,7 @@ TEST_P(Definiteness, IsCheckedBeforeTheSearchRelativeToTheDiagonals) {
     harness::RunSpec spec;
     spec.program = "lambdsel";
     spec.input = "SEL.DAT\n";
-    // Printed with one decimal: the scaled matrices are written as E
+    // Printed with six digits: the scaled matrices are written as E
     // fields instead.
     std::string input = threeVariables(c.e, c.h);
     if (scale != 1.0) {
@@ -378,7 +378,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "THE HYPOTHESIS MATRIX HAS A NEGATIVE EIGENVALUE: IT IS NOT A MATRIX OF SUMS OF SQUARES AND "
                    "PRODUCTS."},
         // H of rank 1, as with two groups: only semi-definite, and accepted.
-        MatrixCase{"hypothesis_of_rank_one", {4, 1, 0, 1, 4, 1, 0, 1, 4}, {1, 2, 3, 2, 4, 6, 3, 6, 9}, ""}),
+        MatrixCase{"hypothesis_of_rank_one", {4, 1, 0, 1, 4, 1, 0, 1, 4}, {1, 2, 3, 2, 4, 6, 3, 6, 9}, ""},
+        // The same kind of H typed with four significant digits: its zero
+        // eigenvalues move to about -5e-5 of the largest, and it is still
+        // accepted.
+        MatrixCase{"hypothesis_of_rank_one_typed_with_four_digits",
+                   {4, 1, 0, 1, 4, 1, 0, 1, 4},
+                   {1, 2.346, 3.789, 2.346, 5.502, 8.888, 3.789, 8.888, 14.36},
+                   ""}),
     [](const ::testing::TestParamInfo<MatrixCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
