@@ -248,7 +248,7 @@ std::string endNote(engine::SearchEnd end, int unsettledSize) {
     case engine::SearchEnd::exchangeLimit:
       return "The search stopped: the exchanges for subsets of size " + std::to_string(unsettledSize) +
              " did not settle within " + std::to_string(engine::exchangesPerSizeLimit) +
-             " exchanges (rounding noise); no subset of that size is reported.\n";
+             " exchanges; no subset of that size is reported.\n";
   }
   return "";
 }

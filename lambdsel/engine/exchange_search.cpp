@@ -147,7 +147,19 @@ SearchEnd Search::scan(int first, int factored) {
     lt(u, u) = static_cast<double>(dT);
     // Dependence is judged relative to the variable's own error variation,
     // so that the choice does not depend on the units it is measured in.
-    if (!(le(u, u) > dependenceTolerance * e(u, u))) continue;
+    if (!(le(u, u) > dependenceTolerance * e(u, u))) {
+      // The member under test that the others nearly determine, judged in
+      // this order, cannot enter as a candidate, but it passed in the order
+      // it entered and its subset has a lambda: it keeps its place unless a
+      // candidate really improves on it.  Made to give way to any
+      // candidate, it could come back through another order, and the
+      // exchanges went round a cycle of subsets for ever.
+      if (p == first && le(u, u) > 0 && lt(u, u) > 0) {
+        slotAdmitted_ = true;
+        slotRatio_ = le(u, u) / lt(u, u);
+      }
+      continue;
+    }
     // An admitted candidate always has a positive residual in T = E + H
     // unless T is not positive definite; its ratio would be meaningless.
     if (!(lt(u, u) > 0)) return SearchEnd::totalNotPositiveDefinite;
@@ -176,8 +188,8 @@ double Search::fixedLambda() const {
 // After a scan that tested the member at `slot`: a pool variable that beat
 // it takes its place only when the subset it makes is a real improvement on
 // the lowest lambda of this size; otherwise the member keeps its place, with
-// its own ratio.  A member that depends on the others gives way to any
-// candidate.
+// its own ratio.  A member with no residual variance at all gives way to
+// any candidate.
 void Search::keepMemberUnlessImproved(int slot) {
   if (bestPosition_ == slot || !slotAdmitted_) return;
   if (fixedLambda() * bestRatio_ < recordLambda_ * (1.0 - tieMargin)) return;
@@ -191,7 +203,9 @@ void Search::sizeBegun() {
   exchanges_ = 0;
 }
 
-// A pool variable is about to take the tested member's place.
+// A pool variable is about to take the tested member's place: a real
+// improvement, or a member without a lambda of its own (no residual
+// variance at all) giving way.
 bool Search::exchanged() {
   recordLambda_ = fixedLambda() * bestRatio_;
   if (++exchanges_ <= input_.exchangeLimit) return true;

@@ -15,11 +15,10 @@ namespace lambdsel::engine {
 inline constexpr double dependenceTolerance = static_cast<double>(1.0E-10f);
 // The search ends as redundant when no candidate lowers lambda by 0.01 %.
 inline constexpr double redundancyTolerance = static_cast<double>(0.9999f);
-// Every exchange lowers the lambda of its size by more than rounding, so no
-// subset comes back and real data settle each size within a few dozen
-// exchanges.  A size still unsettled after this many ends the search:
-// only rounding noise (ratios of nearly dependent variables) keeps the
-// exchanges going that long.
+// Every exchange lowers the lowest lambda of its size by more than rounding,
+// so no subset comes back and real data settle each size within a few dozen
+// exchanges.  A size still unsettled after
+// this many ends the search: a safety net that no data are known to reach.
 inline constexpr int exchangesPerSizeLimit = 10000;
 
 enum class SearchEnd : std::int16_t {
