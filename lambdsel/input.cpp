@@ -32,13 +32,14 @@ void askInputFileName(char (&name)[24]) {
   }
 }
 
-// Record 1: the report file name in columns 1-24.  A longer name is refused
-// before anything is created: cut to 24 it could name another file.
+// Record 1: the report file name in columns 1-24; what follows a blank
+// (a note, say) is not part of it.  A name that runs on past column 24 is
+// refused before anything is created: cut to 24 it could name another file.
 void readReportFileName(char (&name)[24]) {
-  static const FormatSpec a24AndRest = FormatSpec::compile("(A24,A)");
-  char rest[1024];
-  RecordReader::read(inputUnit, a24AndRest, {IoItem::text(name, 24), IoItem::text(rest, sizeof rest)});
-  if (std::string_view(rest, sizeof rest).find_first_not_of(' ') == std::string_view::npos) return;
+  static const FormatSpec a24AndNext = FormatSpec::compile("(A24,A1)");
+  char next = ' ';
+  RecordReader::read(inputUnit, a24AndNext, {IoItem::text(name, 24), IoItem::text(&next, 1)});
+  if (name[23] == ' ' || next == ' ') return;
   static const FormatSpec tooLong =
       FormatSpec::compile("(' ***ERROR:  THE REPORT FILE NAME IS LONGER THAN 24 CHARACTERS.')");
   fmtio::RecordWriter::write(fmtio::starUnit, tooLong);

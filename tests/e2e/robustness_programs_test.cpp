@@ -87,6 +87,20 @@ TEST_P(LongInputNames, AReportNameLongerThan24EndsTheRunBeforeAnyFileIsCreated) 
   EXPECT_EQ(r.files.size(), 1u);  // the input alone: no report under the cut name "REPORT_OF_THE_IRIS_FLOWE"
 }
 
+TEST_P(LongInputNames, ANoteAfterTheReportNameIsNoPartOfIt) {
+  // Columns 1-24 hold the name and blanks, a note follows: the name is whole.
+  const NameCase& c = GetParam();
+  std::string input = example(c.input);
+  input.replace(0, input.find('\n'), "IRIS.RPT                the iris flowers");
+  harness::RunSpec spec;
+  spec.program = c.program;
+  spec.input = "SEL.DAT\n";
+  spec.files = {{"SEL.DAT", input}};
+  const harness::RunResult r = harness::runProgram(spec);
+  EXPECT_EQ(r.exitStatus, 0) << r.output;
+  EXPECT_EQ(r.files.count("IRIS.RPT"), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, LongInputNames,
                          ::testing::Values(NameCase{"lambdsel", "lambdsel/IRISSEL.DAT", "IRISSEL.RPT"},
                                            NameCase{"allusets", "IRIS.INP", "IRIS.RPT"}),
