@@ -67,8 +67,8 @@ TEST(FullDisk, ListingOnAFullDiskEndsHitrankrWith6422AfterTheConsoleShowedEveryt
 TEST(FullDisk, AnOldListingIsKeptWholeWhenItsReplacementMeetsAFullDisk) {
   // The old listing takes the disk's last page: nothing of the new one
   // fits, and a fragment must not take the old one's place.
-  const harness::RunResult r = runInsideSmallDisk("hitrankr", 4096, irisAnswers, {{"IRISVV.DAT", example("IRISVV.DAT")}},
-                                                  "echo old listing > HITRANKR.LIS");
+  const harness::RunResult r = runInsideSmallDisk(
+      "hitrankr", 4096, irisAnswers, {{"IRISVV.DAT", example("IRISVV.DAT")}}, "echo old listing > HITRANKR.LIS");
   if (r.exitStatus == noNamespace) GTEST_SKIP() << "no mount namespace here: " << r.error;
   EXPECT_EQ(r.exitStatus, 1);
   EXPECT_EQ(r.error, report("F6422: WRITE(HITRANKR.LIS)", "disk full"));
