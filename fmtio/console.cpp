@@ -272,7 +272,7 @@ IoStatus ConsoleConnection::readLine(std::string_view& data) {
       const char* lf = static_cast<const char*>(std::memchr(start, '\n', static_cast<std::size_t>(end_ - position_)));
       int stop = lf ? static_cast<int>(lf - line_) : end_;
       record_.append(start, static_cast<std::size_t>(stop - position_));
-      if (record_.size() > maxRecordLength) return errRecordTooLong;
+      if (beyondRecordLimit(record_)) return errRecordTooLong;
       if (lf) {
         position_ = stop + 1;
         lineEnded = true;

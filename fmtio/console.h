@@ -32,6 +32,15 @@ class StandardStreams {
 // with a report instead of growing one record until memory runs out.
 inline constexpr std::size_t maxRecordLength = 1 << 20;
 
+// Whether `bytes`, a record read so far up to its LF, is beyond the limit: a
+// CR at its end is the line end's and not counted.  A CR that more data
+// follows is counted when that data arrives.
+inline bool beyondRecordLimit(std::string_view bytes) {
+  std::size_t length = bytes.size();
+  if (length > 0 && bytes.back() == '\r') --length;
+  return length > maxRecordLength;
+}
+
 // nullptr puts the process's own streams back.
 void useStreams(StandardStreams* streams);
 StandardStreams& streams();

@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include "fmtio/console.h"
@@ -15,18 +18,27 @@ namespace fmtio::detail {
 namespace {
 
 // The replacements being written, in storage a signal handler may read:
-// fixed arrays, no allocation.  A slot is in use while its first byte is
-// not NUL.
+// fixed arrays, no allocation.  A slot's name is complete before `inUse`
+// is set and is not touched again until `inUse` is cleared, and the fences
+// keep the compiler from moving the name's stores across the flag's, so a
+// signal never sees half a name.
 constexpr int pathCapacity = 512;
 constexpr int replacementSlots = 24;
-char pendingPaths[replacementSlots][pathCapacity];
+struct PendingReplacement {
+  volatile std::sig_atomic_t inUse;
+  char path[pathCapacity];
+};
+PendingReplacement pending[replacementSlots];
 
-const int cleanedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+// The signals that end a process by default and that a user, the system or
+// a limit sends to a run: the replacement is removed, the old file stays.
+const int cleanedSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGPIPE,   SIGQUIT, SIGXFSZ,
+                              SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF};
 
 extern "C" void removeReplacementsAndDie(int signalNumber) {
   int saved = errno;
-  for (auto& path : pendingPaths)
-    if (path[0] != '\0') ::unlink(path);
+  for (auto& slot : pending)
+    if (slot.inUse) ::unlink(slot.path);
   errno = saved;
   // The handler was reset to the default on entry and the signal is not
   // held back, so raising it again ends the process by that signal.
@@ -34,7 +46,8 @@ extern "C" void removeReplacementsAndDie(int signalNumber) {
 }
 
 // A signal the program was started with ignored (nohup, a shell that
-// ignores SIGPIPE) stays ignored; only the default, fatal ones are caught.
+// ignores SIGPIPE) or handled stays so; only the default, fatal ones are
+// caught.
 void catchFatalSignals() {
   static bool installed = false;
   if (installed) return;
@@ -50,19 +63,35 @@ void catchFatalSignals() {
   }
 }
 
-char* freeSlot() {
-  for (auto& path : pendingPaths)
-    if (path[0] == '\0') return path;
+PendingReplacement* freeSlot() {
+  for (auto& slot : pending)
+    if (!slot.inUse) return &slot;
   return nullptr;
 }
 
+void remember(PendingReplacement& slot, const std::string& temporaryName) {
+  std::memcpy(slot.path, temporaryName.c_str(), temporaryName.size() + 1);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  slot.inUse = 1;
+}
+
 void forget(const std::string& temporaryName) {
-  for (auto& path : pendingPaths)
-    if (path[0] != '\0' && temporaryName == path) {
-      // Cleared before the rest, so a signal never sees half a name.
-      path[0] = '\0';
-      std::memset(path, 0, pathCapacity);
+  for (auto& slot : pending)
+    if (slot.inUse && temporaryName == slot.path) {
+      slot.inUse = 0;
+      std::atomic_signal_fence(std::memory_order_seq_cst);
+      std::memset(slot.path, 0, pathCapacity);
     }
+}
+
+// The permission bits of the file being replaced, else those of any new
+// file.  The replacement is created with no more than the old file allows
+// (the umask may take away more), so it is never readable by someone the
+// old file kept out, and is then given exactly the old bits.
+mode_t creationMode(int replacedDescriptor, bool& copyMode) {
+  struct stat info;
+  copyMode = replacedDescriptor >= 0 && ::fstat(replacedDescriptor, &info) == 0;
+  return copyMode ? info.st_mode & 0777 : 0666;
 }
 
 IoStatus creationFailure(int systemError) {
@@ -78,13 +107,16 @@ IoStatus creationFailure(int systemError) {
 
 }  // namespace
 
-int createReplacement(const std::string& finalName, std::string& temporaryName, IoStatus& status) {
+int createReplacement(const std::string& finalName, std::string& temporaryName, IoStatus& status,
+                      int replacedDescriptor) {
   catchFatalSignals();
-  char* slot = freeSlot();
+  PendingReplacement* slot = freeSlot();
   if (slot == nullptr) {
     status = errTooManyOpenFiles;
     return -1;
   }
+  bool copyMode = false;
+  const mode_t mode = creationMode(replacedDescriptor, copyMode);
   for (unsigned attempt = 0;; ++attempt) {
     temporaryName = finalName + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".new";
     if (temporaryName.size() >= pathCapacity) {
@@ -93,13 +125,15 @@ int createReplacement(const std::string& finalName, std::string& temporaryName, 
     }
     // Known to the signal handler before the file exists: a signal in
     // between at worst removes nothing.
-    std::memcpy(slot + 1, temporaryName.c_str() + 1, temporaryName.size());
-    slot[0] = temporaryName[0];
+    remember(*slot, temporaryName);
     int fd;
     do {
-      fd = ::open(temporaryName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+      fd = ::open(temporaryName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
     } while (fd < 0 && errno == EINTR);
-    if (fd >= 0) return fd;
+    if (fd >= 0) {
+      if (copyMode) ::fchmod(fd, mode);
+      return fd;
+    }
     int systemError = errno;
     forget(temporaryName);
     if (systemError != EEXIST || attempt == 100) {

@@ -11,12 +11,17 @@
 namespace fmtio::detail {
 
 // Creates the file that will replace `finalName`: in the same folder, under
-// a name no other process uses, created exclusively with the permissions
-// of a new file, opened for reading and writing.  Returns the descriptor
-// and sets `temporaryName`; on failure returns -1 with `status` set.  Until
-// it is finished or abandoned, the file is removed if the process is ended
-// by SIGINT, SIGTERM, SIGHUP or SIGPIPE (which then still end it).
-int createReplacement(const std::string& finalName, std::string& temporaryName, IoStatus& status);
+// a name no other process uses, created exclusively, opened for reading and
+// writing.  It gets the permission bits of the file open as
+// `replacedDescriptor` (the old file), or, given -1, those of a new file.
+// Returns the descriptor and sets `temporaryName`; on failure returns -1
+// with `status` set.  Until it is finished or abandoned, the file is removed
+// if the process is ended by SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT,
+// SIGXFSZ, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM or SIGPROF (which then
+// still end it), unless the program was started with that signal ignored
+// or handled.
+int createReplacement(const std::string& finalName, std::string& temporaryName, IoStatus& status,
+                      int replacedDescriptor = -1);
 
 // Renames the replacement into place; 0 or the error of a refused rename.
 IoStatus finishReplacement(const std::string& temporaryName, const std::string& finalName);

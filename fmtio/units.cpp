@@ -146,6 +146,7 @@ IoStatus diskFlush(Connection& c) {
     ssize_t n = ::write(c.descriptor, bytes, left);
     if (n < 0) {
       if (errno == EINTR) continue;
+      c.writeFailed = true;
       return writeFailure(errno);
     }
     bytes += n;
@@ -189,7 +190,7 @@ IoStatus diskNextRecord(Connection& c, std::string_view& data) {
     const char* lf = static_cast<const char*>(std::memchr(start, '\n', static_cast<std::size_t>(c.end - c.position)));
     int stop = lf ? static_cast<int>(lf - c.buffer) : c.end;
     c.record.append(start, static_cast<std::size_t>(stop - c.position));
-    if (c.record.size() > maxRecordLength) return errRecordTooLong;
+    if (beyondRecordLimit(c.record)) return errRecordTooLong;
     if (lf) {
       c.position = stop + 1;
       lineEnded = true;
@@ -223,9 +224,12 @@ IoStatus closeConnection(Connection& c) {
     if (c.writeMode) status = diskFlush(c);
     ::close(c.descriptor);
     if (c.scratch) ::unlink(c.name.c_str());
-    // The replacement takes the final name even after a failed write: the
-    // file keeps what was written, as any closed file does.
-    if (!c.temporaryName.empty()) {
+    // After a failed write (a full disk) an old file is kept whole rather
+    // than replaced by a fragment; a name that did not exist keeps what was
+    // written, as any closed file does.
+    if (!c.temporaryName.empty() && c.writeFailed && c.replacesOldFile) {
+      abandonReplacement(c.temporaryName);
+    } else if (!c.temporaryName.empty()) {
       IoStatus renamed = finishReplacement(c.temporaryName, c.name);
       if (status == 0) status = renamed;
     }
@@ -255,11 +259,13 @@ bool sameFile(const Connection& a, const Connection& b) {
 
 constexpr const char* linkRefused = "file is a symbolic link";
 
-// An existing file: read and write as the system allows, except one that
-// is only readable, which is opened for reading and reopened for writing
-// when a WRITE comes.
-int openExisting(Connection& c, int noFollow, IoStatus& failure) {
-  if (!onlyReadable(c.name)) return openWithFallBack(c.name, noFollow, failure);
+// An existing file: read and write as the system allows, except one opened
+// OLD (a file that is to be read) that is only readable, which is opened for
+// reading and reopened for writing when a WRITE comes.  Opened UNKNOWN (a
+// file that is to be written), a FIFO is opened for writing too: for
+// reading only, its open would wait for a writer that never comes.
+int openExisting(Connection& c, OpenStatus how, int noFollow, IoStatus& failure) {
+  if (how != OpenStatus::old || !onlyReadable(c.name)) return openWithFallBack(c.name, noFollow, failure);
   int fd;
   do {
     fd = ::open(c.name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | noFollow);
@@ -297,14 +303,14 @@ IoStatus openDiskFile(Connection& c, OpenStatus how, bool ownName, const char*& 
   int fd = -1;
   bool created = false;
   switch (how) {
-    case OpenStatus::old: fd = openExisting(c, noFollow, failure); break;
+    case OpenStatus::old: fd = openExisting(c, how, noFollow, failure); break;
     case OpenStatus::fresh:
     case OpenStatus::scratch:
       fd = openWithFallBack(c.name, O_CREAT | O_EXCL, failure);
       created = true;
       break;
     case OpenStatus::unknown:
-      fd = openExisting(c, noFollow, failure);
+      fd = openExisting(c, how, noFollow, failure);
       if (fd < 0 && failure == errFileNotFound) {
         failure = 0;
         fd = createReplacement(c.name, c.temporaryName, failure);
@@ -343,11 +349,12 @@ IoStatus openDiskFile(Connection& c, OpenStatus how, bool ownName, const char*& 
 // until the unit is closed.
 IoStatus startReplacement(Connection& c) {
   IoStatus failure = 0;
-  int fd = createReplacement(c.name, c.temporaryName, failure);
+  int fd = createReplacement(c.name, c.temporaryName, failure, c.descriptor);
   if (fd < 0) return failure == errFileNotFound || failure == errInvalidFileName ? IoStatus(errWriteRefused) : failure;
   ::close(c.descriptor);
   c.descriptor = fd;
   c.replaceable = false;
+  c.replacesOldFile = true;
   return 0;
 }
 

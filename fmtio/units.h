@@ -52,6 +52,10 @@ struct Connection {
   // the writer's; a WRITE opens it again for writing.
   bool reopenForWriting = false;
   std::string temporaryName;
+  // The replacement stands for a file that existed; after a failed write it
+  // is abandoned at close and the old file stays.
+  bool replacesOldFile = false;
+  bool writeFailed = false;
 
   bool writeMode = false;
   bool endOfFile = false;

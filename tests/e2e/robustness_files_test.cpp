@@ -64,6 +64,18 @@ TEST(FullDisk, ListingOnAFullDiskEndsHitrankrWith6422AfterTheConsoleShowedEveryt
   EXPECT_NE(r.output.find("WITHIN-GROUP COVARIANCE MATRIX"), std::string::npos);
 }
 
+TEST(FullDisk, AnOldListingIsKeptWholeWhenItsReplacementMeetsAFullDisk) {
+  // The old listing takes the disk's last page: nothing of the new one
+  // fits, and a fragment must not take the old one's place.
+  const harness::RunResult r = runInsideSmallDisk(
+      "hitrankr", 4096, irisAnswers, {{"IRISVV.DAT", example("IRISVV.DAT")}}, "echo old listing > HITRANKR.LIS");
+  if (r.exitStatus == noNamespace) GTEST_SKIP() << "no mount namespace here: " << r.error;
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_EQ(r.error, report("F6422: WRITE(HITRANKR.LIS)", "disk full"));
+  EXPECT_EQ(r.files.size(), 2u);  // the data and the listing: no replacement left beside them
+  EXPECT_EQ(harness::fileLeft(r, "HITRANKR.LIS"), "old listing\n");
+}
+
 TEST(FullDisk, AStopWhoseListingIsStillBufferedReportsTheFailedCloseInsteadOfTheStop) {
   // The empty-group stop: the listing's few records are still in the buffer
   // when the program stops, so the close at the stop is their only write.

@@ -62,13 +62,16 @@ inline harness::RunResult runOnSmallDisk(const std::string& program, int freeByt
 // The program runs inside FULL/, a file system with `freeBytes` left, for
 // programs that write where they run (hitrankr's listing); its input files
 // are symbolic links to the working folder's, which take no space there.
+// `prepare` (no single quotes) runs in FULL/ first; what it writes counts
+// against `freeBytes`.
 inline harness::RunResult runInsideSmallDisk(const std::string& program, int freeBytes, const std::string& input,
-                                             const std::map<std::string, std::string>& files) {
+                                             const std::map<std::string, std::string>& files,
+                                             const std::string& prepare = "") {
   std::string links;
   for (const auto& [name, bytes] : files) links += "ln -s ../" + name + " FULL/" + name + "\n";
   const std::string setup = "mkdir FULL\n" + std::string(inOwnNamespace) +
                             "mount -t tmpfs -o size=" + std::to_string(freeBytes + 4096) + " tmpfs FULL || exit 77\n" +
-                            links +
+                            links + "(cd FULL && " + (prepare.empty() ? std::string("true") : prepare) + ")\n" +
                             "head -c 4096 /dev/zero > FULL/filler\n"
                             "cd FULL && \"$0\"\nstatus=$?\n"
                             "rm filler\nfor f in *; do [ -L \"$f\" ] || cp \"$f\" ..; done\nexit $status' \"$PROGRAM\"";

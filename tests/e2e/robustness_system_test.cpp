@@ -228,6 +228,26 @@ INSTANTIATE_TEST_SUITE_P(
                    "",
                    "SUBJECTS READ =    100",
                    {{"SOURCE", iris()}, {"HITRANKR.LIS", listingFor("/dev/fd/3")}}},
+        // A listing that is a FIFO someone reads is written to it: opened
+        // for reading only it would wait for ever for a writer.  The
+        // program's own time limit makes a hang a failed run.
+        SystemCase{"hitrankr_listing_is_a_fifo_read_by_cat",
+                   "hitrankr",
+                   "mkfifo HITRANKR.LIS\n"
+                   "cat HITRANKR.LIS > COPY &\n"
+                   "reader=$!\n"
+                   "timeout 20 \"$PROGRAM\"\n"
+                   "status=$?\n"
+                   "[ $status -eq 0 ] || kill $reader\n"
+                   "wait $reader\n"
+                   "rm HITRANKR.LIS\n"
+                   "exit $status",
+                   irisAnswers,
+                   {{"IRISVV.DAT", iris()}},
+                   0,
+                   "",
+                   "Stop - Program terminated.",
+                   {{"IRISVV.DAT", iris()}, {"COPY", irisListing()}}},
         SystemCase{"lambdsel_input_fifo_whose_writer_stops_early",
                    "lambdsel",
                    "mkfifo SEL.DAT\nhead -c 200 SOURCE > SEL.DAT &",
@@ -327,6 +347,7 @@ class KilledHalfWay : public ::testing::TestWithParam<int> {};
 TEST_P(KilledHalfWay, TheOldListingStaysAndNoReplacementIsLeft) {
   const int signalNumber = GetParam();
   const std::string setup =
+      "ulimit -c 0\n"  // SIGQUIT and SIGXFSZ leave no core file in the folder
       "echo old listing > HITRANKR.LIS\n"
       "mkfifo DATA.DAT\n"
       "sleep 30 > DATA.DAT &\n"
@@ -347,7 +368,7 @@ TEST_P(KilledHalfWay, TheOldListingStaysAndNoReplacementIsLeft) {
   EXPECT_EQ(r.files, (std::map<std::string, std::string>{{"HITRANKR.LIS", "old listing\n"}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, KilledHalfWay, ::testing::Values(SIGINT, SIGTERM, SIGPIPE, SIGHUP),
+INSTANTIATE_TEST_SUITE_P(Signals, KilledHalfWay, ::testing::Values(SIGINT, SIGTERM, SIGPIPE, SIGHUP, SIGQUIT, SIGXFSZ),
                          [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
 
 TEST(TwentyAtOnce, EveryRunEndsNormallyAndTheListingIsOneRunsWhole) {
@@ -373,12 +394,20 @@ TEST(TwentyAtOnce, EveryRunEndsNormallyAndTheListingIsOneRunsWhole) {
   }
 }
 
-TEST(Replacing, TheNewListingHasTheModeOfANewFile) {
-  const harness::RunResult r = runPrepared("hitrankr", "umask 022\necho old > HITRANKR.LIS\nchmod 600 HITRANKR.LIS",
-                                           irisAnswers, {{"IRISVV.DAT", iris()}}, "stat -c %a HITRANKR.LIS > MODE");
-  EXPECT_EQ(r.exitStatus, 0);
-  EXPECT_EQ(harness::fileLeft(r, "MODE"), "644\n");
-  EXPECT_EQ(maskClock(harness::fileLeft(r, "HITRANKR.LIS")), irisListing());
+TEST(Replacing, TheNewListingKeepsTheOldListingsModeAndANewOneHasTheModeOfANewFile) {
+  const std::tuple<std::string, std::string> cases[] = {
+      {"umask 022\necho old > HITRANKR.LIS\nchmod 600 HITRANKR.LIS", "600\n"},  // kept private
+      {"umask 077\necho old > HITRANKR.LIS\nchmod 644 HITRANKR.LIS", "644\n"},  // more than the umask lets through
+      {"umask 022", "644\n"},
+      {"umask 027", "640\n"},
+  };
+  for (const auto& [setup, mode] : cases) {
+    const harness::RunResult r =
+        runPrepared("hitrankr", setup, irisAnswers, {{"IRISVV.DAT", iris()}}, "stat -c %a HITRANKR.LIS > MODE");
+    EXPECT_EQ(r.exitStatus, 0) << setup;
+    EXPECT_EQ(harness::fileLeft(r, "MODE"), mode) << setup;
+    EXPECT_EQ(maskClock(harness::fileLeft(r, "HITRANKR.LIS")), irisListing()) << setup;
+  }
 }
 
 TEST(OutOfMemory, IsARunTimeErrorAndTheFilesKeepWhatWasWritten) {

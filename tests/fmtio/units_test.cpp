@@ -408,6 +408,9 @@ TEST_F(DiskFiles, RecordsHaveALengthLimit) {
   const Case cases[] = {
       {"a record of exactly the limit", std::string(limit, 'x') + "\n", 0},
       {"one character more", std::string(limit + 1, 'x') + "\n", 6510},
+      // The line end is not counted, CR LF no more than LF.
+      {"exactly the limit then CR LF", std::string(limit, 'x') + "\r\n", 0},
+      {"one character more then CR LF", std::string(limit + 1, 'x') + "\r\n", 6510},
       {"NUL bytes without a line end", std::string(limit + 1, '\0'), 6510},
   };
   for (const Case& c : cases) {
