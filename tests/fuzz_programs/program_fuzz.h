@@ -205,9 +205,12 @@ inline bool namesDevice(std::string_view name, std::string_view device) {
 inline constexpr std::string_view askedAtTheKeyboard = "?";
 
 // The report file a lambdsel or allusets input names in columns 1-24 of its
-// first record, with the blanks around it dropped as the OPEN drops them;
+// first record, with the blanks around it dropped as the OPEN drops them
+// (and the end of the file read as the library reads it);
 // askedAtTheKeyboard when they are blank.
 inline std::string reportNameOf(std::string_view file) {
+  // Ctrl-Z and NUL bytes at the very end of a file are not data.
+  while (!file.empty() && (file.back() == '\0' || file.back() == '\x1a')) file.remove_suffix(1);
   std::string_view name = file.substr(0, file.find('\n'));
   name = name.substr(0, std::min(name.find('\r'), std::size_t{24}));
   const std::size_t first = name.find_first_not_of(' ');
