@@ -92,13 +92,16 @@ void drawLegend(Canvas& canvas, const std::vector<LegendEntry>& entries, const R
   const int rows = static_cast<int>(legendRows(entries));
   if (rows == 0) return;
   canvas.panel(region, {0, 1, 0, static_cast<double>(rows)});
+  // A name too long for its column (a group's label) is shortened to it.
+  const double room = (region.right - region.left) * canvas.width() * ((columns == 2 ? 0.5 : 1.0) - 0.11) /
+                      canvas.letterPixels(textScale);
   for (std::size_t k = 0; k < entries.size(); ++k) {
     const LegendEntry& e = entries[k];
     const double x = columns == 2 && k % 2 == 1 ? 0.5 : 0.0;
     const double y = rows - static_cast<double>(k / columns) - 0.5;
     if (e.joined) canvas.line({x + 0.01, x + 0.09}, {y, y}, e.look.ink, e.look.stroke);
     if (e.marked) canvas.mark(x + 0.05, y, e.look.marker, e.look.ink);
-    canvas.text(x + 0.11, y, 0, e.name);
+    canvas.text(x + 0.11, y, 0, shortenedToFit(e.name, room));
   }
 }
 

@@ -75,16 +75,17 @@ TEST(PredselOutputs, TwoSpellingsOfOneFileAreOneNameForTwoOutputsAndNothingIsWri
       {"a new file, with and without ./", "", "--plot ./r.svg --plot-scores r.svg -o r.txt", "r.svg"},
       {"a new file through a folder and back", "mkdir a\n", "--plot a/../r.svg --plot-scores r.svg", "r.svg"},
       {"the tables, one a path", "", "--csv ./x.csv --json x.csv", "x.csv"},
-      {"a file that exists, with --force", "echo old > r.svg\n", "--plot ./r.svg --plot-scores r.svg --force",
-       "r.svg"},
+      {"a file that exists, with --force", "echo old > r.svg\n", "--plot ./r.svg --plot-scores r.svg --force", "r.svg"},
       {"two links of one file, with --force", "echo old > r.svg\nln r.svg s.svg\n",
        "--plot r.svg --plot-scores s.svg --force", "s.svg"},
   };
   for (const SameFileCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const harness::RunResult r = robustness::runPrepared(
-        "predsel", c.setup + "ls -A -I before -I after > before\n" + run + c.outputs + "\nstatus=$?\nls -A -I before -I after > after\nexit $status", "",
-        {{"iris.csv", iris()}});
+    const harness::RunResult r =
+        robustness::runPrepared("predsel",
+                                c.setup + "ls -A -I before -I after > before\n" + run + c.outputs +
+                                    "\nstatus=$?\nls -A -I before -I after > after\nexit $status",
+                                "", {{"iris.csv", iris()}});
     EXPECT_EQ(r.exitStatus, 2);
     EXPECT_EQ(r.error, "predsel: '" + c.named + "' is named for two outputs\n");
     EXPECT_EQ(r.output, "");
