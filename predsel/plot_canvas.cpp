@@ -252,6 +252,24 @@ void Canvas::panel(const Region& region, const Window& window) {
   plwind(window.xMin, window.xMax, window.yMin, window.yMax);
 }
 
+bool needsOwnNumbers(double low, double high) {
+  // The library would draw such numbers as zeros with a power of ten apart
+  // in the page's corner.
+  const double largest = std::max(std::fabs(low), std::fabs(high));
+  return largest > 0 && (largest < 1e-4 || largest >= 1e6);
+}
+
+namespace {
+
+void ownNumber(PLINT, PLFLT value, char* label, PLINT length, PLPointer data) {
+  // A tick at zero may come out as a rounding remainder of the step.
+  const double range = *static_cast<const double*>(data);
+  if (std::fabs(value) < range * 1e-9) value = 0;
+  std::snprintf(label, static_cast<std::size_t>(length), "%g", value);
+}
+
+}  // namespace
+
 void Canvas::axes(double xStep, double yStep, bool xNumbers, bool yNumbers) {
   use(Ink::black);
   plwidth(1);
@@ -260,7 +278,12 @@ void Canvas::axes(double xStep, double yStep, bool xNumbers, bool yNumbers) {
   // ten.
   plsxax(6, 0);
   plsyax(6, 0);
-  plbox(xNumbers ? "bcnst" : "bcst", xStep, xStep > 0 ? 1 : 0, yNumbers ? "bcnstv" : "bcstv", yStep, 0);
+  const bool ownY = needsOwnNumbers(window_.yMin, window_.yMax);
+  double range = window_.yMax - window_.yMin;
+  if (ownY) plslabelfunc(ownNumber, &range);
+  plbox(xNumbers ? "bcnst" : "bcst", xStep, xStep > 0 ? 1 : 0, yNumbers ? (ownY ? "bcnstvo" : "bcnstv") : "bcstv",
+        yStep, 0);
+  if (ownY) plslabelfunc(nullptr, nullptr);
 }
 
 void Canvas::frame() {

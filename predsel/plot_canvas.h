@@ -38,6 +38,11 @@ struct Window {
   double xMin, xMax, yMin, yMax;
 };
 
+// Whether an axis from `low` to `high` writes its numbers itself, each as
+// short as it is ("2e-13"): numbers too small or too large for six digits
+// (a lambda of 1e-12).  Such numbers are wider than the usual ones.
+bool needsOwnNumbers(double low, double high);
+
 class Canvas {
  public:
   Canvas(PictureFormat format, int widthPixels, int heightPixels);

@@ -114,14 +114,17 @@ void drawCriterionPanel(Canvas& canvas, const SearchPicture& picture, const Regi
   // title.
   const double letter = canvas.letterPixels(textScale);
   const double legendPixels = 1.8 * letter * static_cast<double>(legendRows(entries));
-  const double belowPixels = legendPixels + 4.5 * letter, leftPixels = 5.5 * letter, titlePixels = 1.6 * letter;
+  // Numbers such as "8e-13" take a letter more than "0.8".
+  const double wider = needsOwnNumbers(window.yMin, window.yMax) ? 1.2 : 0;
+  const double belowPixels = legendPixels + 4.5 * letter, leftPixels = (5.5 + wider) * letter,
+               titlePixels = 1.6 * letter;
   const double w = canvas.width(), h = canvas.height();
   const Region region{area.left + leftPixels / w, area.right, area.bottom + belowPixels / h,
                       area.top - titlePixels / h};
   canvas.panel(region, window);
   canvas.axes(sizeStep(window), 0);
   canvas.edgeText("b", 3.0, 0.5, 0.5, "Subset size (variables)");
-  canvas.edgeText("l", 4.2, 0.5, 0.5, picture.criterion);
+  canvas.edgeText("l", 4.2 + wider, 0.5, 0.5, picture.criterion);
   canvas.edgeText("t", 0.8, 0.5, 0.5, "The criterion by subset size");
   // The points first, the lines over them: a best line stays whole where
   // another subset ties it.

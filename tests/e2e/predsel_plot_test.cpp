@@ -443,4 +443,34 @@ TEST(PredselPlot, AnExchangeSearchThatEndedEarlySaysSoInItsTitle) {
   EXPECT_EQ(occurrences(all, "The remaining variables are redundant: none lowers lambda by 0.01 % or more."), 1);
 }
 
+TEST(PredselPlot, TinyLambdasAreNumberedOnTheirAxisWithoutAPowerOfTenApart) {
+  // Lambdas of 1e-12, 1e-22 and 1e-30: the axis from 0 to 1e-12.
+  const std::string names = ",a,b,c,d\n";
+  std::string e = names, h = names;
+  for (int i = 0; i < 4; ++i) {
+    e += std::string(1, char('a' + i)) + "," +
+         (i == 0   ? "1,0,0,0"
+          : i == 1 ? "0,1,0,0"
+          : i == 2 ? "0,0,1,0"
+                   : "0,0,0,1") +
+         "\n";
+    const std::string big = "1e" + std::to_string(6 + 2 * i);
+    h += std::string(1, char('a' + i)) + "," +
+         (i == 0   ? big + ",0,0,0"
+          : i == 1 ? "0," + big + ",0,0"
+          : i == 2 ? "0,0," + big + ",0"
+                   : "0,0,0," + big) +
+         "\n";
+  }
+  const harness::RunResult r =
+      harness::runWithFiles("predsel",
+                            {"exchange", "--error-matrix", "E.csv", "--hypothesis-matrix", "H.csv", "--error-df", "100",
+                             "--hypothesis-df", "2", "--plot", "p.svg"},
+                            {{"E.csv", e}, {"H.csv", h}});
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  const std::vector<std::string> all = texts(harness::fileLeft(r, "p.svg"));
+  for (const char* number : {"0", "2e-13", "8e-13", "1e-12"}) EXPECT_EQ(occurrences(all, number), 1) << number;
+  for (const std::string& text : all) EXPECT_FALSE(text.starts_with("(x10")) << text;
+}
+
 }  // namespace
