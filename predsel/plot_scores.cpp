@@ -111,9 +111,9 @@ std::string renderScoresPicture(const ScoresPicture& picture, PictureFormat form
   const double headroom = sides.leftMoved || sides.rightMoved ? twoLines : oneLine;
   // The first line halfway between the highest bar and the top, the second
   // a line below it.
-  const double first = bins.highest * (headroom + oneLine - 0.25) / 2;
+  const double first = bins.highest * (headroom + 1) / 2;
   const double lineStep = 1.3 * letter * bins.highest * headroom / ((upper.top - upper.bottom) * pageHeight);
-  // A text that does not fit right of the line is written left of it.
+  // A text beside the line, moved inward where it would leave the panel.
   const auto besideCut = [&](const std::string& text, bool leftOfCut, double y) {
     const double width = fittingWidth(text) * worldPerLetter;
     if (leftOfCut)
