@@ -131,7 +131,7 @@ std::string jsonDocument(const AllSubsetsResult& r, const AllSubsetsRequest& req
                                 {"variables", namesJson(d.variables, membersOf(e.code))},
                                 {"u_ratio", e.u}});
   }
-  return doc.dump(2) + "\n";
+  return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 SearchPicture searchPicture(const AllSubsetsResult& r, const AllSubsetsRequest& request) {

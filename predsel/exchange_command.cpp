@@ -361,7 +361,7 @@ std::string jsonDocument(const ExchangeResult& r) {
                               {"found_by_exchange", b.foundByExchange}});
     }
   }
-  return doc.dump(2) + "\n";
+  return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 SearchPicture searchPicture(const ExchangeResult& r) {
@@ -371,6 +371,9 @@ SearchPicture searchPicture(const ExchangeResult& r) {
                          ", hypothesis " + std::to_string(r.problem.hypothesisDf);
   if (!r.exact.empty()) settings += "; the exact best beside";
   picture.title = {r.problem.pictureLine, settings};
+  // A search that ended early says so, in the report's words.
+  if (const std::string note = endNote(r.end, r.unsettledSize); !note.empty())
+    picture.title.push_back(note.substr(0, note.size() - 1));
   picture.criterion = "Wilks' lambda";
   picture.largerIsBetter = false;
   picture.bestName = "subset of each size, exchange search";

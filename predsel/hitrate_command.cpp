@@ -178,7 +178,7 @@ std::string jsonDocument(const HitRateResult& result, const HitRateRequest& requ
   doc["by_size"] = nlohmann::ordered_json::array();
   forEachBySize(result.tables,
                 [&](int rank, const engine::SubsetRecord& r) { doc["by_size"].push_back(entry(rank, r)); });
-  return doc.dump(2) + "\n";
+  return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 // Each subject's leave-one-out score for one subset, in the order of the
@@ -248,15 +248,20 @@ SearchPicture searchPicture(const HitRateResult& result, const HitRateRequest& r
   return picture;
 }
 
-// Names joined into lines of at most `width` characters.
-std::vector<std::string> wrappedNames(const std::vector<std::string>& names, std::size_t width) {
-  std::vector<std::string> lines(1);
+// `prefix` and the names joined into lines of at most `width` characters
+// (a name longer than that alone on its line).
+std::vector<std::string> wrappedNames(const std::string& prefix, const std::vector<std::string>& names,
+                                      std::size_t width) {
+  std::vector<std::string> lines{prefix};
+  bool first = true;
   for (const std::string& name : names) {
     if (!lines.back().empty() && lines.back().size() + name.size() + 2 > width) {
-      lines.back() += ",";
+      lines.back() += first ? "" : ",";
+      while (lines.back().ends_with(' ')) lines.back().pop_back();
       lines.emplace_back();
     }
-    lines.back() += (lines.back().empty() ? "" : ", ") + name;
+    lines.back() += (first || lines.back().empty() ? "" : ", ") + name;
+    first = false;
   }
   return lines;
 }
@@ -268,9 +273,8 @@ ScoresPicture scoresPicture(const HitRateResult& result, const HitRateRequest& r
   picture.title = {pictureDataLine(*result.loaded)};
   std::vector<std::string> names;
   for (int v : subset) names.push_back(d.variables[static_cast<std::size_t>(v - 1)]);
-  const std::vector<std::string> lines = wrappedNames(names, 95);
-  for (std::size_t k = 0; k < lines.size(); ++k)
-    picture.title.push_back((k == 0 ? "Scores of " + counted(names.size(), "variable") + ": " : "") + lines[k]);
+  for (const std::string& line : wrappedNames("Scores of " + counted(names.size(), "variable") + ": ", names, 95))
+    picture.title.push_back(line);
   picture.title.push_back(settingsLine(result, request));
   for (std::size_t g = 0; g < 2; ++g) picture.labels[g] = d.groupLabels[g];
   picture.cut = result.cut;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -69,14 +70,36 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
+namespace {
+
+// What a name will write to: the file it names when there is one, else its
+// folder and its last component, so that "./r.svg", "a/../r.svg" and
+// "r.svg" are seen as one output before anything is written.
+struct OutputIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::string entry;  // empty for a file that exists
+
+  bool operator==(const OutputIdentity&) const = default;
+};
+
+std::string lastComponentOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
 void checkOutputPaths(const std::vector<std::string>& paths, bool force) {
+  std::vector<OutputIdentity> seen;
   for (std::size_t k = 0; k < paths.size(); ++k) {
     const std::string& path = paths[k];
     if (path == "-") continue;
     for (std::size_t j = 0; j < k; ++j)
       if (paths[j] == path) throw InputError::usage(predsel::quoted(path) + " is named for two outputs");
     struct stat st;
-    if (::lstat(path.c_str(), &st) == 0) {
+    const bool exists = ::lstat(path.c_str(), &st) == 0;
+    if (exists) {
       if (S_ISDIR(st.st_mode)) throw InputError::usage(predsel::quoted(path) + " is a folder");
       if (!force) throw InputError::usage(predsel::quoted(path) + " exists; give --force to replace it");
       // A device, a pipe or a socket is never replaced by a file.
@@ -86,6 +109,11 @@ void checkOutputPaths(const std::vector<std::string>& paths, bool force) {
     struct stat folder;
     if (::stat(folderOf(path).c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))
       throw InputError::usage("no folder for " + predsel::quoted(path));
+    const OutputIdentity identity = exists ? OutputIdentity{st.st_dev, st.st_ino, {}}
+                                           : OutputIdentity{folder.st_dev, folder.st_ino, lastComponentOf(path)};
+    if (std::find(seen.begin(), seen.end(), identity) != seen.end())
+      throw InputError::usage(predsel::quoted(path) + " is named for two outputs");
+    seen.push_back(identity);
   }
 }
 

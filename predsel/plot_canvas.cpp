@@ -66,11 +66,88 @@ void checkPictureFormat(PictureFormat format) {
                            (format == PictureFormat::png ? " (Debian's plplot-driver-cairo)" : ""));
 }
 
+namespace {
+
+// The length of the UTF-8 character that starts at `at`, or 0 when the
+// bytes there are not one (a stray continuation byte, a cut or overlong
+// sequence, a surrogate, a code point past U+10FFFF).
+std::size_t utf8Length(const std::string& text, std::size_t at) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(at);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (at + length > text.size()) return 0;
+  if (byte(at + 1) < low || byte(at + 1) > high) return 0;
+  for (std::size_t k = 2; k < length; ++k)
+    if ((byte(at + k) & 0xC0) != 0x80) return 0;
+  return length;
+}
+
+// The code point of a valid UTF-8 character of `length` bytes.
+char32_t codePointAt(const std::string& text, std::size_t at, std::size_t length) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  if (length == 1) return byte(at);
+  char32_t c = byte(at) & (0xFF >> (length + 1));
+  for (std::size_t k = 1; k < length; ++k) c = c << 6 | (byte(at + k) & 0x3F);
+  return c;
+}
+
+// East Asian wide and fullwidth characters take about two letters' room.
+bool isWide(char32_t c) {
+  return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+         (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+         (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1FAFF) || (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+}  // namespace
+
+std::string validUtf8(const std::string& text) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = utf8Length(text, at);
+    if (length == 0) {
+      out += "\xEF\xBF\xBD";  // U+FFFD for each byte that is not part of a character
+      ++at;
+    } else {
+      out.append(text, at, length);
+      at += length;
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> charactersOf(const std::string& text) {
+  const std::string valid = validUtf8(text);
+  std::vector<std::string> characters;
+  for (std::size_t at = 0; at < valid.size();) {
+    const std::size_t length = utf8Length(valid, at);
+    characters.push_back(valid.substr(at, length));
+    at += length;
+  }
+  return characters;
+}
+
 double textWidth(const std::string& text) {
   double width = 0;
-  for (unsigned char c : text) {
-    if ((c & 0xC0) == 0x80) continue;  // the rest of a UTF-8 character
-    if (std::strchr("iljtfr.,;:'!| ", c) != nullptr)
+  for (const std::string& character : charactersOf(text)) {
+    const unsigned char c = static_cast<unsigned char>(character[0]);
+    if (character.size() > 1)
+      width += isWide(codePointAt(character, 0, character.size())) ? 2 * 0.74 : 0.74;
+    else if (std::strchr("iljtfr.,;:'!| ", c) != nullptr)
       width += 0.42;
     else if (std::strchr("mwMW&<>@%#=+~", c) != nullptr || std::isupper(c))
       width += 1.0;
@@ -82,11 +159,43 @@ double textWidth(const std::string& text) {
 
 std::string literalText(const std::string& text) {
   std::string out;
-  for (char c : text) {
+  for (char c : validUtf8(text)) {
     out += c;
     if (c == '#') out += '#';
   }
   return out;
+}
+
+double fittingWidth(const std::string& text) { return 1.1 * textWidth(text) + 0.5; }
+
+std::string shortenedToFit(const std::string& text, double width) {
+  if (textWidth(text) <= width) return text;
+  const std::vector<std::string> characters = charactersOf(text);
+  // The first part and the last characters, about a third of the room for
+  // the end, so that names that differ at their end stay apart.
+  const std::string dots = "...";
+  const auto join = [&](std::size_t head, std::size_t tail) {
+    std::string out;
+    for (std::size_t k = 0; k < head; ++k) out += characters[k];
+    out += dots;
+    for (std::size_t k = characters.size() - tail; k < characters.size(); ++k) out += characters[k];
+    return out;
+  };
+  std::size_t head = 0, tail = 0;
+  for (bool grew = true; grew && head + tail < characters.size();) {
+    grew = false;
+    const bool toTail = 2 * tail < head;
+    for (int turn = 0; turn < 2 && !grew; ++turn) {
+      const bool atTail = (turn == 0) == toTail;
+      const std::size_t h = head + (atTail ? 0 : 1), t = tail + (atTail ? 1 : 0);
+      if (h + t <= characters.size() && fittingWidth(join(h, t)) <= width) {
+        head = h;
+        tail = t;
+        grew = true;
+      }
+    }
+  }
+  return join(head, tail);
 }
 
 Canvas::Canvas(PictureFormat format, int widthPixels, int heightPixels)
@@ -143,6 +252,24 @@ void Canvas::panel(const Region& region, const Window& window) {
   plwind(window.xMin, window.xMax, window.yMin, window.yMax);
 }
 
+bool needsOwnNumbers(double low, double high) {
+  // The library would draw such numbers as zeros with a power of ten apart
+  // in the page's corner.
+  const double largest = std::max(std::fabs(low), std::fabs(high));
+  return largest > 0 && (largest < 1e-4 || largest >= 1e6);
+}
+
+namespace {
+
+void ownNumber(PLINT, PLFLT value, char* label, PLINT length, PLPointer data) {
+  // A tick at zero may come out as a rounding remainder of the step.
+  const double range = *static_cast<const double*>(data);
+  if (std::fabs(value) < range * 1e-9) value = 0;
+  std::snprintf(label, static_cast<std::size_t>(length), "%g", value);
+}
+
+}  // namespace
+
 void Canvas::axes(double xStep, double yStep, bool xNumbers, bool yNumbers) {
   use(Ink::black);
   plwidth(1);
@@ -151,7 +278,12 @@ void Canvas::axes(double xStep, double yStep, bool xNumbers, bool yNumbers) {
   // ten.
   plsxax(6, 0);
   plsyax(6, 0);
-  plbox(xNumbers ? "bcnst" : "bcst", xStep, xStep > 0 ? 1 : 0, yNumbers ? "bcnstv" : "bcstv", yStep, 0);
+  const bool ownY = needsOwnNumbers(window_.yMin, window_.yMax);
+  double range = window_.yMax - window_.yMin;
+  if (ownY) plslabelfunc(ownNumber, &range);
+  plbox(xNumbers ? "bcnst" : "bcst", xStep, xStep > 0 ? 1 : 0, yNumbers ? (ownY ? "bcnstvo" : "bcnstv") : "bcstv",
+        yStep, 0);
+  if (ownY) plslabelfunc(nullptr, nullptr);
 }
 
 void Canvas::frame() {
@@ -188,13 +320,16 @@ void Canvas::pageLine(double fromTop, const std::string& text, double scale) {
 }
 
 double drawPageTitle(Canvas& canvas, const std::vector<std::string>& lines) {
+  // A line too long for the page at its size is made smaller to fit, down
+  // to a size that can still be read; what is still too long is shortened.
+  constexpr double smallest = 0.5;
+  const double room = 0.96 * canvas.width();
   double at = 6;
   for (std::size_t k = 0; k < lines.size(); ++k) {
-    // A line too long for the page at its size is made smaller to fit.
-    const double fits = 0.96 * canvas.width() / (canvas.letterPixels(1) * textWidth(lines[k]));
-    const double scale = std::min(k == 0 ? titleScale : textScale, fits);
+    const double fits = room / (canvas.letterPixels(1) * fittingWidth(lines[k]));
+    const double scale = std::max(std::min(k == 0 ? titleScale : textScale, fits), smallest);
     at += canvas.letterPixels(scale) * 0.8;
-    canvas.pageLine(at, lines[k], scale);
+    canvas.pageLine(at, shortenedToFit(lines[k], room / canvas.letterPixels(scale)), scale);
     at += canvas.letterPixels(scale) * 0.8;
   }
   return at;

@@ -38,6 +38,11 @@ struct Window {
   double xMin, xMax, yMin, yMax;
 };
 
+// Whether an axis from `low` to `high` writes its numbers itself, each as
+// short as it is ("2e-13"): numbers too small or too large for six digits
+// (a lambda of 1e-12).  Such numbers are wider than the usual ones.
+bool needsOwnNumbers(double low, double high);
+
 class Canvas {
  public:
   Canvas(PictureFormat format, int widthPixels, int heightPixels);
@@ -101,11 +106,29 @@ class Canvas {
 };
 
 // About how wide `text` is in the library's sans-serif font, in character
-// heights (the library cannot measure a text before it draws it).
+// heights (the library cannot measure a text before it draws it); East
+// Asian wide characters count double.
 double textWidth(const std::string& text);
 
-// Text as the library shows it literally ('#' starts its escapes).
+// The width to keep for a text that must not leave the page: the estimate
+// with a margin, since a font's letters may be wider than it says.
+double fittingWidth(const std::string& text);
+
+// Text as the library shows it literally ('#' starts its escapes), every
+// byte that is not part of a UTF-8 character shown as U+FFFD (names are
+// taken from the data as bytes; the library reads UTF-8 alone).
 std::string literalText(const std::string& text);
+
+// The text with each byte that is not part of a UTF-8 character replaced
+// by U+FFFD.
+std::string validUtf8(const std::string& text);
+
+// The UTF-8 characters of the text (after validUtf8), one string each.
+std::vector<std::string> charactersOf(const std::string& text);
+
+// The text as it is when it fits in `width` character heights; otherwise
+// its first part, "..." and its last characters, as many as fit.
+std::string shortenedToFit(const std::string& text, double width);
 
 // Text sizes, as multiples of the library's usual one: a page's first
 // title line, and every other text.

@@ -92,13 +92,16 @@ void drawLegend(Canvas& canvas, const std::vector<LegendEntry>& entries, const R
   const int rows = static_cast<int>(legendRows(entries));
   if (rows == 0) return;
   canvas.panel(region, {0, 1, 0, static_cast<double>(rows)});
+  // A name too long for its column (a group's label) is shortened to it.
+  const double room = (region.right - region.left) * canvas.width() * ((columns == 2 ? 0.5 : 1.0) - 0.11) /
+                      canvas.letterPixels(textScale);
   for (std::size_t k = 0; k < entries.size(); ++k) {
     const LegendEntry& e = entries[k];
     const double x = columns == 2 && k % 2 == 1 ? 0.5 : 0.0;
     const double y = rows - static_cast<double>(k / columns) - 0.5;
     if (e.joined) canvas.line({x + 0.01, x + 0.09}, {y, y}, e.look.ink, e.look.stroke);
     if (e.marked) canvas.mark(x + 0.05, y, e.look.marker, e.look.ink);
-    canvas.text(x + 0.11, y, 0, e.name);
+    canvas.text(x + 0.11, y, 0, shortenedToFit(e.name, room));
   }
 }
 
@@ -111,14 +114,17 @@ void drawCriterionPanel(Canvas& canvas, const SearchPicture& picture, const Regi
   // title.
   const double letter = canvas.letterPixels(textScale);
   const double legendPixels = 1.8 * letter * static_cast<double>(legendRows(entries));
-  const double belowPixels = legendPixels + 4.5 * letter, leftPixels = 5.5 * letter, titlePixels = 1.6 * letter;
+  // Numbers such as "8e-13" take a letter more than "0.8".
+  const double wider = needsOwnNumbers(window.yMin, window.yMax) ? 1.2 : 0;
+  const double belowPixels = legendPixels + 4.5 * letter, leftPixels = (5.5 + wider) * letter,
+               titlePixels = 1.6 * letter;
   const double w = canvas.width(), h = canvas.height();
   const Region region{area.left + leftPixels / w, area.right, area.bottom + belowPixels / h,
                       area.top - titlePixels / h};
   canvas.panel(region, window);
   canvas.axes(sizeStep(window), 0);
   canvas.edgeText("b", 3.0, 0.5, 0.5, "Subset size (variables)");
-  canvas.edgeText("l", 4.2, 0.5, 0.5, picture.criterion);
+  canvas.edgeText("l", 4.2 + wider, 0.5, 0.5, picture.criterion);
   canvas.edgeText("t", 0.8, 0.5, 0.5, "The criterion by subset size");
   // The points first, the lines over them: a best line stays whole where
   // another subset ties it.

@@ -56,10 +56,12 @@ double tickStep(double range) {
   return 10 * power;
 }
 
-// Room above the highest bar for the words at the cut-off.
-constexpr double headroom = 1.25;
+// Room above the highest bar for the words at the cut-off: one line of
+// them, or two when the cut-off lies so near an edge that both go on one
+// side of it.
+constexpr double oneLine = 1.25, twoLines = 1.45;
 
-void drawGroup(Canvas& canvas, const ScoresPicture& p, const Bins& bins, int g, const Region& region) {
+void drawGroup(Canvas& canvas, const ScoresPicture& p, const Bins& bins, int g, const Region& region, double headroom) {
   const double right = bins.low + bins.width * binCount, top = bins.highest * headroom;
   canvas.panel(region, {bins.low, right, 0, top});
   const Ink ink = g == 0 ? Ink::darkBlue : Ink::orange;
@@ -73,6 +75,25 @@ void drawGroup(Canvas& canvas, const ScoresPicture& p, const Bins& bins, int g, 
   canvas.edgeText("l", 3.6, 0.5, 0.5, "Subjects");
 }
 
+// The words on each side of the cut-off: which way each assignment lies.
+// A text that would leave the panel goes to the other side of the line,
+// one line lower, with its sign turned so that it still points its way.
+struct SideTexts {
+  std::string left, right;
+  bool leftMoved = false, rightMoved = false;
+};
+
+SideTexts sideTextsOf(const ScoresPicture& p, const Bins& bins, double worldPerLetter) {
+  const double right = bins.low + bins.width * binCount;
+  const std::string below = "assigned to " + p.labels[1], above = "assigned to " + p.labels[0];
+  SideTexts t{below + " <  ", "  > " + above};
+  t.leftMoved = p.cut - fittingWidth(t.left) * worldPerLetter < bins.low;
+  t.rightMoved = p.cut + fittingWidth(t.right) * worldPerLetter > right;
+  if (t.leftMoved) t.left = "  < " + below;
+  if (t.rightMoved) t.right = above + " >  ";
+  return t;
+}
+
 }  // namespace
 
 std::string renderScoresPicture(const ScoresPicture& picture, PictureFormat format) {
@@ -82,14 +103,31 @@ std::string renderScoresPicture(const ScoresPicture& picture, PictureFormat form
   const Bins bins = binsOf(picture);
   const double top = 1 - (title + 2.2 * canvas.letterPixels(textScale)) / pageHeight;
   const double middle = (top + 0.12) / 2;
-  drawGroup(canvas, picture, bins, 0, {0.1, 0.96, middle + 0.04, top});
-  // The words at the cut-off, in the room above the bars: which way each
-  // assignment lies, and where the cut-off is.
-  const double high = bins.highest * (headroom + 1) / 2;
-  canvas.text(picture.cut, high, 1, "assigned to " + picture.labels[1] + " <  ");
-  canvas.text(picture.cut, high, 0, "  > assigned to " + picture.labels[0]);
-  drawGroup(canvas, picture, bins, 1, {0.1, 0.96, 0.12, middle - 0.03});
-  canvas.text(picture.cut, high, 0, "  cut-off " + shortest(picture.cut));
+  const Region upper{0.1, 0.96, middle + 0.04, top}, lower{0.1, 0.96, 0.12, middle - 0.03};
+  const double right = bins.low + bins.width * binCount;
+  const double letter = canvas.letterPixels(textScale);
+  const double worldPerLetter = letter * (right - bins.low) / ((upper.right - upper.left) * pageWidth);
+  const SideTexts sides = sideTextsOf(picture, bins, worldPerLetter);
+  const double headroom = sides.leftMoved || sides.rightMoved ? twoLines : oneLine;
+  // The first line halfway between the highest bar and the top, the second
+  // a line below it.
+  const double first = bins.highest * (headroom + 1) / 2;
+  const double lineStep = 1.3 * letter * bins.highest * headroom / ((upper.top - upper.bottom) * pageHeight);
+  // A text beside the line, moved inward where it would leave the panel.
+  const auto besideCut = [&](const std::string& text, bool leftOfCut, double y) {
+    const double width = fittingWidth(text) * worldPerLetter;
+    if (leftOfCut)
+      canvas.text(std::max(picture.cut, bins.low + width), y, 1, text);
+    else
+      canvas.text(std::min(picture.cut, right - width), y, 0, text);
+  };
+  drawGroup(canvas, picture, bins, 0, upper, headroom);
+  besideCut(sides.left, !sides.leftMoved, sides.leftMoved ? first - lineStep : first);
+  besideCut(sides.right, sides.rightMoved, sides.rightMoved ? first - lineStep : first);
+  drawGroup(canvas, picture, bins, 1, lower, headroom);
+  const std::string cut = "cut-off " + significantShort(picture.cut, 4);
+  const bool cutFitsRight = picture.cut + fittingWidth("  " + cut) * worldPerLetter <= right;
+  besideCut(cutFitsRight ? "  " + cut : cut + "  ", !cutFitsRight, first);
   canvas.edgeText("b", 3.0, 0.5, 0.5, "Leave-one-out discriminant score");
   return canvas.finish();
 }

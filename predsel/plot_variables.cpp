@@ -49,7 +49,10 @@ void drawVariablesPanel(Canvas& canvas, const SearchPicture& picture, const Regi
   }
   const double letter = canvas.letterPixels(scale);
   const double left = (widestOf(labels) + 0.8) * letter;
-  const double below = std::min((widestOf(picture.variables) + 0.8) * letter, areaHeight * 2 / 3 - titlePixels);
+  // The names below take at most two thirds of the area; a longer one is
+  // shortened to that room.
+  const double room = std::min(widestOf(picture.variables), (areaHeight * 2 / 3 - titlePixels) / letter - 0.8);
+  const double below = (room + 0.8) * letter;
   const Region grid{area.left + left / canvas.width(), area.right, area.bottom + below / canvas.height(),
                     area.top - titlePixels / canvas.height()};
   canvas.panel(grid, {0, double(columns), 0, double(rows)});
@@ -70,7 +73,8 @@ void drawVariablesPanel(Canvas& canvas, const SearchPicture& picture, const Regi
     canvas.edgeText("l", 0.4, (bottom + 0.5) / double(rows), 1.0, picture.rows[r].label, true);
   }
   for (std::size_t j = 0; j < picture.variables.size(); ++j)
-    canvas.edgeText("b", 0.4, (double(j) + 0.5) / double(columns), 1.0, picture.variables[j], true);
+    canvas.edgeText("b", 0.4, (double(j) + 0.5) / double(columns), 1.0, shortenedToFit(picture.variables[j], room),
+                    true);
   if (shown == 0) canvas.text(double(columns) / 2, 0.5, 0.5, "no subset listed");
   canvas.frame();
   canvas.textSize(textScale);

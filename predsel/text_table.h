@@ -19,6 +19,10 @@ std::string fixedPoint(double value, int decimals);
 // value with `digits` significant digits, as a label of a picture.
 std::string significant(double value, int digits);
 
+// value with at most `digits` significant digits, trailing zeros dropped
+// ("0", "-13.82"), as a single number in a picture's text.
+std::string significantShort(double value, int digits);
+
 // A field of a CSV record: quoted (quotes doubled) when it holds a comma, a
 // quote or a line break.
 std::string csvField(std::string_view text);

@@ -1,10 +1,12 @@
 // How predsel writes its files: a full disk ends the run with a message and
 // leaves nothing behind, --force replaces a file but never a device, and an
 // existing file is kept without it, and closed standard streams are never
-// taken by a file.
+// taken by a file, and two spellings of one file are one name for two
+// outputs.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/e2e/robustness_support.h"
 
@@ -58,6 +60,41 @@ TEST(PredselOutputs, ClosedStandardStreamsTakeNoFileAndAClosedOutputIsAFailure) 
       {{"iris.csv", iris()}});
   EXPECT_EQ(r.files.at("status"), "1\n");
   EXPECT_EQ(r.files.at("closed.csv"), r.files.at("open.csv"));
+}
+
+struct SameFileCase {
+  const char* what;
+  std::string setup;    // shell commands before the run
+  std::string outputs;  // the output options
+  std::string named;    // the name the message quotes
+};
+
+TEST(PredselOutputs, TwoSpellingsOfOneFileAreOneNameForTwoOutputsAndNothingIsWritten) {
+  const std::string run = "\"$PROGRAM\" hitrate iris.csv --group species --groups setosa,versicolor --quiet ";
+  const std::vector<SameFileCase> cases = {
+      {"a new file, with and without ./", "", "--plot ./r.svg --plot-scores r.svg -o r.txt", "r.svg"},
+      {"a new file through a folder and back", "mkdir a\n", "--plot a/../r.svg --plot-scores r.svg", "r.svg"},
+      {"the tables, one a path", "", "--csv ./x.csv --json x.csv", "x.csv"},
+      {"a file that exists, with --force", "echo old > r.svg\n", "--plot ./r.svg --plot-scores r.svg --force", "r.svg"},
+      {"two links of one file, with --force", "echo old > r.svg\nln r.svg s.svg\n",
+       "--plot r.svg --plot-scores s.svg --force", "s.svg"},
+  };
+  for (const SameFileCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const harness::RunResult r =
+        robustness::runPrepared("predsel",
+                                c.setup + "ls -A -I before -I after > before\n" + run + c.outputs +
+                                    "\nstatus=$?\nls -A -I before -I after > after\nexit $status",
+                                "", {{"iris.csv", iris()}});
+    EXPECT_EQ(r.exitStatus, 2);
+    EXPECT_EQ(r.error, "predsel: '" + c.named + "' is named for two outputs\n");
+    EXPECT_EQ(r.output, "");
+    // Nothing new and nothing replaced.
+    EXPECT_EQ(r.files.at("after"), r.files.at("before"));
+    if (r.files.count("r.svg") != 0) {
+      EXPECT_TRUE(r.files.at("r.svg") == "old\n") << "r.svg was replaced";
+    }
+  }
 }
 
 }  // namespace

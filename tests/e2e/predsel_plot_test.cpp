@@ -298,4 +298,179 @@ TEST(PredselPlot, ForceReplacesAPicture) {
   EXPECT_TRUE(parses(harness::fileLeft(r, "P.SVG")));
 }
 
+TEST(PredselPlot, NamesThatAreNotUtf8ShowAReplacementCharacterInPicturesAndJsonAndStayBytesElsewhere) {
+  // A Latin-1 header: the report and the CSV table keep the byte as given,
+  // the pictures and the JSON document show U+FFFD in its place.
+  const std::string latin = "caf\xE9,ok,g\n1,2,a\n2,1,a\n3,3,a\n5,6,b\n6,4,b\n7,7,b\n";
+  const std::string shown = "caf\xEF\xBF\xBD";
+  struct Case {
+    std::string command, option, picture, title;
+  };
+  const std::vector<Case> cases = {
+      {"allsubsets", "--plot", "p.svg", ""},
+      {"hitrate", "--plot", "p.svg", ""},
+      {"hitrate", "--plot-scores", "p.svg", "Scores of 1 variable: " + shown},
+      {"allsubsets", "--plot", "p.png", ""},
+      {"hitrate", "--plot-scores", "p.png", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command + " " + c.option + " " + c.picture);
+    const harness::RunResult r = harness::runWithFiles("predsel",
+                                                       {c.command, "latin.csv", "--group", "g", "--quiet", "--json",
+                                                        "out.json", "--csv", "out.csv", c.option, c.picture},
+                                                       {{"latin.csv", latin}});
+    ASSERT_EQ(r.exitStatus, 0) << r.error;
+    EXPECT_EQ(r.error, "");  // the library has nothing to say about the text
+    EXPECT_NE(r.output.find("caf\xE9 (1)"), std::string::npos);
+    EXPECT_NE(harness::fileLeft(r, "out.csv").find("caf\xE9"), std::string::npos);
+    const json doc = json::parse(harness::fileLeft(r, "out.json"));
+    EXPECT_EQ(doc["data"]["variables"], json::array({shown, "ok"}));
+    const std::string picture = harness::fileLeft(r, c.picture);
+    if (c.picture.ends_with(".png")) {
+      EXPECT_TRUE(pngSize(picture).signature);
+      continue;
+    }
+    ASSERT_TRUE(parses(picture));
+    const std::vector<std::string> all = texts(picture);
+    if (c.title.empty())
+      EXPECT_EQ(occurrences(all, shown), 1);
+    else
+      EXPECT_EQ(occurrences(all, c.title), 1);
+  }
+}
+
+// Eight variables of 70-character names that differ only at their end, in
+// two groups whose labels make the first title line far too long.
+std::string longNames() {
+  std::string text;
+  for (int v = 0; v < 8; ++v)
+    text += "measurement_of_the_" + std::string(v < 4 ? "first" : "second") +
+            "_kind_taken_in_the_morning_at_the_station_no_000000" + std::to_string(v) + ",";
+  const std::string a(150, 'a'), b(150, 'b');
+  text += "g\n";
+  for (int r = 0; r < 30; ++r) {
+    for (int v = 0; v < 8; ++v) text += std::to_string((r * 7 + v * 13) % 11 + (r % 2) * v) + ",";
+    text += (r % 2 ? a : b) + "\n";
+  }
+  return text;
+}
+
+TEST(PredselPlot, NamesAndTitlesTooLongForThePageAreShortenedAndStayApart) {
+  const harness::RunResult r = harness::runWithFiles(
+      "predsel", {"hitrate", "long.csv", "--group", "g", "--quiet", "--plot", "p.svg", "--plot-scores", "s.svg"},
+      {{"long.csv", longNames()}});
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  const std::vector<std::string> all = texts(harness::fileLeft(r, "p.svg"));
+  std::vector<std::string> names;
+  for (const std::string& text : all)
+    if (text.starts_with("measurement_of")) names.push_back(text);
+  ASSERT_EQ(names.size(), 8u);
+  for (std::size_t v = 0; v < 8; ++v) {
+    SCOPED_TRACE(names[v]);
+    EXPECT_NE(names[v].find("..."), std::string::npos);
+    EXPECT_LT(names[v].size(), 45u);
+    EXPECT_TRUE(names[v].ends_with(std::to_string(v))) << "names that differ at their end stay apart";
+  }
+  // The first title line, too long even at the smallest size, is shortened
+  // in its middle.
+  const std::string groups = "g " + std::string(150, 'b') + " (15) against " + std::string(150, 'a') + " (15)";
+  const auto title =
+      std::find_if(all.begin(), all.end(), [](const std::string& t) { return t.starts_with("long.csv"); });
+  ASSERT_NE(title, all.end());
+  EXPECT_NE(title->find("..."), std::string::npos);
+  EXPECT_LT(title->size(), ("long.csv: " + groups).size());
+  EXPECT_TRUE(title->ends_with("aaaa (15)")) << *title;
+  // So are the legend's entries of the groups.
+  for (const std::string& text : all)
+    if (text.find("aaaaaaaa") != std::string::npos && text != *title) {
+      EXPECT_TRUE(text.find("...") != std::string::npos && text.ends_with(", same subset")) << text;
+    }
+  // The scores picture's names are wrapped with their prefix: no line of
+  // them is longer than the others' limit.
+  const std::vector<std::string> scores = texts(harness::fileLeft(r, "s.svg"));
+  const auto first =
+      std::find_if(scores.begin(), scores.end(), [](const std::string& t) { return t.starts_with("Scores of "); });
+  ASSERT_NE(first, scores.end());
+  for (auto line = first; line != scores.end() && line->starts_with(first == line ? "Scores" : "measurement"); ++line)
+    EXPECT_LE(line->size(), 95u) << *line;
+}
+
+TEST(PredselPlot, TheCutOffIsWrittenToFourDigitsAndItsWordsStayInsideThePanel) {
+  struct Case {
+    const char* priors;
+    std::string cut;           // the label, as drawn
+    std::string below, above;  // the words for each side, as drawn
+  };
+  const std::vector<Case> cases = {
+      {"equal", "  cut-off 0", "assigned to benign <  ", "  > assigned to malignant"},
+      {"0.999999,0.000001", "  cut-off -13.82", "  < assigned to benign", "  > assigned to malignant"},
+      {"0.000001,0.999999", "cut-off 13.82  ", "assigned to benign <  ", "assigned to malignant >  "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.priors);
+    const harness::RunResult r =
+        harness::runWithFiles("predsel",
+                              {"hitrate", "wdbc.csv", "--group", "diagnosis", "--vars", "worst_radius:worst_area",
+                               "--priors", c.priors, "--quiet", "--plot-scores", "s.svg"},
+                              {{"wdbc.csv", data("wdbc.csv")}});
+    ASSERT_EQ(r.exitStatus, 0) << r.error;
+    const std::string picture = harness::fileLeft(r, "s.svg");
+    for (const std::string& text : {c.cut, c.below, c.above}) {
+      SCOPED_TRACE(text);
+      const std::string where = "//*[local-name()='text'][*/text()='" + text + "']";
+      const std::vector<std::string> transform = linesOf(xpath(picture, "string(" + where + "/@transform)"));
+      ASSERT_EQ(transform.size(), 1u);
+      // matrix(a b c d x y): the anchor's x, the text running right of it
+      // (start) or left of it (end); the panel is 80 to 768 pixels across.
+      std::istringstream numbers(transform[0].substr(transform[0].find('(') + 1));
+      double a, b, cc, d, x;
+      numbers >> a >> b >> cc >> d >> x;
+      const bool end = xpath(picture, "string(" + where + "/@text-anchor)") == "end\n";
+      const double reach = 0.5 * 17 * static_cast<double>(text.size());  // about, at 17 pixels a letter
+      EXPECT_GE(end ? x - reach : x, 80.0);
+      EXPECT_LE(end ? x : x + reach, 768.0);
+    }
+  }
+}
+
+TEST(PredselPlot, AnExchangeSearchThatEndedEarlySaysSoInItsTitle) {
+  const std::string dependent =
+      harness::readFile(harness::sourcePath("tests/e2e/predsel/exchange_redundant/input/dependent.csv"));
+  const harness::RunResult r = harness::runWithFiles(
+      "predsel", {"exchange", "dependent.csv", "--group", "group", "--plot", "p.svg"}, {{"dependent.csv", dependent}});
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  const std::vector<std::string> all = texts(harness::fileLeft(r, "p.svg"));
+  EXPECT_EQ(occurrences(all, "The remaining variables are redundant: none lowers lambda by 0.01 % or more."), 1);
+}
+
+TEST(PredselPlot, TinyLambdasAreNumberedOnTheirAxisWithoutAPowerOfTenApart) {
+  // Lambdas of 1e-12, 1e-22 and 1e-30: the axis from 0 to 1e-12.
+  const std::string names = ",a,b,c,d\n";
+  std::string e = names, h = names;
+  for (int i = 0; i < 4; ++i) {
+    e += std::string(1, char('a' + i)) + "," +
+         (i == 0   ? "1,0,0,0"
+          : i == 1 ? "0,1,0,0"
+          : i == 2 ? "0,0,1,0"
+                   : "0,0,0,1") +
+         "\n";
+    const std::string big = "1e" + std::to_string(6 + 2 * i);
+    h += std::string(1, char('a' + i)) + "," +
+         (i == 0   ? big + ",0,0,0"
+          : i == 1 ? "0," + big + ",0,0"
+          : i == 2 ? "0,0," + big + ",0"
+                   : "0,0,0," + big) +
+         "\n";
+  }
+  const harness::RunResult r =
+      harness::runWithFiles("predsel",
+                            {"exchange", "--error-matrix", "E.csv", "--hypothesis-matrix", "H.csv", "--error-df", "100",
+                             "--hypothesis-df", "2", "--plot", "p.svg"},
+                            {{"E.csv", e}, {"H.csv", h}});
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  const std::vector<std::string> all = texts(harness::fileLeft(r, "p.svg"));
+  for (const char* number : {"0", "2e-13", "8e-13", "1e-12"}) EXPECT_EQ(occurrences(all, number), 1) << number;
+  for (const std::string& text : all) EXPECT_FALSE(text.starts_with("(x10")) << text;
+}
+
 }  // namespace
