@@ -19,21 +19,16 @@ using fmtio::IoItem;
 void askInputFileName(char (&name)[24]) {
   static const FormatSpec prompt = FormatSpec::compile("('    ENTER INPUT FILENAME:  ',\\)");
   static const FormatSpec tooLong = FormatSpec::compile("(' ***ERROR:  THE FILE NAME IS LONGER THAN 24 CHARACTERS.')");
-  for (bool fits = false; !fits;) {
-    fmtio::RecordWriter::write(fmtio::starUnit, prompt);
-    fmtio::ConsoleDialogue::readWholeText(name, sizeof name, fits);
-    if (!fits) fmtio::RecordWriter::write(fmtio::starUnit, tooLong);
-  }
+  fmtio::ConsoleDialogue::askWholeText(prompt, tooLong, name, sizeof name);
 }
 
 // Record 1: the report file name in columns 1-24; what follows a blank
 // (a note, say) is not part of it.  A name that runs on past column 24 is
 // refused before anything is created: cut to 24 it could name another file.
 void readReportFileName(char (&name)[24]) {
-  static const FormatSpec a24AndNext = FormatSpec::compile("(A24,A1)");
-  char next = ' ';
-  fmtio::RecordReader::read(inputUnit, a24AndNext, {IoItem::text(name, 24), IoItem::text(&next, 1)});
-  if (name[23] == ' ' || next == ' ') return;
+  bool fits = false;
+  fmtio::RecordReader::readName(inputUnit, name, sizeof name, fits);
+  if (fits) return;
   static const FormatSpec tooLong =
       FormatSpec::compile("(' ***ERROR:  THE REPORT FILE NAME IS LONGER THAN 24 CHARACTERS.')");
   fmtio::RecordWriter::write(fmtio::starUnit, tooLong);

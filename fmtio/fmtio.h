@@ -73,6 +73,11 @@ struct RecordReader {
                        IoOptions options = {}) {
     return read(unit, spec, IoList(items.begin(), items.size()), options);
   }
+  // One READ of a name in the first `length` columns of a record of `unit`,
+  // as (A) reads it.  `fits` is false when the name runs on past them (the
+  // last column and the next are both taken); what follows a blank is no
+  // part of the name.
+  static IoStatus readName(UnitNumber unit, char* text, int length, bool& fits, IoOptions options = {});
 };
 
 struct RecordWriter {
@@ -121,6 +126,9 @@ struct ConsoleDialogue {
   // program says so and asks again, since a name cut to its field could
   // name another file.
   static IoStatus readWholeText(char* text, int length, bool& fits, IoOptions options = {});
+  // Writes `prompt` and reads a whole name, writing `tooLong` and asking
+  // again while the answer does not fit in `length` characters.
+  static void askWholeText(const FormatSpec& prompt, const FormatSpec& tooLong, char* text, int length);
 };
 
 // Connects `unit` to a file (or a device) for formatted sequential transfer.

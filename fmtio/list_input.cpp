@@ -275,4 +275,12 @@ IoStatus ConsoleDialogue::readWholeText(char* text, int length, bool& fits, IoOp
   });
 }
 
+void ConsoleDialogue::askWholeText(const FormatSpec& prompt, const FormatSpec& tooLong, char* text, int length) {
+  for (bool fits = false; !fits;) {
+    RecordWriter::write(starUnit, prompt);
+    readWholeText(text, length, fits);
+    if (!fits) RecordWriter::write(starUnit, tooLong);
+  }
+}
+
 }  // namespace fmtio

@@ -1,6 +1,7 @@
 // One FORMAT-directed READ statement: the walk hands over each data edit
 // descriptor, the record-level contract hands over the records.
 #include <cstddef>
+#include <string>
 
 #include "fmtio/connection.h"
 #include "fmtio/editing.h"
@@ -93,6 +94,14 @@ IoStatus RecordReader::read(UnitNumber unit, const FormatSpec& spec, IoList item
   if (status == 0) status = ReadStatement(*connection, spec).run(items);
   endInput(*connection);
   return status == 0 ? status : failStatement(Statement::read, connection, status, options);
+}
+
+IoStatus RecordReader::readName(UnitNumber unit, char* text, int length, bool& fits, IoOptions options) {
+  const FormatSpec nameAndNext = FormatSpec::compile("(A" + std::to_string(length) + ",A1)");
+  char next = ' ';
+  const IoStatus status = read(unit, nameAndNext, {IoItem::text(text, length), IoItem::text(&next, 1)}, options);
+  fits = length <= 0 || text[length - 1] == ' ' || next == ' ';
+  return status;
 }
 
 }  // namespace fmtio
