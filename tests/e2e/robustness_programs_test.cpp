@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/e2e/robustness_support.h"
+#include "tests/lambdsel/sample_matrices.h"
 
 namespace {
 
@@ -174,23 +175,12 @@ TEST_P(TiedRatios, EndWithEverySizeReported) {
 const std::vector<double> irisE = {38.9562, 13.63,  24.6246, 5.645,  13.63, 16.962, 8.1208, 4.8084,
                                    24.6246, 8.1208, 27.2226, 6.2718, 5.645, 4.8084, 6.2718, 6.1566};
 
-// Variables of scales from 1e5 to 1e-1, three of them nearly dependent:
-// ratios that tie come out up to 1e-10 apart.
-const std::vector<double> nearlyDependentE = {
-    53703.821243663442,  43226.285300615564,     -95.43748951876276,    70662.832643575486,  -0.02331863265966802,
-    -12.693369811376268, 43226.285300615564,     34930.407358813864,    -76.839977271882944, 57178.000028541799,
-    43.63223811106171,   -11.223782636283712,    -95.43748951876276,    -76.839977271882944, 0.17992586196413443,
-    -126.25017637431513, -0.0089935636594918236, 0.0067979829553844635, 70662.832643575486,  57178.000028541799,
-    -126.25017637431513, 94864.488397429814,     99.551441058579471,    12.286716796735853,  -0.02331863265966802,
-    43.63223811106171,   -0.0089935636594918236, 99.551441058579471,    13.880968525955627,  -0.22043906269002733,
-    -12.693369811376268, -11.223782636283712,    0.0067979829553844635, 12.286716796735853,  -0.22043906269002733,
-    0.81376730449718471};
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, TiedRatios,
-    ::testing::Values(TieCase{"iris_h_equal_to_e", 4, " 1 3", irisE, 1.0, {1, 2, 3}},
-                      TieCase{"iris_h_equal_to_e_one_size", 4, " 2 2", irisE, 1.0, {2, 2, 2}},
-                      TieCase{"nearly_dependent_h_twice_e", 6, " 2 5", nearlyDependentE, 2.0, {2, 3, 4, 5}}),
+    ::testing::Values(
+        TieCase{"iris_h_equal_to_e", 4, " 1 3", irisE, 1.0, {1, 2, 3}},
+        TieCase{"iris_h_equal_to_e_one_size", 4, " 2 2", irisE, 1.0, {2, 2, 2}},
+        TieCase{"nearly_dependent_h_twice_e", 6, " 2 5", lambdsel::testing::nearlyDependentE, 2.0, {2, 3, 4, 5}}),
     [](const ::testing::TestParamInfo<TieCase>& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------- squares of zero

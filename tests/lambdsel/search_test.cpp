@@ -13,6 +13,7 @@
 
 #include "lambdsel/engine/exchange_search.h"
 #include "lambdsel/input.h"
+#include "tests/lambdsel/sample_matrices.h"
 
 namespace lambdsel {
 namespace {
@@ -413,15 +414,7 @@ TEST(SearchMoves, RoundingNoiseInTiedRatiosOfNearlyDependentVariablesDoesNotKeep
   // out up to 1e-10 apart, depending on the fixed part they are computed
   // through.  Measured member by member, each exchange seemed to gain, and
   // a cycle of three subsets went round for ever at every size.
-  const std::vector<double> e = {
-      53703.821243663442,  43226.285300615564,     -95.43748951876276,    70662.832643575486,  -0.02331863265966802,
-      -12.693369811376268, 43226.285300615564,     34930.407358813864,    -76.839977271882944, 57178.000028541799,
-      43.63223811106171,   -11.223782636283712,    -95.43748951876276,    -76.839977271882944, 0.17992586196413443,
-      -126.25017637431513, -0.0089935636594918236, 0.0067979829553844635, 70662.832643575486,  57178.000028541799,
-      -126.25017637431513, 94864.488397429814,     99.551441058579471,    12.286716796735853,  -0.02331863265966802,
-      43.63223811106171,   -0.0089935636594918236, 99.551441058579471,    13.880968525955627,  -0.22043906269002733,
-      -12.693369811376268, -11.223782636283712,    0.0067979829553844635, 12.286716796735853,  -0.22043906269002733,
-      0.81376730449718471};
+  const std::vector<double>& e = testing::nearlyDependentE;
   std::vector<double> h = e;
   for (double& x : h) x *= 2;
   SelectionInput in = makeInput(6, e, h, 150, 2, 2, 5);
