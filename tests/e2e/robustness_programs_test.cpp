@@ -73,15 +73,19 @@ TEST_P(LongInputNames, AreAskedForAgainInsteadOfOpeningTheirFirst24Characters) {
   EXPECT_NE(harness::fileLeft(r, c.report), "");
 }
 
-TEST_P(LongInputNames, AReportNameLongerThan24EndsTheRunBeforeAnyFileIsCreated) {
-  const NameCase& c = GetParam();
+// The program on its example input with record 1 replaced by `record`.
+harness::RunResult withRecordOne(const NameCase& c, const std::string& record) {
   std::string input = example(c.input);
-  input.replace(0, input.find('\n'), "REPORT_OF_THE_IRIS_FLOWERS.RPT");
+  input.replace(0, input.find('\n'), record);
   harness::RunSpec spec;
   spec.program = c.program;
   spec.input = "SEL.DAT\n";
   spec.files = {{"SEL.DAT", input}};
-  const harness::RunResult r = harness::runProgram(spec);
+  return harness::runProgram(spec);
+}
+
+TEST_P(LongInputNames, AReportNameLongerThan24EndsTheRunBeforeAnyFileIsCreated) {
+  const harness::RunResult r = withRecordOne(GetParam(), "REPORT_OF_THE_IRIS_FLOWERS.RPT");
   EXPECT_EQ(r.exitStatus, 1);
   EXPECT_EQ(r.error, "");
   EXPECT_EQ(r.output, "   ENTER INPUT FILENAME:   ***ERROR:  THE REPORT FILE NAME IS LONGER THAN 24 CHARACTERS.\r\n");
@@ -90,14 +94,7 @@ TEST_P(LongInputNames, AReportNameLongerThan24EndsTheRunBeforeAnyFileIsCreated) 
 
 TEST_P(LongInputNames, ANoteAfterTheReportNameIsNoPartOfIt) {
   // Columns 1-24 hold the name and blanks, a note follows: the name is whole.
-  const NameCase& c = GetParam();
-  std::string input = example(c.input);
-  input.replace(0, input.find('\n'), "IRIS.RPT                the iris flowers");
-  harness::RunSpec spec;
-  spec.program = c.program;
-  spec.input = "SEL.DAT\n";
-  spec.files = {{"SEL.DAT", input}};
-  const harness::RunResult r = harness::runProgram(spec);
+  const harness::RunResult r = withRecordOne(GetParam(), "IRIS.RPT                the iris flowers");
   EXPECT_EQ(r.exitStatus, 0) << r.output;
   EXPECT_EQ(r.files.count("IRIS.RPT"), 1u);
 }
