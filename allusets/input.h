@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "allusets/engine/sscp.h"
+#include "engines/sscp/sscp.h"
 
 namespace allusets {
 

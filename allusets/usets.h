@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "allusets/engine/all_subsets.h"
 #include "allusets/input.h"
+#include "engines/allsubsets/all_subsets.h"
 
 namespace allusets {
 

@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "allusets/engine/all_subsets.h"
-#include "allusets/engine/bound.h"
-#include "allusets/engine/sscp.h"
-#include "predsel/delimited_text.h"
-#include "predsel/grouped_data.h"
-#include "predsel/sscp_of_data.h"
-#include "workshare/task_pool.h"
+#include "engines/allsubsets/all_subsets.h"
+#include "engines/bound/bound.h"
+#include "engines/sscp/sscp.h"
+#include "engines/workshare/task_pool.h"
+#include "predsel/commands/sscp_of_data.h"
+#include "predsel/input/delimited_text.h"
+#include "predsel/input/grouped_data.h"
 
 namespace {
 

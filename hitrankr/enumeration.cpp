@@ -3,9 +3,9 @@
 #include <cmath>
 #include <memory>
 
+#include "engines/hitrate/hitrate.h"
+#include "engines/hitrate/hitrate_search.h"
 #include "fmtio/fmtio.h"
-#include "hitrankr/engine/hitrate.h"
-#include "hitrankr/engine/hitrate_search.h"
 
 namespace hitrankr {
 

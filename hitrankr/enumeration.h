@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "hitrankr/engine/best_tables.h"
+#include "engines/hitrate/best_tables.h"
 #include "hitrankr/settings.h"
 #include "hitrankr/subjects.h"
 

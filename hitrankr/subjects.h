@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "hitrankr/engine/group_statistics.h"
+#include "engines/hitrate/group_statistics.h"
 #include "hitrankr/settings.h"
 
 namespace hitrankr {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "engines/exchange/definiteness.h"
 #include "fmtio/fmtio.h"
-#include "lambdsel/engine/definiteness.h"
 
 namespace lambdsel {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "lambdsel/engine/exchange_search.h"
+#include "engines/exchange/exchange_search.h"
 
 namespace lambdsel {
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engines/exchange/fprob.h"
 #include "fmtio/fmtio.h"
-#include "lambdsel/engine/fprob.h"
 
 namespace lambdsel {
 

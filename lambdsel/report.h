@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "lambdsel/engine/exchange_search.h"
+#include "engines/exchange/exchange_search.h"
 #include "lambdsel/input.h"
 
 namespace lambdsel {

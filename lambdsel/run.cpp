@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "engines/exchange/exchange_search.h"
 #include "fmtio/fmtio.h"
-#include "lambdsel/engine/exchange_search.h"
 #include "lambdsel/input.h"
 #include "lambdsel/report.h"
 

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "about/about.h"
-#include "predsel/values.h"
+#include "predsel/input/values.h"
 
 namespace predsel {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <variant>
 
-#include "predsel/allsubsets_command.h"
 #include "predsel/command_line.h"
-#include "predsel/exchange_command.h"
-#include "predsel/hitrate_command.h"
+#include "predsel/commands/allsubsets_command.h"
+#include "predsel/commands/exchange_command.h"
+#include "predsel/commands/hitrate_command.h"
 #include "predsel/input_error.h"
-#include "predsel/output_file.h"
+#include "predsel/output/output_file.h"
 
 namespace predsel {
 

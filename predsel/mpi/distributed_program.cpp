@@ -6,11 +6,11 @@
 #include <exception>
 #include <variant>
 
-#include "predsel/hitrate_command.h"
+#include "engines/workshare/task_pool.h"
+#include "predsel/commands/hitrate_command.h"
 #include "predsel/input_error.h"
 #include "predsel/mpi/distributed_search.h"
 #include "predsel/program.h"
-#include "workshare/task_pool.h"
 
 namespace predsel::mpi {
 

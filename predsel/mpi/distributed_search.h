@@ -8,7 +8,7 @@
 #include <exception>
 #include <optional>
 
-#include "predsel/hitrate_command.h"
+#include "predsel/commands/hitrate_command.h"
 #include "predsel/mpi/process_group.h"
 
 namespace predsel::mpi {

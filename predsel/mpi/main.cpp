@@ -3,8 +3,8 @@
 // one process) it runs as predsel always does.
 #include "predsel/mpi/distributed_program.h"
 #include "predsel/mpi/process_group.h"
+#include "predsel/output/standard_streams.h"
 #include "predsel/program.h"
-#include "predsel/standard_streams.h"
 
 int main(int argc, char** argv) {
   predsel::keepStandardDescriptorsTaken();

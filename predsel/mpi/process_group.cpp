@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "predsel/output_file.h"
+#include "predsel/output/output_file.h"
 
 namespace predsel::mpi {
 

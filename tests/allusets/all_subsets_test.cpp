@@ -1,7 +1,7 @@
 // The engine beyond the classic program: the same ranking on any number of
 // threads, forced variables, a range of sizes, full double precision, and
 // the ratio of one subset as the enumeration gives it.
-#include "allusets/engine/all_subsets.h"
+#include "engines/allsubsets/all_subsets.h"
 
 #include <gtest/gtest.h>
 

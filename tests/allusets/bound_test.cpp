@@ -4,7 +4,7 @@
 // any number of threads; the enumeration's own ratio of one subset as the
 // search computes it; and, for two groups, the best subsets by the R^2 of
 // a regression on a group indicator computed independently.
-#include "allusets/engine/bound.h"
+#include "engines/bound/bound.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "allusets/engine/all_subsets.h"
-#include "allusets/engine/exact_ratio.h"
+#include "engines/allsubsets/all_subsets.h"
+#include "engines/bound/exact_ratio.h"
 #include "tests/allusets/allocation_count.h"
 #include "tests/allusets/example_tables.h"
 #include "tests/allusets/sample_data.h"

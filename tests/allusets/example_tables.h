@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "allusets/engine/sscp.h"
+#include "engines/sscp/sscp.h"
 
 namespace example {
 

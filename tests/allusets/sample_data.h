@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "allusets/engine/all_subsets.h"
 #include "allusets/input.h"
+#include "engines/allsubsets/all_subsets.h"
 
 namespace sample {
 

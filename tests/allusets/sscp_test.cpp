@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "allusets/engine/all_subsets.h"
 #include "allusets/input.h"
+#include "engines/allsubsets/all_subsets.h"
 #include "tests/allusets/sample_data.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "predsel/delimited_text.h"
-#include "predsel/grouped_data.h"
+#include "predsel/input/delimited_text.h"
+#include "predsel/input/grouped_data.h"
+#include "predsel/input/matrix_file.h"
 #include "predsel/input_error.h"
-#include "predsel/matrix_file.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // (binary counting order, forced variables, a largest size, any number of
 // variables), the same tables on any number of threads or shares, and
 // sizes past the classic limits.
-#include "hitrankr/engine/hitrate_search.h"
+#include "engines/hitrate/hitrate_search.h"
 
 #include <gtest/gtest.h>
 

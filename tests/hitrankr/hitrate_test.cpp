@@ -1,4 +1,4 @@
-#include "hitrankr/engine/hitrate.h"
+#include "engines/hitrate/hitrate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "hitrankr/engine/matrix.h"
+#include "engines/hitrate/matrix.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "hitrankr/engine/hitrate.h"
-#include "hitrankr/engine/matrix.h"
+#include "engines/hitrate/hitrate.h"
+#include "engines/hitrate/matrix.h"
 #include "hitrankr/settings.h"
 #include "hitrankr/subjects.h"
 

@@ -1,7 +1,7 @@
 // The tail probability of the reported F ratio against exact values of the
 // F and t distributions (computed by numerical integration) and the points
 // the approximations are known to reach.
-#include "lambdsel/engine/fprob.h"
+#include "engines/exchange/fprob.h"
 
 #include <gtest/gtest.h>
 

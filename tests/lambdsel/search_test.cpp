@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "lambdsel/engine/exchange_search.h"
+#include "engines/exchange/exchange_search.h"
 #include "lambdsel/input.h"
 #include "tests/lambdsel/sample_matrices.h"
 

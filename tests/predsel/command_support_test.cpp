@@ -1,12 +1,12 @@
 // What the commands share: the note before a long search, the clock of the
 // progress bar, and the pieces of the reports.
-#include "predsel/command_support.h"
+#include "predsel/commands/command_support.h"
 
 #include <gtest/gtest.h>
 
-#include "predsel/data_loading.h"
-#include "predsel/progress_bar.h"
-#include "predsel/text_table.h"
+#include "predsel/input/data_loading.h"
+#include "predsel/output/progress_bar.h"
+#include "predsel/output/text_table.h"
 
 namespace predsel {
 namespace {

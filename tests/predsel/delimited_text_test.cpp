@@ -1,4 +1,4 @@
-#include "predsel/delimited_text.h"
+#include "predsel/input/delimited_text.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "predsel/column_names.h"
-#include "predsel/delimiter.h"
+#include "predsel/input/column_names.h"
+#include "predsel/input/delimiter.h"
+#include "predsel/input/text_source.h"
 #include "predsel/input_error.h"
-#include "predsel/text_source.h"
 #include "tests/predsel/input_failure.h"
 
 namespace predsel {

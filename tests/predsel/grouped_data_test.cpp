@@ -1,11 +1,11 @@
-#include "predsel/grouped_data.h"
+#include "predsel/input/grouped_data.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "predsel/delimited_text.h"
+#include "predsel/input/delimited_text.h"
 #include "tests/predsel/input_failure.h"
 
 namespace predsel {

@@ -1,11 +1,11 @@
-#include "predsel/matrix_file.h"
+#include "predsel/input/matrix_file.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "predsel/delimited_text.h"
+#include "predsel/input/delimited_text.h"
 #include "tests/predsel/input_failure.h"
 
 namespace predsel {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "predsel/plot_canvas.h"
+#include "predsel/pictures/plot_canvas.h"
 
 namespace {
 

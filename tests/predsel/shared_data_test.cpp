@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "predsel/delimited_text.h"
-#include "predsel/grouped_data.h"
+#include "predsel/input/delimited_text.h"
+#include "predsel/input/grouped_data.h"
 #include "tests/harness/run_program.h"
 
 namespace predsel {

@@ -1,0 +1,47 @@
+// What the three commands share beyond the data: the output paths checked
+// before the work, the number of threads, the note before a long search,
+// and the JSON of the data and of variable names.
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "predsel/input/data_loading.h"
+#include "predsel/pictures/plot_canvas.h"
+#include "predsel/requests.h"
+
+namespace predsel {
+
+// The report, CSV, JSON and picture paths and any `others` (empty ones
+// skipped) are new, or --force, and the picture can be drawn: checked
+// before any work is done.
+void checkOutputs(const OutputOptions& output, const std::vector<std::string>& others = {});
+
+// The format of a picture's file, SVG or PNG by its name, checked to be
+// drawable before any work is done; `option` names it in messages.
+PictureFormat checkPicture(const std::string& path, const std::string& option);
+
+// The first line of a picture's title: the data file, the group column and
+// the groups with their sizes.
+std::string pictureDataLine(const LoadedData& loaded);
+
+// --threads, or every core when 0.
+int threadsOf(int requested);
+
+// The line that says how much a long search will evaluate and how long it
+// may take, or nothing when the estimate is under ten seconds.
+std::string longSearchNote(std::uint64_t count, const std::string& noun, double seconds);
+
+// That line on standard error, if any.
+void announceLongSearch(std::uint64_t count, const std::string& noun, double seconds);
+
+// The data summary as JSON: file, records read and used, left out and why,
+// groups and sizes, predictors.
+nlohmann::ordered_json dataJson(const LoadedData& loaded);
+
+// Variable names of the given numbers, as a JSON array.
+nlohmann::ordered_json namesJson(const std::vector<std::string>& variables, const std::vector<int>& numbers);
+
+}  // namespace predsel

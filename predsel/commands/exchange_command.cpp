@@ -1,0 +1,479 @@
+#include "predsel/commands/exchange_command.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "about/about.h"
+#include "engines/bound/bound.h"
+#include "engines/exchange/definiteness.h"
+#include "engines/exchange/exchange_search.h"
+#include "engines/exchange/fprob.h"
+#include "predsel/commands/command_support.h"
+#include "predsel/commands/f_distribution.h"
+#include "predsel/commands/sscp_of_data.h"
+#include "predsel/input/data_loading.h"
+#include "predsel/input/matrix_file.h"
+#include "predsel/input_error.h"
+#include "predsel/output/output_file.h"
+#include "predsel/output/text_table.h"
+#include "predsel/pictures/plot_search.h"
+
+namespace predsel {
+
+namespace {
+
+namespace engine = lambdsel::engine;
+
+// The exchange search of up to this many variables takes seconds.
+constexpr int largestSearch = 200;
+
+// E and T = E + H of n variables (column-major, n by n), the matrices the
+// search works on, and what they came from.
+struct Problem {
+  std::vector<std::string> names;
+  std::vector<double> error, total;  // E and T
+  int errorDf = 0, hypothesisDf = 0;
+  // From raw data, which variables are constant within groups or
+  // throughout (matrices read from files cannot say).
+  std::vector<char> constantWithinGroups, constantOverall;
+  std::string summary;            // the opening lines of the report
+  std::string pictureLine;        // the first line of a picture's title
+  nlohmann::ordered_json source;  // the same for the JSON document
+  int n() const { return static_cast<int>(names.size()); }
+};
+
+// Matrices read from files must be symmetric to rounding; they are then
+// made exactly symmetric, since the search reads either triangle.
+void symmetrize(std::vector<double>& m, int n, const std::string& which, const std::vector<std::string>& names) {
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < j; ++i) {
+      double& a = m[static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * n];
+      double& b = m[static_cast<std::size_t>(j) + static_cast<std::size_t>(i) * n];
+      const double scale =
+          std::sqrt(std::fabs(m[static_cast<std::size_t>(i) * (n + 1)] * m[static_cast<std::size_t>(j) * (n + 1)]));
+      if (!(std::fabs(a - b) <= 1e-10 * scale))
+        throw InputError::data("the " + which + " matrix is not symmetric: row " + predsel::quoted(names[i]) +
+                               ", column " + predsel::quoted(names[j]) + " differs from row " +
+                               predsel::quoted(names[j]) + ", column " + predsel::quoted(names[i]));
+      a = b = (a + b) / 2;
+    }
+}
+
+Problem fromMatrices(const ExchangeRequest& r) {
+  if (r.errorMatrix.empty() || r.hypothesisMatrix.empty())
+    throw InputError::usage("give both --error-matrix and --hypothesis-matrix");
+  if (r.errorDf <= 0 || r.hypothesisDf <= 0)
+    throw InputError::usage("with the matrices, give their degrees of freedom: --error-df and --hypothesis-df");
+  if (!r.data.file.empty() || !r.data.groupColumn.empty() || !r.data.variables.empty())
+    throw InputError::usage("give either a data file with --group, or the two matrices, not both");
+  std::optional<Delimiter> delimiter;
+  if (!r.data.delimiter.empty()) delimiter = delimiterFromName(r.data.delimiter);
+  const SquareMatrix e = readMatrixFile(r.errorMatrix, delimiter);
+  const SquareMatrix h = readMatrixFile(r.hypothesisMatrix, delimiter);
+  checkSameVariables(e, h);
+  Problem problem;
+  problem.names = e.names;
+  problem.error = e.values;
+  std::vector<double> hypothesis = h.values;
+  problem.errorDf = r.errorDf;
+  problem.hypothesisDf = r.hypothesisDf;
+  symmetrize(problem.error, problem.n(), "error", problem.names);
+  symmetrize(hypothesis, problem.n(), "hypothesis", problem.names);
+  // Dependences are normal (H has rank at most its degrees of freedom, and
+  // the search skips variables dependent in E); a negative eigenvalue is not.
+  for (const auto& [matrix, which] : {std::pair{&problem.error, "error"}, std::pair{&hypothesis, "hypothesis"}})
+    if (!engine::isPositiveSemiDefinite(matrix->data(), problem.n(), problem.n()))
+      throw InputError::data(std::string("the ") + which +
+                             " matrix has a negative eigenvalue: it is not a matrix of sums of squares and products");
+  problem.total.resize(problem.error.size());
+  for (std::size_t k = 0; k < problem.total.size(); ++k) {
+    problem.total[k] = problem.error[k] + hypothesis[k];
+    if (!std::isfinite(problem.total[k]))
+      throw InputError::data("error + hypothesis leaves the range of 64-bit numbers");
+  }
+  std::vector<int> all;
+  for (int v = 1; v <= problem.n(); ++v) all.push_back(v);
+  problem.summary = "Matrices: error " + e.source + ", hypothesis " + h.source + "\n" + "Variables (" +
+                    std::to_string(problem.n()) + "): " + namedVariables(problem.names, all) + "\n";
+  problem.source = {{"error_matrix", e.source}, {"hypothesis_matrix", h.source}, {"variables", problem.names}};
+  problem.pictureLine = "Matrices: error " + e.source + ", hypothesis " + h.source;
+  return problem;
+}
+
+Problem fromData(const ExchangeRequest& r, LoadedData& loaded) {
+  if (r.data.file.empty() || r.data.groupColumn.empty())
+    throw InputError::usage("give a data file and its group column (--group), or the two matrices");
+  if (r.errorDf != 0 || r.hypothesisDf != 0)
+    throw InputError::usage("the degrees of freedom go with the matrices; from data they are N - g and g - 1");
+  loaded = loadData(r.data);
+  const GroupedData& d = loaded.data;
+  if (d.groupCount() < 2)
+    throw InputError::usage("Wilks' lambda needs at least two groups, and " + predsel::quoted(d.groupColumn) + " has " +
+                            std::to_string(d.groupCount()));
+  const allusets::engine::SscpMatrices m = sscpOf(d);
+  Problem problem;
+  problem.names = d.variables;
+  problem.constantWithinGroups = m.constantWithinGroups;
+  problem.constantOverall = m.constantOverall;
+  const int n = problem.n();
+  problem.error.resize(static_cast<std::size_t>(n) * n);
+  problem.total.resize(static_cast<std::size_t>(n) * n);
+  for (int j = 1; j <= n; ++j)
+    for (int i = 1; i <= n; ++i) {
+      const std::size_t at = static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * n;
+      problem.error[at] = m.within(i, j);
+      problem.total[at] = m.total(i, j);
+    }
+  problem.errorDf = static_cast<int>(d.recordCount() - d.groupCount());
+  problem.hypothesisDf = static_cast<int>(d.groupCount()) - 1;
+  problem.summary = dataSummary(loaded);
+  problem.source = dataJson(loaded);
+  problem.pictureLine = pictureDataLine(loaded);
+  return problem;
+}
+
+// One converged subset as the search reported it.
+struct Block {
+  std::vector<int> members;  // in the search's order
+  int size = 0;
+  double lambda = 0, f = 0, df1 = 0, df2 = 0;
+  // No variable outside the subset could enter it (each depends linearly
+  // on it): there is no F ratio for entering one, nor its probability.
+  bool candidateLeft = true;
+  double pExact = 0;
+  float pApproximation = 0;  // the classic program's, a 32-bit float
+  int without = 0;           // the member of the best subset left out, for an alternative
+};
+
+class Recorder final : public engine::SubsetReport {
+ public:
+  std::vector<Block> blocks;
+  void subset(const int* order, int k, double lambda, double f, double df1, double df2, bool candidateLeft) override {
+    Block b;
+    b.members.assign(order, order + k);
+    b.size = k;
+    b.lambda = lambda;
+    b.f = f;
+    b.df1 = df1;
+    b.df2 = df2;
+    b.candidateLeft = candidateLeft;
+    b.pExact = fTailProbability(f, df1, df2);
+    b.pApproximation = engine::fRatioTailProbability(f, df1, df2);
+    blocks.push_back(b);
+  }
+};
+
+// The exact best subset of each size, by branch and bound on W = E and
+// T = E + H.
+struct ExactBest {
+  int size = 0;
+  std::vector<int> members;  // increasing; empty when no subset has a lambda below 1
+  double lambda = 1;
+  bool foundByExchange = false;
+};
+
+std::vector<ExactBest> exactBest(const Problem& problem, int minSize, int maxSize, int threads) {
+  const int n = problem.n();
+  allusets::engine::SscpMatrices matrices;
+  matrices.within = allusets::engine::PackedSymmetric(n);
+  matrices.total = allusets::engine::PackedSymmetric(n);
+  for (int j = 1; j <= n; ++j)
+    for (int i = j; i <= n; ++i) {
+      const std::size_t at = static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * n;
+      matrices.within(i, j) = problem.error[at];
+      matrices.total(i, j) = problem.total[at];
+    }
+  matrices.constantWithinGroups = problem.constantWithinGroups;
+  matrices.constantOverall = problem.constantOverall;
+  matrices.constantWithinGroups.resize(static_cast<std::size_t>(n), 0);
+  matrices.constantOverall.resize(static_cast<std::size_t>(n), 0);
+  allusets::engine::RankingOptions options;
+  options.bestPerSize = 1;
+  options.minSize = minSize;
+  options.maxSize = maxSize;
+  options.dependenceTolerance = dependenceTolerance;
+  options.threads = threads;
+  const allusets::engine::Ranking<double> ranking = allusets::engine::rankByBound(matrices, options);
+  std::vector<ExactBest> best;
+  for (int s = minSize; s <= maxSize; ++s) {
+    ExactBest b;
+    b.size = s;
+    const auto& list = ranking.bySize[static_cast<std::size_t>(s - 1)];
+    if (!list.empty()) {
+      b.members = membersOf(list.front().code);
+      b.lambda = list.front().u;
+    }
+    best.push_back(b);
+  }
+  return best;
+}
+
+std::vector<int> sorted(std::vector<int> v) {
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+// The F ratio and its probabilities as the text report and the CSV give
+// them: F is infinite when the next variable leaves no error variance at
+// all, and all three are `none` when no variable is left to enter.
+struct FColumns {
+  std::string f, p, pApproximation;
+};
+FColumns fColumns(const Block& b, const std::string& infinite, const std::string& none) {
+  if (!b.candidateLeft) return {none, none, none};
+  return {std::isfinite(b.f) ? shortest(b.f) : infinite, shortest(b.pExact), shortest(b.pApproximation)};
+}
+
+struct ExchangeResult {
+  Problem problem;
+  int minSize = 1, maxSize = 1;
+  std::vector<Block> blocks;
+  std::vector<ExactBest> exact;  // with --exact
+  engine::SearchEnd end = engine::SearchEnd::normal;
+  int unsettledSize = 0;  // with SearchEnd::exchangeLimit
+};
+
+std::string endNote(engine::SearchEnd end, int unsettledSize) {
+  switch (end) {
+    case engine::SearchEnd::normal: return "";
+    case engine::SearchEnd::redundant:
+      return "The remaining variables are redundant: none lowers lambda by 0.01 % or more.\n";
+    case engine::SearchEnd::errorNotPositiveDefinite:
+      return "The search stopped: the error matrix is not positive definite.\n";
+    case engine::SearchEnd::totalNotPositiveDefinite:
+      return "The search stopped: the total matrix (error + hypothesis) is not positive definite.\n";
+    case engine::SearchEnd::exchangeLimit:
+      return "The search stopped: the exchanges for subsets of size " + std::to_string(unsettledSize) +
+             " did not settle within " + std::to_string(engine::exchangesPerSizeLimit) +
+             " exchanges; no subset of that size is reported.\n";
+  }
+  return "";
+}
+
+std::string textReport(const ExchangeResult& r) {
+  const std::vector<std::string>& names = r.problem.names;
+  std::string text = about::versionLine("predsel") +
+                     ": best subsets by Wilks' lambda, by forward addition and one-for-one exchanges\n\n" +
+                     r.problem.summary;
+  text += "Degrees of freedom: error " + std::to_string(r.problem.errorDf) + ", hypothesis " +
+          std::to_string(r.problem.hypothesisDf) + "\n";
+  text += "Sizes: " + std::to_string(r.minSize) + " to " + std::to_string(r.maxSize) + "\n\n";
+  text +=
+      "Each subset no one-for-one exchange improves; F is the adjusted F ratio for entering the best variable left, "
+      "p the probability of a greater one (exact, and by the normal approximation of the classic program)\n";
+  TextTable table({"size", "lambda", "F", "df1", "df2", "p", "p approx.", "variables"});
+  for (const Block& b : r.blocks) {
+    std::string variables = namedVariables(names, sorted(b.members));
+    if (b.without > 0) variables += "  [without " + names[static_cast<std::size_t>(b.without - 1)] + "]";
+    const FColumns f = fColumns(b, "infinite", "none");
+    table.add({std::to_string(b.size), shortest(b.lambda), f.f, shortest(b.df1), shortest(b.df2), f.p, f.pApproximation,
+               variables});
+  }
+  text += table.render();
+  if (!r.exact.empty()) {
+    // Sizes where no subset has a lambda below 1 have no best subset to find.
+    std::size_t found = 0, sizes = 0;
+    TextTable exact({"size", "lambda", "exchange", "variables"});
+    for (const ExactBest& b : r.exact) {
+      if (b.members.empty()) {
+        exact.add({std::to_string(b.size), "", "", "no subset has a lambda below 1"});
+        continue;
+      }
+      ++sizes;
+      found += b.foundByExchange ? 1 : 0;
+      exact.add({std::to_string(b.size), shortest(b.lambda), b.foundByExchange ? "found" : "missed",
+                 namedVariables(names, b.members)});
+    }
+    text +=
+        "\nThe exact best subset of each size (branch and bound): " +
+        (sizes == 0 ? std::string("no size has one")
+                    : "the exchange search found it at " + std::to_string(found) + " of " + counted(sizes, "size")) +
+        "\n" + exact.render();
+  }
+  const std::string note = endNote(r.end, r.unsettledSize);
+  if (!note.empty()) text += "\n" + note;
+  return text;
+}
+
+std::string csvTable(const ExchangeResult& r) {
+  std::string text = "table,rank,size,variables,lambda,f_ratio,df1,df2,p_value,p_approximation,without\n";
+  int rank = 0, lastSize = 0;
+  for (const Block& b : r.blocks) {
+    rank = b.size == lastSize ? rank + 1 : 1;
+    lastSize = b.size;
+    const FColumns f = fColumns(b, "inf", "");
+    text += "size," + std::to_string(rank) + "," + std::to_string(b.size) + "," +
+            csvField(joinedNames(r.problem.names, sorted(b.members))) + "," + shortest(b.lambda) + "," + f.f + "," +
+            shortest(b.df1) + "," + shortest(b.df2) + "," + f.p + "," + f.pApproximation + "," +
+            (b.without > 0 ? csvField(r.problem.names[static_cast<std::size_t>(b.without - 1)]) : "") + "\n";
+  }
+  for (const ExactBest& b : r.exact)
+    if (!b.members.empty())
+      text += "exact,1," + std::to_string(b.size) + "," + csvField(joinedNames(r.problem.names, b.members)) + "," +
+              shortest(b.lambda) + ",,,,,,\n";
+  return text;
+}
+
+std::string jsonDocument(const ExchangeResult& r) {
+  nlohmann::ordered_json doc;
+  doc["program"] = about::versionLine("predsel");
+  doc["command"] = "exchange";
+  doc["data"] = r.problem.source;
+  doc["error_df"] = r.problem.errorDf;
+  doc["hypothesis_df"] = r.problem.hypothesisDf;
+  doc["min_size"] = r.minSize;
+  doc["max_size"] = r.maxSize;
+  doc["end"] = r.end == engine::SearchEnd::normal          ? "normal"
+               : r.end == engine::SearchEnd::redundant     ? "redundant"
+               : r.end == engine::SearchEnd::exchangeLimit ? "exchange limit"
+                                                           : "not positive definite";
+  doc["subsets"] = nlohmann::ordered_json::array();
+  int rank = 0, lastSize = 0;
+  for (const Block& b : r.blocks) {
+    rank = b.size == lastSize ? rank + 1 : 1;
+    lastSize = b.size;
+    nlohmann::ordered_json e;
+    e["table"] = "size";
+    e["rank"] = rank;
+    e["size"] = b.size;
+    e["variables"] = namesJson(r.problem.names, sorted(b.members));
+    e["search_order"] = namesJson(r.problem.names, b.members);
+    e["lambda"] = b.lambda;
+    const nlohmann::ordered_json none;
+    e["f_ratio"] = b.candidateLeft && std::isfinite(b.f) ? nlohmann::ordered_json(b.f) : none;
+    e["df1"] = b.df1;
+    e["df2"] = b.df2;
+    e["p_value"] = b.candidateLeft ? nlohmann::ordered_json(b.pExact) : none;
+    e["p_approximation"] = b.candidateLeft ? nlohmann::ordered_json(b.pApproximation) : none;
+    if (b.without > 0) e["without"] = r.problem.names[static_cast<std::size_t>(b.without - 1)];
+    doc["subsets"].push_back(e);
+  }
+  if (!r.exact.empty()) {
+    doc["exact"] = nlohmann::ordered_json::array();
+    for (const ExactBest& b : r.exact) {
+      if (b.members.empty()) continue;
+      doc["exact"].push_back({{"size", b.size},
+                              {"variables", namesJson(r.problem.names, b.members)},
+                              {"lambda", b.lambda},
+                              {"found_by_exchange", b.foundByExchange}});
+    }
+  }
+  return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+SearchPicture searchPicture(const ExchangeResult& r) {
+  SearchPicture picture;
+  std::string settings = "Exchange search by Wilks' lambda, sizes " + std::to_string(r.minSize) + " to " +
+                         std::to_string(r.maxSize) + "; degrees of freedom " + std::to_string(r.problem.errorDf) +
+                         ", hypothesis " + std::to_string(r.problem.hypothesisDf);
+  if (!r.exact.empty()) settings += "; the exact best beside";
+  picture.title = {r.problem.pictureLine, settings};
+  // A search that ended early says so, in the report's words.
+  if (const std::string note = endNote(r.end, r.unsettledSize); !note.empty())
+    picture.title.push_back(note.substr(0, note.size() - 1));
+  picture.criterion = "Wilks' lambda";
+  picture.largerIsBetter = false;
+  picture.bestName = "subset of each size, exchange search";
+  picture.othersName = "best without one of its variables";
+  std::vector<const Block*> best;
+  for (const Block& b : r.blocks) {
+    if (b.without > 0) {
+      picture.others.push_back({b.size, b.lambda});
+      continue;
+    }
+    picture.best.push_back({b.size, b.lambda});
+    best.push_back(&b);
+  }
+  if (!r.exact.empty()) {
+    CriterionLine exact{"exact best (branch and bound)", {}, true};
+    for (const ExactBest& b : r.exact)
+      if (!b.members.empty()) exact.points.push_back({b.size, b.lambda});
+    picture.lines.push_back(exact);
+  }
+  picture.variables = r.problem.names;
+  picture.rowsTitle = "The subset of each size (Wilks' lambda)";
+  std::stable_sort(best.begin(), best.end(), [](const Block* a, const Block* b) { return a->lambda < b->lambda; });
+  for (const Block* b : best) picture.rows.push_back({significant(b->lambda, 4), sorted(b->members)});
+  return picture;
+}
+
+}  // namespace
+
+int runExchange(const ExchangeRequest& request) {
+  checkOutputs(request.output);
+  LoadedData loaded;
+  const bool fromFiles = !request.errorMatrix.empty() || !request.hypothesisMatrix.empty();
+  ExchangeResult result;
+  result.problem = fromFiles ? fromMatrices(request) : fromData(request, loaded);
+  Problem& problem = result.problem;
+  const int n = problem.n();
+  if (n < 2) throw InputError::usage("the exchange search needs at least two variables");
+  if (n > largestSearch)
+    throw InputError::usage("at most " + std::to_string(largestSearch) + " variables, and " + std::to_string(n) +
+                            " are given");
+  if (request.exact && n > allusets::engine::largestRanking)
+    throw InputError::usage("--exact: at most " + std::to_string(allusets::engine::largestRanking) +
+                            " variables, and " + std::to_string(n) + " are given");
+  result.minSize = request.minSize;
+  result.maxSize = request.maxSize == 0 ? n - 1 : std::min(request.maxSize, n - 1);
+  if (result.minSize > n - 1)
+    throw InputError::usage("--min-size " + std::to_string(result.minSize) + ": the largest size searched is " +
+                            std::to_string(n - 1) + ", one less than the variables");
+  if (request.maxSize != 0 && request.maxSize < request.minSize)
+    throw InputError::usage("--max-size " + std::to_string(request.maxSize) + " is below --min-size " +
+                            std::to_string(request.minSize));
+  const int largest = result.maxSize;
+  if (problem.errorDf < largest)
+    throw InputError::data("the error degrees of freedom, " + std::to_string(problem.errorDf) +
+                           ", are fewer than the largest subset size, " + std::to_string(largest));
+
+  std::vector<int> order = variableNumbers(problem.names, request.order, "--order");
+  for (int v = 1; v <= n; ++v)
+    if (std::find(order.begin(), order.end(), v) == order.end()) order.push_back(v);
+
+  engine::ExchangeProblem search;
+  search.variableCount = n;
+  search.leadingDimension = n;
+  search.errorSscp = problem.error.data();
+  search.totalSscp = problem.total.data();
+  search.errorDf = problem.errorDf;
+  search.hypothesisDf = problem.hypothesisDf;
+  search.minSubsetSize = result.minSize;
+  search.maxSubsetSize = result.maxSize;
+  engine::SearchWork work(n);
+  Recorder recorder;
+  result.end = engine::searchBestSubsets(search, order.data(), n, work, recorder);
+  if (result.end == engine::SearchEnd::normal && result.minSize == result.maxSize) {
+    // For one size, the best subset without each of its members in turn.
+    const std::size_t best = recorder.blocks.size();
+    const std::vector<int> members(order.begin(), order.begin() + result.minSize);
+    result.end = engine::searchAlternatives(search, order.data(), n, work, recorder);
+    for (std::size_t k = best; k < recorder.blocks.size(); ++k) recorder.blocks[k].without = members[k - best];
+  }
+  result.blocks = recorder.blocks;
+  result.unsettledSize = work.unsettledSize;
+  if (request.exact) {
+    result.exact = exactBest(problem, result.minSize, result.maxSize, threadsOf(request.threads));
+    for (ExactBest& b : result.exact)
+      for (const Block& block : result.blocks)
+        if (block.size == b.size && block.without == 0 && sorted(block.members) == b.members) b.foundByExchange = true;
+  }
+
+  std::vector<OutputTarget> targets = {{request.output.report, textReport(result)}};
+  if (!request.output.csv.empty()) targets.push_back({request.output.csv, csvTable(result)});
+  if (!request.output.json.empty()) targets.push_back({request.output.json, jsonDocument(result)});
+  if (!request.output.plot.empty())
+    targets.push_back({request.output.plot,
+                       renderSearchPicture(searchPicture(result), pictureFormatOf(request.output.plot, "--plot"))});
+  writeOutputs(targets, request.output.force);
+  const bool failed = result.end == engine::SearchEnd::errorNotPositiveDefinite ||
+                      result.end == engine::SearchEnd::totalNotPositiveDefinite ||
+                      result.end == engine::SearchEnd::exchangeLimit;
+  if (failed) writeAll(STDERR_FILENO, "predsel: " + endNote(result.end, result.unsettledSize));
+  return failed ? 1 : 0;
+}
+
+}  // namespace predsel

@@ -1,0 +1,32 @@
+// predsel hitrate: every subset ranked by its leave-one-out hit rate.
+#pragma once
+
+#include <optional>
+
+#include "engines/hitrate/hitrate_search.h"
+#include "predsel/requests.h"
+
+namespace predsel {
+
+// Where the subsets are evaluated: on this process's threads, unless
+// predsel's MPI build shares them with other processes.
+class HitRateSearchRunner {
+ public:
+  virtual ~HitRateSearchRunner() = default;
+
+  // The processes that share the subsets, each on its own threads.
+  virtual int processes() const = 0;
+
+  // The tables of the whole search on the process that reports them;
+  // nothing on the others, which then end without writing anything.
+  virtual std::optional<hitrankr::engine::BestTables> search(const hitrankr::engine::HitRateData& data,
+                                                             const hitrankr::engine::HitRateSearchOptions& options,
+                                                             const hitrankr::engine::ProgressCallback& progress) = 0;
+};
+
+// Runs the search and writes its reports; returns the exit status.  Bad
+// data and usage errors leave as InputErrors.
+int runHitRate(const HitRateRequest& request);
+int runHitRate(const HitRateRequest& request, HitRateSearchRunner& runner);
+
+}  // namespace predsel

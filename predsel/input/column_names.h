@@ -1,0 +1,33 @@
+// The names of a table's columns: the checks a header must pass, finding a
+// column by name, and a short listing of them for messages.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "predsel/input/delimited_text.h"
+
+namespace predsel {
+
+// Every header name from column `first` on (0-based) must be non-empty and
+// unique: otherwise an InputError (data) naming the header line, with
+// columns counted from 1 as a user counts them.
+void checkColumnNames(const DelimitedTable& table, std::size_t first = 0);
+
+// The index of the column named exactly `name`, if there is one.
+std::optional<std::size_t> findColumn(const DelimitedTable& table, std::string_view name);
+
+// The InputError (usage) for a name that is no column: it names it and lists
+// the columns there are.
+[[noreturn]] void noSuchColumn(const DelimitedTable& table, std::string_view name);
+
+// The index of the column named exactly `name`, or noSuchColumn.
+std::size_t columnIndex(const DelimitedTable& table, std::string_view name);
+
+// "a, b, c", shortened to the first four and the last two of a long list.
+std::string shortListing(const std::vector<std::string>& names);
+
+}  // namespace predsel

@@ -1,0 +1,103 @@
+#include "predsel/input/data_loading.h"
+
+#include <algorithm>
+
+#include "predsel/input/delimited_text.h"
+#include "predsel/input_error.h"
+
+namespace predsel {
+
+LoadedData loadData(const DataOptions& options) {
+  std::optional<Delimiter> delimiter;
+  if (!options.delimiter.empty()) delimiter = delimiterFromName(options.delimiter);
+  const DelimitedTable table = readDelimitedFile(options.file, delimiter);
+  DataRequest request;
+  request.groupColumn = options.groupColumn;
+  request.groups = options.groups;
+  request.predictors = options.variables;
+  request.missingTokens = options.missing;
+  LoadedData loaded;
+  loaded.data = groupData(table, request);
+  loaded.delimiter = table.delimiter;
+  return loaded;
+}
+
+std::vector<int> variableNumbers(const std::vector<std::string>& variables, const std::vector<std::string>& names,
+                                 const std::string& option) {
+  std::vector<int> numbers;
+  for (const std::string& name : names) {
+    const auto found = std::find(variables.begin(), variables.end(), name);
+    if (found == variables.end())
+      throw InputError::usage(option + ": " + predsel::quoted(name) + " is not one of the predictors");
+    const int number = static_cast<int>(found - variables.begin()) + 1;
+    if (std::find(numbers.begin(), numbers.end(), number) != numbers.end())
+      throw InputError::usage(option + ": " + predsel::quoted(name) + " is named twice");
+    numbers.push_back(number);
+  }
+  return numbers;
+}
+
+std::string namedVariables(const std::vector<std::string>& variables, const std::vector<int>& numbers) {
+  std::string text;
+  for (int v : numbers) {
+    if (!text.empty()) text += ", ";
+    text += variables[static_cast<std::size_t>(v - 1)] + " (" + std::to_string(v) + ")";
+  }
+  return text;
+}
+
+std::string joinedNames(const std::vector<std::string>& variables, const std::vector<int>& numbers) {
+  std::string text;
+  for (int v : numbers) {
+    if (!text.empty()) text += ';';
+    text += variables[static_cast<std::size_t>(v - 1)];
+  }
+  return text;
+}
+
+std::vector<int> membersOf(std::uint64_t code) {
+  std::vector<int> members;
+  for (int v = 1; code != 0; ++v, code >>= 1)
+    if (code & 1) members.push_back(v);
+  return members;
+}
+
+std::string dataSummary(const LoadedData& loaded) {
+  const GroupedData& d = loaded.data;
+  std::string text = "Data: " + d.source + " (" + std::string(delimiterName(loaded.delimiter)) + "-separated), " +
+                     counted(d.recordsRead, "record") + " read, " + std::to_string(d.recordCount()) + " used\n";
+  if (d.leftOutMissing > 0) {
+    text += "Left out: " + counted(d.leftOutMissing, "record") + " with a missing value (";
+    for (std::size_t k = 0; k < d.missingByColumn.size(); ++k)
+      text += (k ? ", " : "") + d.missingByColumn[k].name + " " + std::to_string(d.missingByColumn[k].records);
+    text += ")\n";
+  }
+  if (!d.leftOutOtherGroups.empty()) {
+    text += "Left out: " + counted(d.leftOutOtherGroup(), "record") + " of other groups (";
+    for (std::size_t k = 0; k < d.leftOutOtherGroups.size(); ++k)
+      text += (k ? ", " : "") + d.leftOutOtherGroups[k].label + " " + std::to_string(d.leftOutOtherGroups[k].records);
+    text += ")\n";
+  }
+  text += "Groups (" + d.groupColumn + "): ";
+  for (std::size_t g = 0; g < d.groupCount(); ++g)
+    text += (g ? ", " : "") + d.groupLabels[g] + " " + std::to_string(d.groupSizes[g]);
+  text += "\n";
+  std::vector<int> all;
+  for (std::size_t v = 1; v <= d.variableCount(); ++v) all.push_back(static_cast<int>(v));
+  text += "Predictors (" + std::to_string(d.variableCount()) + "): " + namedVariables(d.variables, all) + "\n";
+  // Columns left out for the same reason on one line.
+  std::vector<bool> said(d.unusedColumns.size(), false);
+  for (std::size_t k = 0; k < d.unusedColumns.size(); ++k) {
+    if (said[k]) continue;
+    std::string names;
+    for (std::size_t j = k; j < d.unusedColumns.size(); ++j)
+      if (!said[j] && d.unusedColumns[j].reason == d.unusedColumns[k].reason) {
+        names += (names.empty() ? "" : ", ") + d.unusedColumns[j].name;
+        said[j] = true;
+      }
+    text += "Not used (" + d.unusedColumns[k].reason + "): " + names + "\n";
+  }
+  return text;
+}
+
+}  // namespace predsel
