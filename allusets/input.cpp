@@ -101,7 +101,7 @@ void readGroupedInput(GroupedInput& input) {
 
   readParameters(input);
   const int p = input.variableCount;
-  engine::SscpAccumulator sums(p, input.groupCount);
+  engines::sscp::SscpAccumulator sums(p, input.groupCount);
 
   static const FormatSpec formatRecord = FormatSpec::compile("(20A4)");
   fmtio::RecordReader::read(inputUnit, formatRecord, {IoItem::text(&input.formatText[0][0], 80, capacity)});

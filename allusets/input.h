@@ -27,7 +27,7 @@ struct GroupedInput {
   std::int32_t observationCount = 0;  // N
 
   // W and T with the variables found constant (within groups, throughout).
-  engine::SscpMatrices matrices;
+  engines::sscp::SscpMatrices matrices;
 };
 
 // Asks for the input file, creates the report file and writes the banner,

@@ -21,8 +21,8 @@ int membersOf(std::uint64_t code, int p, std::int32_t* members) {
 
 }  // namespace
 
-engine::RankingOptions classicOptions() {
-  engine::RankingOptions options;
+engines::allsubsets::RankingOptions classicOptions() {
+  engines::allsubsets::RankingOptions options;
   options.bestPerSize = listLength;
   options.dependenceTolerance = dependenceTolerance;
   options.dependentSetCapacity = dependentSetCapacity;
@@ -33,7 +33,7 @@ engine::RankingOptions classicOptions() {
 void enumerateAllSubsets(const GroupedInput& input, EnumerationResult& result) {
   static const FormatSpec eject = FormatSpec::compile("('1')");
   fmtio::RecordWriter::write(reportUnit, eject);
-  result = engine::rankAllSubsets<float>(input.matrices, classicOptions());
+  result = engines::allsubsets::rankAllSubsets<float>(input.matrices, classicOptions());
 }
 
 void writeUratioReport(int p, const EnumerationResult& result) {
@@ -42,7 +42,7 @@ void writeUratioReport(int p, const EnumerationResult& result) {
   std::int32_t members[capacity];
   for (std::int32_t s = 1; s <= p; ++s) {
     fmtio::RecordWriter::write(reportUnit, heading, {IoItem::of(s)});
-    for (const engine::RankedSubset<float>& e : result.bySize[static_cast<std::size_t>(s - 1)]) {
+    for (const engines::allsubsets::RankedSubset<float>& e : result.bySize[static_cast<std::size_t>(s - 1)]) {
       const int count = membersOf(e.code, p, members);
       const double u = e.u;
       fmtio::RecordWriter::write(reportUnit, line, {IoItem::of(u), IoItem::integers(members, count)});
@@ -60,7 +60,7 @@ void writeUratioReport(int p, const EnumerationResult& result) {
   static const FormatSpec consoleNote =
       FormatSpec::compile("(' ***NOTE:',I8,' SUBSETS HAVE NO U RATIO; THE REPORT SAYS WHY.')");
   fmtio::RecordWriter::write(reportUnit, notice, {IoItem::of(withoutRatio)});
-  for (const engine::DependentSet& set : result.dependentSets) {
+  for (const engines::allsubsets::DependentSet& set : result.dependentSets) {
     const int count = membersOf(set.code, p, members);
     const char* label = set.inTotalToo ? "     UNDEFINED" : "          ZERO";
     fmtio::RecordWriter::write(reportUnit, setLine, {IoItem::text(label, 14), IoItem::integers(members, count)});

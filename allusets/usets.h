@@ -20,11 +20,11 @@ inline constexpr double dependenceTolerance = 1.0e-6;
 
 inline constexpr int dependentSetCapacity = 20;
 
-using EnumerationResult = engine::Ranking<float>;
+using EnumerationResult = engines::allsubsets::Ranking<float>;
 
 // The options of the classic program's enumeration: ten per size, every
 // size, no forced variables, one thread.
-engine::RankingOptions classicOptions();
+engines::allsubsets::RankingOptions classicOptions();
 
 // The page-eject record on the report, then every visit.
 void enumerateAllSubsets(const GroupedInput& input, EnumerationResult& result);

@@ -31,7 +31,7 @@ double seconds(std::chrono::steady_clock::time_point from) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
-void printLists(const predsel::GroupedData& data, const allusets::engine::Ranking<double>& ranking) {
+void printLists(const predsel::GroupedData& data, const engines::allsubsets::Ranking<double>& ranking) {
   for (std::size_t s = 0; s < ranking.bySize.size(); ++s)
     for (std::size_t j = 0; j < ranking.bySize[s].size(); ++j) {
       const auto& e = ranking.bySize[s][j];
@@ -42,7 +42,7 @@ void printLists(const predsel::GroupedData& data, const allusets::engine::Rankin
     }
 }
 
-bool sameLists(const allusets::engine::Ranking<double>& a, const allusets::engine::Ranking<double>& b) {
+bool sameLists(const engines::allsubsets::Ranking<double>& a, const engines::allsubsets::Ranking<double>& b) {
   if (a.bySize.size() != b.bySize.size()) return false;
   for (std::size_t s = 0; s < a.bySize.size(); ++s) {
     if (a.bySize[s].size() != b.bySize[s].size()) return false;
@@ -66,21 +66,21 @@ int main(int argc, char** argv) {
     request.groupColumn = argv[2];
     const predsel::GroupedData data = predsel::groupData(predsel::readDelimitedFile(argv[1]), request);
     // W and T, and the judgement of dependence, as predsel allsubsets has them.
-    const allusets::engine::SscpMatrices matrices = predsel::sscpOf(data);
-    allusets::engine::RankingOptions options;
+    const engines::sscp::SscpMatrices matrices = predsel::sscpOf(data);
+    engines::allsubsets::RankingOptions options;
     options.dependenceTolerance = predsel::dependenceTolerance;
     options.bestPerSize = std::atoi(argv[3]);
     options.maxSize = std::atoi(argv[4]);
-    options.threads = std::atoi(argv[5]) > 0 ? std::atoi(argv[5]) : workshare::availableThreads();
+    options.threads = std::atoi(argv[5]) > 0 ? std::atoi(argv[5]) : engines::workshare::availableThreads();
     const int runs = std::max(1, std::atoi(argv[6]));
     const bool exhaustive = argc == 8 && std::strcmp(argv[7], "exhaustive") == 0;
 
     std::vector<double> times;
-    allusets::engine::Ranking<double> ranking;
-    allusets::engine::BoundStatistics statistics;
+    engines::allsubsets::Ranking<double> ranking;
+    engines::bound::BoundStatistics statistics;
     for (int r = 0; r < runs; ++r) {
       const auto start = std::chrono::steady_clock::now();
-      ranking = allusets::engine::rankByBound(matrices, options, {}, &statistics);
+      ranking = engines::bound::rankByBound(matrices, options, {}, &statistics);
       times.push_back(seconds(start));
     }
     printLists(data, ranking);
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     std::printf("\nmedian %.4f s\n", times[times.size() / 2]);
     if (exhaustive) {
       const auto start = std::chrono::steady_clock::now();
-      const auto all = allusets::engine::rankAllSubsets<double>(matrices, options);
+      const auto all = engines::allsubsets::rankAllSubsets<double>(matrices, options);
       std::printf("exhaustive %.4f s, lists %s\n", seconds(start), sameLists(all, ranking) ? "the same" : "DIFFERENT");
     }
   } catch (const std::exception& e) {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <memory>
 
-#include "engines/hitrate/hitrate.h"
 #include "engines/hitrate/hitrate_search.h"
+#include "engines/hitrate/leave_one_out.h"
 #include "fmtio/fmtio.h"
 
 namespace hitrankr {
@@ -56,18 +56,19 @@ void runEnumeration(const RunSettings& settings, const GroupStatistics& statisti
   constexpr fmtio::UnitNumber console = 6;
 
   // Prepared once: nothing is allocated per subset or per subject.
-  auto data = std::make_unique<engine::HitRateData>();
-  engine::prepareHitRate(*data, statistics, subjects, settings.logPriorRatio);
+  auto data = std::make_unique<engines::hitrate::HitRateData>();
+  engines::hitrate::prepareHitRate(*data, statistics, subjects, settings.logPriorRatio);
 
   fmtio::RecordWriter::write(console, opening);
-  engine::HitRateSearchOptions options;
+  engines::hitrate::HitRateSearchOptions options;
   options.bestTotal = settings.bestTotal;
   options.bestPerSize = settings.bestPerSize;
   options.forced.assign(settings.forcedVariables, settings.forcedVariables + settings.forcedCount);
   options.threads = 1;
   ProgressLine line(settings.predictorCount);
-  result = engine::runHitRateSearch(
-      *data, options, [&line](const engine::SearchProgress& progress) { line.upTo(subsetNumber(*progress.last)); });
+  result = engines::hitrate::runHitRateSearch(
+      *data, options,
+      [&line](const engines::hitrate::SearchProgress& progress) { line.upTo(subsetNumber(*progress.last)); });
   line.toTheEnd();
 }
 

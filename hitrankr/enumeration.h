@@ -11,8 +11,8 @@
 
 namespace hitrankr {
 
-using engine::SubsetRecord;
-using SearchResult = engine::BestTables;
+using engines::hitrate::SubsetRecord;
+using SearchResult = engines::hitrate::BestTables;
 
 // Writes the progress records (one per subset visited, skipped ones too)
 // and leaves both tables filled, the overall table ordered.  One thread, as

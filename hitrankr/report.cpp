@@ -45,7 +45,7 @@ void writeBestTables(RunSettings& settings, SearchResult& result) {
   for (const SubsetRecord& row : result.overall) writeRow(both, row);
 
   std::vector<SubsetRecord>& bySize = result.bySize;
-  engine::sortByTotal(bySize.data(), static_cast<int>(bySize.size()));
+  engines::hitrate::sortByTotal(bySize.data(), static_cast<int>(bySize.size()));
   result.sizeCount.resize(static_cast<std::size_t>(settings.predictorCount), 0);
   int largestCount = 0;
   for (int s = 1; s <= settings.predictorCount; ++s)
@@ -69,7 +69,7 @@ void writeBestTables(RunSettings& settings, SearchResult& result) {
   writeLeftOutNotice(result.leftOut);
 }
 
-void writeLeftOutNotice(const engine::LeftOutSubsets& leftOut) {
+void writeLeftOutNotice(const engines::hitrate::LeftOutSubsets& leftOut) {
   if (leftOut.count == 0) return;
   static const FormatSpec notice = FormatSpec::compile(
       "(/,' NOTE:',I6,' subset(s) left out: singular covariance within the subset',"

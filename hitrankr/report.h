@@ -14,7 +14,7 @@ void writeBestTables(RunSettings& settings, SearchResult& result);
 
 // One notice saying how many subsets were left out, why, and which was the
 // first; nothing when none was.
-void writeLeftOutNotice(const engine::LeftOutSubsets& leftOut);
+void writeLeftOutNotice(const engines::hitrate::LeftOutSubsets& leftOut);
 
 // END TIME, the listing file closed, STOP.
 [[noreturn]] void finishRun();

@@ -21,7 +21,7 @@ void run() {
   settings = runDialogue();
   writeRunHeader(settings);
   readSubjects(settings, subjects, statistics);
-  engine::computeGroupStatistics(statistics);
+  engines::hitrate::computeGroupStatistics(statistics);
   writeGroupStatistics(statistics);
   runEnumeration(settings, statistics, subjects, search);
   writeBestTables(settings, search);

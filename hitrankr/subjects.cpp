@@ -75,7 +75,7 @@ void readSubjects(const RunSettings& settings, Subjects& subjects, GroupStatisti
       fmtio::RecordWriter::write(6, tooMany, {IoItem::of(static_cast<std::int16_t>(subjectCapacity))});
       fmtio::endProgram(1);
     }
-    engine::addToSums(statistics, record, g);
+    engines::hitrate::addToSums(statistics, record, g);
     subjects.add(record, g);
   }
   fmtio::closeUnit(5);

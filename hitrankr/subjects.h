@@ -10,12 +10,12 @@
 namespace hitrankr {
 
 // The statistics of the two groups, with the count of records read.
-struct GroupStatistics : engine::TwoGroupStatistics {
-  explicit GroupStatistics(int predictors = 0) : engine::TwoGroupStatistics(predictors) {}
+struct GroupStatistics : engines::hitrate::TwoGroupStatistics {
+  explicit GroupStatistics(int predictors = 0) : engines::hitrate::TwoGroupStatistics(predictors) {}
   std::int32_t subjectsRead = 0;  // records read, retained or not
 };
 
-using Subjects = engine::TwoGroupSubjects;
+using Subjects = engines::hitrate::TwoGroupSubjects;
 
 // Reads every record of unit 5 under the run's data FORMAT, keeps the
 // subjects of the two groups with their sums and cross-products, closes

@@ -146,14 +146,14 @@ std::string checkSelectionInput(const SelectionInput& input) {
   // normal: H has rank at most its degrees of freedom, and the search skips
   // variables that depend on others in E.
   for (const double* matrix : {input.errorSscp, input.totalSscp})
-    if (!engine::isPositiveSemiDefinite(matrix, n, leadingDimension))
+    if (!engines::exchange::isPositiveSemiDefinite(matrix, n, leadingDimension))
       return say("THE %s MATRIX HAS A NEGATIVE EIGENVALUE: IT IS NOT A MATRIX OF SUMS OF SQUARES AND PRODUCTS.",
                  matrix == input.errorSscp ? "ERROR" : "HYPOTHESIS");
   return {};
 }
 
-engine::ExchangeProblem exchangeProblem(const SelectionInput& input) {
-  engine::ExchangeProblem problem;
+engines::exchange::ExchangeProblem exchangeProblem(const SelectionInput& input) {
+  engines::exchange::ExchangeProblem problem;
   problem.variableCount = input.variableCount;
   problem.leadingDimension = leadingDimension;
   problem.errorSscp = input.errorSscp;

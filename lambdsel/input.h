@@ -62,7 +62,7 @@ std::string checkSelectionInput(const SelectionInput& input);
 
 // The search's view of the input: E and T with the program's leading
 // dimension, the degrees of freedom and the sizes.
-engine::ExchangeProblem exchangeProblem(const SelectionInput& input);
+engines::exchange::ExchangeProblem exchangeProblem(const SelectionInput& input);
 
 // The largest subset size the search can report for these parameters.
 int largestReportedSize(const SelectionInput& input);

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engines/exchange/fprob.h"
+#include "engines/exchange/f_probability.h"
 #include "fmtio/fmtio.h"
 
 namespace lambdsel {
@@ -60,7 +60,7 @@ void writeSubsetBlock(const int* workingOrder, int k, double subsetLambda, doubl
   const double onePercent = static_cast<double>(0.01f);
   const auto j1 = static_cast<std::int16_t>(df1 + onePercent);
   const auto j2 = static_cast<std::int16_t>(df2 + onePercent);
-  const double p = engine::fRatioTailProbability(fRatio, df1, df2);
+  const double p = engines::exchange::fRatioTailProbability(fRatio, df1, df2);
   RecordWriter::write(reportUnit, fLines, {IoItem::of(fRatio), IoItem::of(j1), IoItem::of(j2), IoItem::of(p)});
   RecordWriter::write(reportUnit, separator);
 }
@@ -87,8 +87,8 @@ namespace {
 
 void rejectInput(const char* reason) { endWithMessage("**** NO SEARCH WAS RUN: ", reason); }
 
-void stopOnMatrix(engine::SearchEnd end) {
-  endWithMessage("**** SEARCH STOPPED: ", end == engine::SearchEnd::errorNotPositiveDefinite
+void stopOnMatrix(engines::exchange::SearchEnd end) {
+  endWithMessage("**** SEARCH STOPPED: ", end == engines::exchange::SearchEnd::errorNotPositiveDefinite
                                               ? "THE ERROR MATRIX IS NOT POSITIVE DEFINITE."
                                               : "THE TOTAL MATRIX (ERROR + HYPOTHESIS) IS NOT POSITIVE DEFINITE.");
 }
@@ -97,7 +97,7 @@ void stopOnUnsettledSize(int size) {
   char reason[120];
   std::snprintf(reason, sizeof reason,
                 "THE EXCHANGES FOR SIZE %d DID NOT SETTLE WITHIN %d EXCHANGES; NO SUBSET OF THAT SIZE IS REPORTED.",
-                size, engine::exchangesPerSizeLimit);
+                size, engines::exchange::exchangesPerSizeLimit);
   endWithMessage("**** SEARCH STOPPED: ", reason);
 }
 

@@ -27,7 +27,7 @@ void writeRedundancyNotice();
 // The search met a factor of a matrix that is not positive definite: the
 // blocks written so far stand, the reason goes to the console and the
 // report, and the run ends with exit status 1.
-[[noreturn]] void stopOnMatrix(engine::SearchEnd end);
+[[noreturn]] void stopOnMatrix(engines::exchange::SearchEnd end);
 
 // The exchanges of one size went on past the engine's limit: the sizes
 // before it stand in the report, this one is not reported, and the run
@@ -35,7 +35,7 @@ void writeRedundancyNotice();
 [[noreturn]] void stopOnUnsettledSize(int size);
 
 // Hands each converged subset to writeSubsetBlock.
-class ReportWriter final : public engine::SubsetReport {
+class ReportWriter final : public engines::exchange::SubsetReport {
  public:
   // The classic report prints its F ratio whether or not a variable is left.
   void subset(const int* workingOrder, int k, double subsetLambda, double fRatio, double df1, double df2,

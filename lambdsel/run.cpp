@@ -12,14 +12,14 @@ namespace {
 
 // Fixed in size and alive for the whole run.
 SelectionInput input;
-engine::SearchWork work(variableCapacity);
+engines::exchange::SearchWork work(variableCapacity);
 
 }  // namespace
 
 void run() {
   // A run starts from nothing: lastRatio in particular is 0 when it begins.
   input = SelectionInput{};
-  work = engine::SearchWork(variableCapacity);
+  work = engines::exchange::SearchWork(variableCapacity);
 
   readSelectionInput(input);
   writeSelectionHeader(input);
@@ -29,14 +29,14 @@ void run() {
 
   ReportWriter report;
   const int n = input.variableCount;
-  const engine::ExchangeProblem problem = exchangeProblem(input);
+  const engines::exchange::ExchangeProblem problem = exchangeProblem(input);
   // The working order starts as the initial order.
   int order[variableCapacity];
   for (int i = 0; i < n; ++i) order[i] = input.initialOrder[i];
-  using engine::SearchEnd;
-  SearchEnd end = engine::searchBestSubsets(problem, order, n, work, report);
+  using engines::exchange::SearchEnd;
+  SearchEnd end = engines::exchange::searchBestSubsets(problem, order, n, work, report);
   if (end == SearchEnd::normal && input.minSubsetSize == input.maxSubsetSize && input.maxSubsetSize != n)
-    end = engine::searchAlternatives(problem, order, n, work, report);
+    end = engines::exchange::searchAlternatives(problem, order, n, work, report);
   if (end == SearchEnd::redundant) writeRedundancyNotice();
   if (end == SearchEnd::errorNotPositiveDefinite || end == SearchEnd::totalNotPositiveDefinite) stopOnMatrix(end);
   if (end == SearchEnd::exchangeLimit) stopOnUnsettledSize(work.unsettledSize);

@@ -7,11 +7,11 @@
 #include <string>
 #include <variant>
 
+#include "predsel/command_error.h"
 #include "predsel/command_line.h"
 #include "predsel/commands/allsubsets_command.h"
 #include "predsel/commands/exchange_command.h"
 #include "predsel/commands/hitrate_command.h"
-#include "predsel/input_error.h"
 #include "predsel/output/output_file.h"
 
 namespace predsel {
@@ -64,7 +64,7 @@ int runRequest(const Request& request) { return std::visit(Runner{}, request); }
 Failure failureOf(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
-  } catch (const InputError& e) {
+  } catch (const CommandError& e) {
     return {e.exitStatus(), e.what()};
   } catch (const std::bad_alloc&) {
     return {1, "out of memory"};

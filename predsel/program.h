@@ -30,7 +30,7 @@ struct Failure {
 };
 
 // The failure an exception that leaves runRequest stands for: an
-// InputError keeps its status, anything else is 1.
+// CommandError keeps its status, anything else is 1.
 Failure failureOf(const std::exception_ptr& error);
 
 }  // namespace predsel

@@ -8,7 +8,7 @@
 #include "engines/allsubsets/variable_order.h"
 #include "engines/workshare/task_pool.h"
 
-namespace allusets::engine {
+namespace engines::allsubsets {
 
 namespace {
 
@@ -31,7 +31,7 @@ struct Problem {
   RankingOptions options;
 };
 
-Problem prepare(const SscpMatrices& m, const RankingOptions& options) {
+Problem prepare(const sscp::SscpMatrices& m, const RankingOptions& options) {
   Problem problem;
   const int p = m.within.order;
   problem.order = p;
@@ -309,7 +309,8 @@ int splitBits(int freeVariables, int threads) {
 }  // namespace
 
 template <class Real>
-Ranking<Real> rankAllSubsets(const SscpMatrices& matrices, const RankingOptions& options, const Progress& progress) {
+Ranking<Real> rankAllSubsets(const sscp::SscpMatrices& matrices, const RankingOptions& options,
+                             const Progress& progress) {
   const Problem problem = prepare(matrices, options);
   const int p = problem.order;
   const int split = splitBits(problem.free, options.threads);
@@ -375,7 +376,7 @@ Ranking<Real> rankAllSubsets(const SscpMatrices& matrices, const RankingOptions&
 }
 
 template <class Real>
-std::optional<Real> subsetRatio(const SscpMatrices& matrices, const RankingOptions& options, std::uint64_t code) {
+std::optional<Real> subsetRatio(const sscp::SscpMatrices& matrices, const RankingOptions& options, std::uint64_t code) {
   const Problem problem = prepare(matrices, options);
   Workspace<Real> work(problem);
   work.loadFullTriangles(problem);
@@ -396,9 +397,9 @@ std::optional<Real> subsetRatio(const SscpMatrices& matrices, const RankingOptio
   return ratio;
 }
 
-template Ranking<float> rankAllSubsets<float>(const SscpMatrices&, const RankingOptions&, const Progress&);
-template Ranking<double> rankAllSubsets<double>(const SscpMatrices&, const RankingOptions&, const Progress&);
-template std::optional<float> subsetRatio<float>(const SscpMatrices&, const RankingOptions&, std::uint64_t);
-template std::optional<double> subsetRatio<double>(const SscpMatrices&, const RankingOptions&, std::uint64_t);
+template Ranking<float> rankAllSubsets<float>(const sscp::SscpMatrices&, const RankingOptions&, const Progress&);
+template Ranking<double> rankAllSubsets<double>(const sscp::SscpMatrices&, const RankingOptions&, const Progress&);
+template std::optional<float> subsetRatio<float>(const sscp::SscpMatrices&, const RankingOptions&, std::uint64_t);
+template std::optional<double> subsetRatio<double>(const sscp::SscpMatrices&, const RankingOptions&, std::uint64_t);
 
-}  // namespace allusets::engine
+}  // namespace engines::allsubsets

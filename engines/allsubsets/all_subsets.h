@@ -16,7 +16,7 @@
 
 #include "engines/sscp/sscp.h"
 
-namespace allusets::engine {
+namespace engines::allsubsets {
 
 // Lower triangles of symmetric matrices of orders 1, 2, ..., n one after
 // another: element (r, c), 1 <= c <= r <= m, of the triangle of order m is
@@ -92,13 +92,13 @@ using Progress = std::function<void(std::size_t done, std::size_t total)>;
 // subsets are split by their largest free members; the lists, counts and
 // dependent sets are the same as on one thread.
 template <class Real>
-Ranking<Real> rankAllSubsets(const SscpMatrices& matrices, const RankingOptions& options,
+Ranking<Real> rankAllSubsets(const sscp::SscpMatrices& matrices, const RankingOptions& options,
                              const Progress& progress = {});
 
 // The U ratio the enumeration gives the subset `code` (bit for bit), or no
 // value when the enumeration finds it singular.  The subset must contain the
 // forced variables.
 template <class Real>
-std::optional<Real> subsetRatio(const SscpMatrices& matrices, const RankingOptions& options, std::uint64_t code);
+std::optional<Real> subsetRatio(const sscp::SscpMatrices& matrices, const RankingOptions& options, std::uint64_t code);
 
-}  // namespace allusets::engine
+}  // namespace engines::allsubsets

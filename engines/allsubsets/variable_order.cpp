@@ -2,7 +2,7 @@
 
 #include <limits>
 
-namespace allusets::engine {
+namespace engines::allsubsets {
 
 std::vector<int> freeFirst(int order, std::uint64_t forced) {
   std::vector<int> original;
@@ -13,7 +13,7 @@ std::vector<int> freeFirst(int order, std::uint64_t forced) {
   return original;
 }
 
-PivotLimits pivotLimits(const SscpMatrices& matrices, const std::vector<int>& original, double tolerance) {
+PivotLimits pivotLimits(const sscp::SscpMatrices& matrices, const std::vector<int>& original, double tolerance) {
   constexpr double never = std::numeric_limits<double>::infinity();
   PivotLimits limits;
   limits.within.assign(original.size(), never);
@@ -28,4 +28,4 @@ PivotLimits pivotLimits(const SscpMatrices& matrices, const std::vector<int>& or
   return limits;
 }
 
-}  // namespace allusets::engine
+}  // namespace engines::allsubsets

@@ -9,7 +9,7 @@
 
 #include "engines/sscp/sscp.h"
 
-namespace allusets::engine {
+namespace engines::allsubsets {
 
 // [k-1]: the variable numbered k.  The free variables come first, then the
 // forced ones, each in their own order.
@@ -22,6 +22,6 @@ std::vector<int> freeFirst(int order, std::uint64_t forced);
 struct PivotLimits {
   std::vector<double> within, total;
 };
-PivotLimits pivotLimits(const SscpMatrices& matrices, const std::vector<int>& original, double tolerance);
+PivotLimits pivotLimits(const sscp::SscpMatrices& matrices, const std::vector<int>& original, double tolerance);
 
-}  // namespace allusets::engine
+}  // namespace engines::allsubsets

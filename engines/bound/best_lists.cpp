@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace allusets::engine {
+namespace engines::bound {
 
 BestLists::BestLists(int order, int length, int minSize, int maxSize)
     : length_(length),
@@ -23,11 +23,11 @@ void BestLists::offer(int size, double u, std::uint64_t code) {
   }
   List& list = lists_[static_cast<std::size_t>(size - 1)];
   const std::lock_guard<std::mutex> lock(list.mutex);
-  auto before = [](const RankedSubset<double>& a, const RankedSubset<double>& b) {
+  auto before = [](const allsubsets::RankedSubset<double>& a, const allsubsets::RankedSubset<double>& b) {
     return a.u < b.u || (a.u == b.u && a.code < b.code);
   };
-  const RankedSubset<double> entry{u, code};
-  std::vector<RankedSubset<double>>& entries = list.entries;
+  const allsubsets::RankedSubset<double> entry{u, code};
+  std::vector<allsubsets::RankedSubset<double>>& entries = list.entries;
   const std::size_t length = static_cast<std::size_t>(length_);
   if (entries.size() == length && !before(entry, entries.back())) return;
   const auto at = std::lower_bound(entries.begin(), entries.end(), entry, before);
@@ -37,11 +37,11 @@ void BestLists::offer(int size, double u, std::uint64_t code) {
   if (entries.size() == length) thresholds_[static_cast<std::size_t>(size)].store(entries.back().u);
 }
 
-std::vector<std::vector<RankedSubset<double>>> BestLists::lists() const {
-  std::vector<std::vector<RankedSubset<double>>> result;
+std::vector<std::vector<allsubsets::RankedSubset<double>>> BestLists::lists() const {
+  std::vector<std::vector<allsubsets::RankedSubset<double>>> result;
   result.reserve(lists_.size());
   for (const List& list : lists_) result.push_back(list.entries);
   return result;
 }
 
-}  // namespace allusets::engine
+}  // namespace engines::bound

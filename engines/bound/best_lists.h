@@ -16,7 +16,7 @@
 
 #include "engines/allsubsets/all_subsets.h"
 
-namespace allusets::engine {
+namespace engines::bound {
 
 class BestLists {
  public:
@@ -33,16 +33,16 @@ class BestLists {
   void offer(int size, double u, std::uint64_t code);
 
   // [s-1]: the list of size s.
-  std::vector<std::vector<RankedSubset<double>>> lists() const;
+  std::vector<std::vector<allsubsets::RankedSubset<double>>> lists() const;
 
  private:
   struct List {
     std::mutex mutex;
-    std::vector<RankedSubset<double>> entries;
+    std::vector<allsubsets::RankedSubset<double>> entries;
   };
   int length_;
   std::unique_ptr<std::atomic<double>[]> thresholds_;  // [size], 0..order
   std::vector<List> lists_;                            // [size - 1]
 };
 
-}  // namespace allusets::engine
+}  // namespace engines::bound

@@ -10,7 +10,7 @@
 #include "engines/bound/bound_search.h"
 #include "engines/bound/subtree_pool.h"
 
-namespace allusets::engine {
+namespace engines::bound {
 
 void SearchCounts::add(const SearchCounts& other) {
   nodes += other.nodes;
@@ -45,7 +45,8 @@ void splitSubtrees(std::vector<Subtree>& subtrees, BoundSearch& search, std::siz
   }
 }
 
-void nameDependentSet(Ranking<double>& ranking, const RankingOptions& options, std::uint64_t code, bool inTotal) {
+void nameDependentSet(allsubsets::Ranking<double>& ranking, const allsubsets::RankingOptions& options,
+                      std::uint64_t code, bool inTotal) {
   if (ranking.dependentSets.size() == options.dependentSetCapacity) {
     ranking.moreDependentSets = true;
     return;
@@ -56,8 +57,8 @@ void nameDependentSet(Ranking<double>& ranking, const RankingOptions& options, s
 // The forced variables alone, then the root with every other variable
 // free (a variable that is clearly singular with the forced ones is left
 // out and named), split into the first subtrees for the threads.
-std::vector<Subtree> firstSubtrees(const BoundProblem& problem, const RankingOptions& options, BoundSearch& search,
-                                   int threads, Ranking<double>& ranking) {
+std::vector<Subtree> firstSubtrees(const BoundProblem& problem, const allsubsets::RankingOptions& options,
+                                   BoundSearch& search, int threads, allsubsets::Ranking<double>& ranking) {
   std::vector<Subtree> subtrees;
   const int forcedSize = std::popcount(problem.forced);
   if (problem.forced != 0) {
@@ -72,9 +73,9 @@ std::vector<Subtree> firstSubtrees(const BoundProblem& problem, const RankingOpt
   root.code = problem.forced;
   for (int v = 0; v < problem.order; ++v)
     if (!(problem.forced >> v & 1)) root.free.push_back(v);
-  std::vector<DependentSet> dropped;
+  std::vector<allsubsets::DependentSet> dropped;
   search.openRoot(root, subtrees, dropped);
-  for (const DependentSet& set : dropped) nameDependentSet(ranking, options, set.code, set.inTotalToo);
+  for (const allsubsets::DependentSet& set : dropped) nameDependentSet(ranking, options, set.code, set.inTotalToo);
   if (threads > 1) splitSubtrees(subtrees, search, subtreesPerThread * static_cast<std::size_t>(threads));
   return subtrees;
 }
@@ -88,10 +89,10 @@ BoundStatistics statisticsOf(const std::vector<std::unique_ptr<BoundSearch>>& se
 
 }  // namespace
 
-Ranking<double> rankByBound(const SscpMatrices& matrices, const RankingOptions& options, const Progress& progress,
-                            BoundStatistics* statistics) {
+allsubsets::Ranking<double> rankByBound(const sscp::SscpMatrices& matrices, const allsubsets::RankingOptions& options,
+                                        const allsubsets::Progress& progress, BoundStatistics* statistics) {
   const BoundProblem problem = prepareBoundProblem(matrices, options);
-  Ranking<double> ranking;
+  allsubsets::Ranking<double> ranking;
   ranking.bySize.resize(static_cast<std::size_t>(problem.order));
   if (problem.order == 0 || problem.length == 0) {
     if (statistics) *statistics = BoundStatistics{};
@@ -122,4 +123,4 @@ Ranking<double> rankByBound(const SscpMatrices& matrices, const RankingOptions& 
   return ranking;
 }
 
-}  // namespace allusets::engine
+}  // namespace engines::bound

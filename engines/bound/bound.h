@@ -17,7 +17,7 @@
 #include "engines/allsubsets/all_subsets.h"
 #include "engines/sscp/sscp.h"
 
-namespace allusets::engine {
+namespace engines::bound {
 
 // What one thread's search did; the threads' counts are added up.
 struct SearchCounts {
@@ -47,7 +47,8 @@ struct BoundStatistics : SearchCounts {
 // Progress counts the subtrees handed to the threads, done and known so far
 // (busy threads hand out more while others wait).  Up to largestRanking
 // variables.
-Ranking<double> rankByBound(const SscpMatrices& matrices, const RankingOptions& options, const Progress& progress = {},
-                            BoundStatistics* statistics = nullptr);
+allsubsets::Ranking<double> rankByBound(const sscp::SscpMatrices& matrices, const allsubsets::RankingOptions& options,
+                                        const allsubsets::Progress& progress = {},
+                                        BoundStatistics* statistics = nullptr);
 
-}  // namespace allusets::engine
+}  // namespace engines::bound

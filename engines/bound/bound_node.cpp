@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace allusets::engine {
+namespace engines::bound {
 
 namespace {
 
@@ -464,4 +464,4 @@ void buildChild(const Node& parent, int c, const int* positions, double bound, N
   }
 }
 
-}  // namespace allusets::engine
+}  // namespace engines::bound

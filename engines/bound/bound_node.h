@@ -33,7 +33,7 @@
 
 #include "engines/bound/bound_problem.h"
 
-namespace allusets::engine {
+namespace engines::bound {
 
 // What is known of a child's own set before the search visits it.
 enum class ChildState : char { unknown, evaluated, singular };
@@ -163,4 +163,4 @@ void buildChild(const Node& parent, int c, const int* positions, double bound, N
 // included) for as long as it is searched.
 void buildLightChild(const Node& parent, int c, const int* positions, double bound, Node& child);
 
-}  // namespace allusets::engine
+}  // namespace engines::bound

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <limits>
 
-namespace allusets::engine {
+namespace engines::bound {
 
-BoundProblem prepareBoundProblem(const SscpMatrices& matrices, const RankingOptions& options) {
+BoundProblem prepareBoundProblem(const sscp::SscpMatrices& matrices, const allsubsets::RankingOptions& options) {
   BoundProblem problem;
   const int p = matrices.within.order;
   problem.order = p;
@@ -15,7 +15,7 @@ BoundProblem prepareBoundProblem(const SscpMatrices& matrices, const RankingOpti
   problem.forced = p == 64 ? options.forced : options.forced & ((std::uint64_t{1} << p) - 1);
   const std::size_t n = static_cast<std::size_t>(p);
   for (int side = 0; side < 2; ++side) {
-    const PackedSymmetric& x = side == 0 ? matrices.within : matrices.total;
+    const sscp::PackedSymmetric& x = side == 0 ? matrices.within : matrices.total;
     problem.matrix[side].assign(n * n, 0.0);
     problem.own[side].assign(n, 0.0);
     for (int a = 0; a < p; ++a) {
@@ -31,4 +31,4 @@ BoundProblem prepareBoundProblem(const SscpMatrices& matrices, const RankingOpti
   return problem;
 }
 
-}  // namespace allusets::engine
+}  // namespace engines::bound

@@ -11,7 +11,7 @@
 #include "engines/allsubsets/all_subsets.h"
 #include "engines/sscp/sscp.h"
 
-namespace allusets::engine {
+namespace engines::bound {
 
 struct BoundProblem {
   int order = 0;  // P
@@ -72,6 +72,6 @@ inline double lambdaFactor(double w, double t) {
   return f > 1.0 ? 1.0 : (f > 0.0 ? f : 0.0);
 }
 
-BoundProblem prepareBoundProblem(const SscpMatrices& matrices, const RankingOptions& options);
+BoundProblem prepareBoundProblem(const sscp::SscpMatrices& matrices, const allsubsets::RankingOptions& options);
 
-}  // namespace allusets::engine
+}  // namespace engines::bound

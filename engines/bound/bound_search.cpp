@@ -5,10 +5,10 @@
 
 #include "engines/bound/subtree_pool.h"
 
-namespace allusets::engine {
+namespace engines::bound {
 
-BoundSearch::BoundSearch(const BoundProblem& problem, const SscpMatrices& matrices, const RankingOptions& options,
-                         BestLists& lists)
+BoundSearch::BoundSearch(const BoundProblem& problem, const sscp::SscpMatrices& matrices,
+                         const allsubsets::RankingOptions& options, BestLists& lists)
     : problem_(problem), lists_(lists), exact_(matrices, options), rebuild_(problem.order) {
   const int free = problem.order - std::popcount(problem.forced);
   for (int depth = 0; depth <= free; ++depth) levels_.push_back(std::make_unique<Node>(free - depth));
@@ -41,7 +41,8 @@ bool BoundSearch::load(const Subtree& subtree) {
   return true;
 }
 
-void BoundSearch::openRoot(const Subtree& root, std::vector<Subtree>& children, std::vector<DependentSet>& dropped) {
+void BoundSearch::openRoot(const Subtree& root, std::vector<Subtree>& children,
+                           std::vector<allsubsets::DependentSet>& dropped) {
   if (load(root)) open(0, Mode::list, &children, &dropped);
 }
 
@@ -53,7 +54,8 @@ void BoundSearch::search(const Subtree& subtree) {
   if (load(subtree)) open(0, Mode::depthFirst, nullptr);
 }
 
-void BoundSearch::open(int level, Mode mode, std::vector<Subtree>* children, std::vector<DependentSet>* dropped) {
+void BoundSearch::open(int level, Mode mode, std::vector<Subtree>* children,
+                       std::vector<allsubsets::DependentSet>* dropped) {
   Node& node = *levels_[static_cast<std::size_t>(level)];
   ++counts_.nodes;
   if (screen(node, dropped) && !node.hasG) rebuild(node);
@@ -62,7 +64,7 @@ void BoundSearch::open(int level, Mode mode, std::vector<Subtree>* children, std
   visitChildren(level, mode, children);
 }
 
-bool BoundSearch::screen(Node& node, std::vector<DependentSet>* dropped) {
+bool BoundSearch::screen(Node& node, std::vector<allsubsets::DependentSet>* dropped) {
   char drop[64] = {};
   bool any = false;
   for (int a = 0; a < node.q; ++a) {
@@ -215,4 +217,4 @@ bool BoundSearch::promising(double bound, double budget, int lo, int hi) const {
   return false;
 }
 
-}  // namespace allusets::engine
+}  // namespace engines::bound

@@ -27,7 +27,7 @@
 #include "engines/bound/bound_problem.h"
 #include "engines/bound/exact_ratio.h"
 
-namespace allusets::engine {
+namespace engines::bound {
 
 class SubtreePool;
 
@@ -42,8 +42,8 @@ struct Subtree {
 
 class BoundSearch {
  public:
-  BoundSearch(const BoundProblem& problem, const SscpMatrices& matrices, const RankingOptions& options,
-              BestLists& lists);
+  BoundSearch(const BoundProblem& problem, const sscp::SscpMatrices& matrices,
+              const allsubsets::RankingOptions& options, BestLists& lists);
 
   // The set `code` computed exactly and offered to its list.
   ExactOutcome evaluate(std::uint64_t code, int size);
@@ -53,7 +53,7 @@ class BoundSearch {
   // lists its children as subtrees.  `dropped` receives the sets of the
   // forced variables and one other found clearly singular, in the order of
   // the variables; the other variable is left out.
-  void openRoot(const Subtree& root, std::vector<Subtree>& children, std::vector<DependentSet>& dropped);
+  void openRoot(const Subtree& root, std::vector<Subtree>& children, std::vector<allsubsets::DependentSet>& dropped);
   // Opens a subtree's root and lists its children as subtrees.
   void expand(const Subtree& subtree, std::vector<Subtree>& children);
   // Searches a whole subtree.
@@ -73,9 +73,10 @@ class BoundSearch {
   static constexpr double refreshBudget = 1e-4;
 
   bool load(const Subtree& subtree);
-  void open(int level, Mode mode, std::vector<Subtree>* children, std::vector<DependentSet>* dropped = nullptr);
+  void open(int level, Mode mode, std::vector<Subtree>* children,
+            std::vector<allsubsets::DependentSet>* dropped = nullptr);
   // Returns whether a free variable was dropped.
-  bool screen(Node& node, std::vector<DependentSet>* dropped);
+  bool screen(Node& node, std::vector<allsubsets::DependentSet>* dropped);
   void rebuild(Node& node);
   void orderByImportance(Node& node);
   void visitChildren(int level, Mode mode, std::vector<Subtree>* children);
@@ -99,4 +100,4 @@ class BoundSearch {
   SubtreePool* pool_ = nullptr;
 };
 
-}  // namespace allusets::engine
+}  // namespace engines::bound

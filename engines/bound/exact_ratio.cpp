@@ -7,7 +7,7 @@
 
 #include "engines/allsubsets/variable_order.h"
 
-namespace allusets::engine {
+namespace engines::bound {
 
 namespace {
 
@@ -30,17 +30,17 @@ double clearLevel(double limit, double own, int order) {
 
 }  // namespace
 
-ExactRatio::ExactRatio(const SscpMatrices& matrices, const RankingOptions& options) {
+ExactRatio::ExactRatio(const sscp::SscpMatrices& matrices, const allsubsets::RankingOptions& options) {
   const int p = matrices.within.order;
   order_ = p;
   renumbered_.assign(static_cast<std::size_t>(p), 0);
-  original_ = freeFirst(p, options.forced);
+  original_ = allsubsets::freeFirst(p, options.forced);
   for (int k = 1; k <= p; ++k)
     renumbered_[static_cast<std::size_t>(original_[static_cast<std::size_t>(k - 1)] - 1)] = k;
   const std::size_t n = static_cast<std::size_t>(p);
   within_.assign(n * n, 0.0);
   total_.assign(n * n, 0.0);
-  PivotLimits limits = pivotLimits(matrices, original_, options.dependenceTolerance);
+  allsubsets::PivotLimits limits = allsubsets::pivotLimits(matrices, original_, options.dependenceTolerance);
   withinLimit_ = std::move(limits.within);
   totalLimit_ = std::move(limits.total);
   withinClear_.assign(n, never);
@@ -112,4 +112,4 @@ ExactOutcome ExactRatio::evaluate(std::uint64_t code) {
   return outcome;
 }
 
-}  // namespace allusets::engine
+}  // namespace engines::bound

@@ -16,7 +16,7 @@
 #include "engines/allsubsets/all_subsets.h"
 #include "engines/sscp/sscp.h"
 
-namespace allusets::engine {
+namespace engines::bound {
 
 struct ExactOutcome {
   std::optional<double> ratio;  // no value: the enumeration finds the subset singular
@@ -30,7 +30,7 @@ struct ExactOutcome {
 
 class ExactRatio {
  public:
-  ExactRatio(const SscpMatrices& matrices, const RankingOptions& options);
+  ExactRatio(const sscp::SscpMatrices& matrices, const allsubsets::RankingOptions& options);
 
   // The subset `code` (bit v-1 for variable v), which holds the forced
   // variables.
@@ -49,4 +49,4 @@ class ExactRatio {
   std::vector<double> w_, t_, rW_, rT_;
 };
 
-}  // namespace allusets::engine
+}  // namespace engines::bound

@@ -5,7 +5,7 @@
 
 #include "engines/workshare/task_pool.h"
 
-namespace allusets::engine {
+namespace engines::bound {
 
 void SubtreePool::push(Subtree subtree) {
   {
@@ -73,4 +73,4 @@ void SubtreePool::run(int workers, const std::function<void(Subtree&, int)>& tas
   if (progress) progress(done_.load(), pushed_.load());
 }
 
-}  // namespace allusets::engine
+}  // namespace engines::bound

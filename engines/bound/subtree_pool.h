@@ -15,7 +15,7 @@
 
 #include "engines/bound/bound_search.h"
 
-namespace allusets::engine {
+namespace engines::bound {
 
 class SubtreePool {
  public:
@@ -48,4 +48,4 @@ class SubtreePool {
   std::exception_ptr failure_;
 };
 
-}  // namespace allusets::engine
+}  // namespace engines::bound

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-namespace lambdsel::engine {
+namespace engines::exchange {
 
 namespace {
 
@@ -77,4 +77,4 @@ bool isPositiveSemiDefinite(const double* m, int n, int ld) {
   return smallest >= -semiDefiniteTolerance * largest;
 }
 
-}  // namespace lambdsel::engine
+}  // namespace engines::exchange

@@ -3,7 +3,7 @@
 // so that the units of the variables do not enter.
 #pragma once
 
-namespace lambdsel::engine {
+namespace engines::exchange {
 
 // An eigenvalue of the unit-diagonal form below -semiDefiniteTolerance times
 // its largest eigenvalue is negative beyond rounding.  Matrices given as
@@ -22,4 +22,4 @@ inline constexpr double semiDefiniteTolerance = 1e-3;
 // (eigenvalues near 0) pass: the search skips dependent variables.
 bool isPositiveSemiDefinite(const double* m, int n, int ld);
 
-}  // namespace lambdsel::engine
+}  // namespace engines::exchange

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-namespace lambdsel::engine {
+namespace engines::exchange {
 
 namespace {
 
@@ -364,4 +364,4 @@ SearchEnd searchAlternatives(const ExchangeProblem& problem, int* workingOrder, 
   return SearchEnd::normal;
 }
 
-}  // namespace lambdsel::engine
+}  // namespace engines::exchange

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace lambdsel::engine {
+namespace engines::exchange {
 
 // A variable whose residual error variance is at most this fraction of its
 // own error variance E(u,u) (the factored variables leave it almost none of
@@ -96,4 +96,4 @@ SearchEnd searchBestSubsets(const ExchangeProblem& problem, int* workingOrder, i
 SearchEnd searchAlternatives(const ExchangeProblem& problem, int* workingOrder, int n, SearchWork& work,
                              SubsetReport& report);
 
-}  // namespace lambdsel::engine
+}  // namespace engines::exchange

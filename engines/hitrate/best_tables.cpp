@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace hitrankr::engine {
+namespace engines::hitrate {
 
 void sortByTotal(SubsetRecord* rows, int count) {
   for (int i = 0; i < count - 1; ++i)
@@ -36,4 +36,4 @@ void offerToBySize(BestTables& tables, const SubsetRecord& record, int limit) {
     if (row.size == size && row.total < carried.total) std::swap(row, carried);
 }
 
-}  // namespace hitrankr::engine
+}  // namespace engines::hitrate

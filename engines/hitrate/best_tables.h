@@ -8,7 +8,7 @@
 
 #include "engines/hitrate/matrix.h"
 
-namespace hitrankr::engine {
+namespace engines::hitrate {
 
 // One row of either table: the subset's variables (increasing, the first
 // `size` meaningful), the hits in each group and the total, the ranking key.
@@ -47,4 +47,4 @@ void offerToBySize(BestTables& tables, const SubsetRecord& record, int limit);
 // Non-increasing order of total hits by the exchange procedure (not stable).
 void sortByTotal(SubsetRecord* rows, int count);
 
-}  // namespace hitrankr::engine
+}  // namespace engines::hitrate

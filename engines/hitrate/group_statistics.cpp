@@ -1,6 +1,6 @@
 #include "engines/hitrate/group_statistics.h"
 
-namespace hitrankr::engine {
+namespace engines::hitrate {
 
 void addToSums(TwoGroupStatistics& statistics, const double* values, int g) {
   const int p = statistics.predictorCount;
@@ -74,4 +74,4 @@ void computeGroupStatistics(TwoGroupStatistics& statistics) {
   }
 }
 
-}  // namespace hitrankr::engine
+}  // namespace engines::hitrate

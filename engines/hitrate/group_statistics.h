@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace hitrankr::engine {
+namespace engines::hitrate {
 
 // The sums are taken about a provisional origin, the first subject's
 // values: a large common offset (dates, coordinates, readings near a
@@ -81,4 +81,4 @@ struct TwoGroupSubjects {
   }
 };
 
-}  // namespace hitrankr::engine
+}  // namespace engines::hitrate

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace hitrankr::engine {
+namespace engines::hitrate {
 
 HitRateSearch::HitRateSearch(const HitRateData& data, const HitRateSearchOptions& options)
     : data_(data),
@@ -119,4 +119,4 @@ BestTables runHitRateSearch(const HitRateData& data, const HitRateSearchOptions&
   return search.finish();
 }
 
-}  // namespace hitrankr::engine
+}  // namespace engines::hitrate

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "engines/hitrate/best_tables.h"
-#include "engines/hitrate/hitrate.h"
+#include "engines/hitrate/leave_one_out.h"
 #include "engines/hitrate/subset_sequence.h"
 #include "engines/workshare/task_pool.h"
 
-namespace hitrankr::engine {
+namespace engines::hitrate {
 
 struct HitRateSearchOptions {
   int bestTotal = 0;        // rows of the overall table
@@ -91,4 +91,4 @@ class HitRateSearch {
 BestTables runHitRateSearch(const HitRateData& data, const HitRateSearchOptions& options,
                             const ProgressCallback& progress = {});
 
-}  // namespace hitrankr::engine
+}  // namespace engines::hitrate

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-namespace hitrankr::engine {
+namespace engines::hitrate {
 
 namespace {
 
@@ -203,4 +203,4 @@ InversionStatus invertEquilibrated(double* a, double* ainv, double* sv, double* 
 
 }  // namespace
 
-}  // namespace hitrankr::engine
+}  // namespace engines::hitrate

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace hitrankr::engine {
+namespace engines::hitrate {
 
 // The largest subset the hit-rate evaluation inverts a covariance matrix of.
 inline constexpr int maximumOrder = 32;
@@ -67,4 +67,4 @@ InversionStatus orthogonaliseColumns(double* a, double* sv, int n, int ld, std::
 // units of the variables.  For n = 1, ainv = 1/a(1,1) and a(1,1) becomes 1.
 InversionStatus invertSymmetric(double* a, double* ainv, double* sv, double* work, int n, int ld);
 
-}  // namespace hitrankr::engine
+}  // namespace engines::hitrate

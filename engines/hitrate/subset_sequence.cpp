@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace hitrankr::engine {
+namespace engines::hitrate {
 
 SubsetSequence::SubsetSequence(int p, const std::vector<int>& forced, int maxSize) {
   forced_ = forced;
@@ -84,4 +84,4 @@ std::uint64_t SubsetSequence::count() const {
   return forced_.empty() ? total - 1 : total;
 }
 
-}  // namespace hitrankr::engine
+}  // namespace engines::hitrate

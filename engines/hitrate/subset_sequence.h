@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace hitrankr::engine {
+namespace engines::hitrate {
 
 class SubsetSequence {
  public:
@@ -28,4 +28,4 @@ class SubsetSequence {
   bool done_ = false;
 };
 
-}  // namespace hitrankr::engine
+}  // namespace engines::hitrate

@@ -1,6 +1,6 @@
 #include "engines/sscp/sscp.h"
 
-namespace allusets::engine {
+namespace engines::sscp {
 
 namespace {
 
@@ -70,4 +70,4 @@ SscpMatrices SscpAccumulator::matrices() const {
   return m;
 }
 
-}  // namespace allusets::engine
+}  // namespace engines::sscp

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace allusets::engine {
+namespace engines::sscp {
 
 // A symmetric matrix held as its lower triangle, row by row: element (r, c),
 // 1 <= c <= r <= order, at r(r-1)/2 + c - 1.
@@ -70,4 +70,4 @@ class SscpAccumulator {
   std::vector<long double> deviation_;  // of the observation being added
 };
 
-}  // namespace allusets::engine
+}  // namespace engines::sscp

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace workshare {
+namespace engines::workshare {
 
 int availableThreads() {
   const unsigned n = std::thread::hardware_concurrency();
@@ -172,4 +172,4 @@ void runTasks(std::size_t count, int threads, const std::function<void(std::size
   if (progress) progress(done.load(), count);
 }
 
-}  // namespace workshare
+}  // namespace engines::workshare

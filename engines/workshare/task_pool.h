@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <functional>
 
-namespace workshare {
+namespace engines::workshare {
 
 // The number of threads the machine runs at once (at least 1).
 int availableThreads();
@@ -54,4 +54,4 @@ void runWorkers(int threads, const std::function<void(int worker)>& work, const 
 void runTasks(std::size_t count, int threads, const std::function<void(std::size_t task, int worker)>& run,
               const std::function<void(std::size_t done, std::size_t count)>& progress = {});
 
-}  // namespace workshare
+}  // namespace engines::workshare

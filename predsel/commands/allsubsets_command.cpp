@@ -7,10 +7,10 @@
 #include "engines/allsubsets/all_subsets.h"
 #include "engines/bound/bound.h"
 #include "engines/sscp/sscp.h"
+#include "predsel/command_error.h"
 #include "predsel/commands/command_support.h"
 #include "predsel/commands/sscp_of_data.h"
 #include "predsel/input/data_loading.h"
-#include "predsel/input_error.h"
 #include "predsel/output/output_file.h"
 #include "predsel/output/progress_bar.h"
 #include "predsel/output/text_table.h"
@@ -19,8 +19,6 @@
 namespace predsel {
 
 namespace {
-
-namespace engine = allusets::engine;
 
 // The most subsets an exhaustive visit is asked to make (about a minute and
 // a half on one core).
@@ -43,7 +41,7 @@ struct AllSubsetsResult {
   int maxSize = 0;
   bool bound = false;
   std::uint64_t evaluated = 0;  // subsets whose ratio was computed
-  engine::Ranking<double> ranking;
+  engines::allsubsets::Ranking<double> ranking;
 };
 
 std::string textReport(const AllSubsetsResult& r) {
@@ -71,7 +69,7 @@ std::string textReport(const AllSubsetsResult& r) {
   }
   const auto listSets = [&] {
     std::string lines;
-    for (const engine::DependentSet& set : r.ranking.dependentSets)
+    for (const engines::allsubsets::DependentSet& set : r.ranking.dependentSets)
       lines += "  " + std::string(set.inTotalToo ? "in total too: " : "within groups: ") +
                namedVariables(d.variables, membersOf(set.code)) + "\n";
     if (r.ranking.moreDependentSets) lines += "  and further sets not listed\n";
@@ -117,7 +115,7 @@ std::string jsonDocument(const AllSubsetsResult& r, const AllSubsetsRequest& req
   if (!r.bound) doc["subsets_evaluated"] = r.evaluated;
   if (!r.bound) doc["subsets_without_ratio"] = r.ranking.withoutRatio;
   nlohmann::ordered_json sets = nlohmann::ordered_json::array();
-  for (const engine::DependentSet& set : r.ranking.dependentSets)
+  for (const engines::allsubsets::DependentSet& set : r.ranking.dependentSets)
     sets.push_back({{"variables", namesJson(d.variables, membersOf(set.code))},
                     {"dependent", set.inTotalToo ? "in total too" : "within groups"}});
   doc["dependent_sets"] = sets;
@@ -167,26 +165,26 @@ int runAllSubsets(const AllSubsetsRequest& request) {
   const LoadedData loaded = loadData(request.data);
   const GroupedData& d = loaded.data;
   if (d.groupCount() < 2)
-    throw InputError::usage("Wilks' lambda needs at least two groups, and " + predsel::quoted(d.groupColumn) + " has " +
-                            std::to_string(d.groupCount()));
+    throw CommandError::usage("Wilks' lambda needs at least two groups, and " + predsel::quoted(d.groupColumn) +
+                              " has " + std::to_string(d.groupCount()));
   const int p = static_cast<int>(d.variableCount());
-  if (p > engine::largestRanking)
-    throw InputError::usage("at most " + std::to_string(engine::largestRanking) + " predictors, and " +
-                            std::to_string(p) + " are chosen; see --vars");
+  if (p > engines::allsubsets::largestRanking)
+    throw CommandError::usage("at most " + std::to_string(engines::allsubsets::largestRanking) + " predictors, and " +
+                              std::to_string(p) + " are chosen; see --vars");
   AllSubsetsResult result;
   result.loaded = &loaded;
   result.forced = variableNumbers(d.variables, request.forced, "--forced");
   std::sort(result.forced.begin(), result.forced.end());
   result.maxSize = request.maxSize == 0 ? p : std::min(request.maxSize, p);
   if (static_cast<int>(result.forced.size()) > result.maxSize)
-    throw InputError::usage("more forced variables than --max-size allows");
+    throw CommandError::usage("more forced variables than --max-size allows");
   result.minSize = std::max(request.minSize, static_cast<int>(result.forced.size()));
   if (result.minSize > result.maxSize)
-    throw InputError::usage("--min-size " + std::to_string(request.minSize) + " is above the largest size, " +
-                            std::to_string(result.maxSize));
+    throw CommandError::usage("--min-size " + std::to_string(request.minSize) + " is above the largest size, " +
+                              std::to_string(result.maxSize));
 
-  const engine::SscpMatrices matrices = sscpOf(d);
-  engine::RankingOptions options;
+  const engines::sscp::SscpMatrices matrices = sscpOf(d);
+  engines::allsubsets::RankingOptions options;
   options.bestPerSize = request.best;
   options.minSize = result.minSize;
   options.maxSize = result.maxSize;
@@ -201,17 +199,17 @@ int runAllSubsets(const AllSubsetsRequest& request) {
   const double exhaustiveSeconds = visits * 20e-9 / options.threads;
   const bool bound = request.method == "bound" || (request.method == "auto" && exhaustiveSeconds > 1.0);
   if (!bound && visits > largestVisit)
-    throw InputError::usage("an exhaustive visit of " + std::to_string(static_cast<unsigned long long>(visits)) +
-                            " subsets is too long; use --method bound, bound the size with --max-size, or choose "
-                            "fewer with --vars");
+    throw CommandError::usage("an exhaustive visit of " + std::to_string(static_cast<unsigned long long>(visits)) +
+                              " subsets is too long; use --method bound, bound the size with --max-size, or choose "
+                              "fewer with --vars");
   ProgressBar bar(!request.output.quiet, "allsubsets");
   const auto progress = [&](std::size_t done, std::size_t total) { bar.update(total ? double(done) / total : 1.0); };
   if (bound) {
     result.bound = true;
-    result.ranking = engine::rankByBound(matrices, options, progress);
+    result.ranking = engines::bound::rankByBound(matrices, options, progress);
   } else {
     if (!request.output.quiet) announceLongSearch(static_cast<std::uint64_t>(visits), "subsets", exhaustiveSeconds);
-    result.ranking = engine::rankAllSubsets<double>(matrices, options, progress);
+    result.ranking = engines::allsubsets::rankAllSubsets<double>(matrices, options, progress);
     result.evaluated = result.ranking.visited;
   }
   bar.finish();

@@ -34,7 +34,7 @@ std::string pictureDataLine(const LoadedData& loaded) {
   return line;
 }
 
-int threadsOf(int requested) { return requested > 0 ? requested : workshare::availableThreads(); }
+int threadsOf(int requested) { return requested > 0 ? requested : engines::workshare::availableThreads(); }
 
 std::string longSearchNote(std::uint64_t count, const std::string& noun, double seconds) {
   if (seconds < 10.0) return "";

@@ -10,13 +10,13 @@
 #include "engines/bound/bound.h"
 #include "engines/exchange/definiteness.h"
 #include "engines/exchange/exchange_search.h"
-#include "engines/exchange/fprob.h"
+#include "engines/exchange/f_probability.h"
+#include "predsel/command_error.h"
 #include "predsel/commands/command_support.h"
 #include "predsel/commands/f_distribution.h"
 #include "predsel/commands/sscp_of_data.h"
 #include "predsel/input/data_loading.h"
 #include "predsel/input/matrix_file.h"
-#include "predsel/input_error.h"
 #include "predsel/output/output_file.h"
 #include "predsel/output/text_table.h"
 #include "predsel/pictures/plot_search.h"
@@ -24,8 +24,6 @@
 namespace predsel {
 
 namespace {
-
-namespace engine = lambdsel::engine;
 
 // The exchange search of up to this many variables takes seconds.
 constexpr int largestSearch = 200;
@@ -55,20 +53,20 @@ void symmetrize(std::vector<double>& m, int n, const std::string& which, const s
       const double scale =
           std::sqrt(std::fabs(m[static_cast<std::size_t>(i) * (n + 1)] * m[static_cast<std::size_t>(j) * (n + 1)]));
       if (!(std::fabs(a - b) <= 1e-10 * scale))
-        throw InputError::data("the " + which + " matrix is not symmetric: row " + predsel::quoted(names[i]) +
-                               ", column " + predsel::quoted(names[j]) + " differs from row " +
-                               predsel::quoted(names[j]) + ", column " + predsel::quoted(names[i]));
+        throw CommandError::failed("the " + which + " matrix is not symmetric: row " + predsel::quoted(names[i]) +
+                                   ", column " + predsel::quoted(names[j]) + " differs from row " +
+                                   predsel::quoted(names[j]) + ", column " + predsel::quoted(names[i]));
       a = b = (a + b) / 2;
     }
 }
 
 Problem fromMatrices(const ExchangeRequest& r) {
   if (r.errorMatrix.empty() || r.hypothesisMatrix.empty())
-    throw InputError::usage("give both --error-matrix and --hypothesis-matrix");
+    throw CommandError::usage("give both --error-matrix and --hypothesis-matrix");
   if (r.errorDf <= 0 || r.hypothesisDf <= 0)
-    throw InputError::usage("with the matrices, give their degrees of freedom: --error-df and --hypothesis-df");
+    throw CommandError::usage("with the matrices, give their degrees of freedom: --error-df and --hypothesis-df");
   if (!r.data.file.empty() || !r.data.groupColumn.empty() || !r.data.variables.empty())
-    throw InputError::usage("give either a data file with --group, or the two matrices, not both");
+    throw CommandError::usage("give either a data file with --group, or the two matrices, not both");
   std::optional<Delimiter> delimiter;
   if (!r.data.delimiter.empty()) delimiter = delimiterFromName(r.data.delimiter);
   const SquareMatrix e = readMatrixFile(r.errorMatrix, delimiter);
@@ -85,14 +83,15 @@ Problem fromMatrices(const ExchangeRequest& r) {
   // Dependences are normal (H has rank at most its degrees of freedom, and
   // the search skips variables dependent in E); a negative eigenvalue is not.
   for (const auto& [matrix, which] : {std::pair{&problem.error, "error"}, std::pair{&hypothesis, "hypothesis"}})
-    if (!engine::isPositiveSemiDefinite(matrix->data(), problem.n(), problem.n()))
-      throw InputError::data(std::string("the ") + which +
-                             " matrix has a negative eigenvalue: it is not a matrix of sums of squares and products");
+    if (!engines::exchange::isPositiveSemiDefinite(matrix->data(), problem.n(), problem.n()))
+      throw CommandError::failed(
+          std::string("the ") + which +
+          " matrix has a negative eigenvalue: it is not a matrix of sums of squares and products");
   problem.total.resize(problem.error.size());
   for (std::size_t k = 0; k < problem.total.size(); ++k) {
     problem.total[k] = problem.error[k] + hypothesis[k];
     if (!std::isfinite(problem.total[k]))
-      throw InputError::data("error + hypothesis leaves the range of 64-bit numbers");
+      throw CommandError::failed("error + hypothesis leaves the range of 64-bit numbers");
   }
   std::vector<int> all;
   for (int v = 1; v <= problem.n(); ++v) all.push_back(v);
@@ -105,15 +104,15 @@ Problem fromMatrices(const ExchangeRequest& r) {
 
 Problem fromData(const ExchangeRequest& r, LoadedData& loaded) {
   if (r.data.file.empty() || r.data.groupColumn.empty())
-    throw InputError::usage("give a data file and its group column (--group), or the two matrices");
+    throw CommandError::usage("give a data file and its group column (--group), or the two matrices");
   if (r.errorDf != 0 || r.hypothesisDf != 0)
-    throw InputError::usage("the degrees of freedom go with the matrices; from data they are N - g and g - 1");
+    throw CommandError::usage("the degrees of freedom go with the matrices; from data they are N - g and g - 1");
   loaded = loadData(r.data);
   const GroupedData& d = loaded.data;
   if (d.groupCount() < 2)
-    throw InputError::usage("Wilks' lambda needs at least two groups, and " + predsel::quoted(d.groupColumn) + " has " +
-                            std::to_string(d.groupCount()));
-  const allusets::engine::SscpMatrices m = sscpOf(d);
+    throw CommandError::usage("Wilks' lambda needs at least two groups, and " + predsel::quoted(d.groupColumn) +
+                              " has " + std::to_string(d.groupCount()));
+  const engines::sscp::SscpMatrices m = sscpOf(d);
   Problem problem;
   problem.names = d.variables;
   problem.constantWithinGroups = m.constantWithinGroups;
@@ -148,7 +147,7 @@ struct Block {
   int without = 0;           // the member of the best subset left out, for an alternative
 };
 
-class Recorder final : public engine::SubsetReport {
+class Recorder final : public engines::exchange::SubsetReport {
  public:
   std::vector<Block> blocks;
   void subset(const int* order, int k, double lambda, double f, double df1, double df2, bool candidateLeft) override {
@@ -161,7 +160,7 @@ class Recorder final : public engine::SubsetReport {
     b.df2 = df2;
     b.candidateLeft = candidateLeft;
     b.pExact = fTailProbability(f, df1, df2);
-    b.pApproximation = engine::fRatioTailProbability(f, df1, df2);
+    b.pApproximation = engines::exchange::fRatioTailProbability(f, df1, df2);
     blocks.push_back(b);
   }
 };
@@ -177,9 +176,9 @@ struct ExactBest {
 
 std::vector<ExactBest> exactBest(const Problem& problem, int minSize, int maxSize, int threads) {
   const int n = problem.n();
-  allusets::engine::SscpMatrices matrices;
-  matrices.within = allusets::engine::PackedSymmetric(n);
-  matrices.total = allusets::engine::PackedSymmetric(n);
+  engines::sscp::SscpMatrices matrices;
+  matrices.within = engines::sscp::PackedSymmetric(n);
+  matrices.total = engines::sscp::PackedSymmetric(n);
   for (int j = 1; j <= n; ++j)
     for (int i = j; i <= n; ++i) {
       const std::size_t at = static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * n;
@@ -190,13 +189,13 @@ std::vector<ExactBest> exactBest(const Problem& problem, int minSize, int maxSiz
   matrices.constantOverall = problem.constantOverall;
   matrices.constantWithinGroups.resize(static_cast<std::size_t>(n), 0);
   matrices.constantOverall.resize(static_cast<std::size_t>(n), 0);
-  allusets::engine::RankingOptions options;
+  engines::allsubsets::RankingOptions options;
   options.bestPerSize = 1;
   options.minSize = minSize;
   options.maxSize = maxSize;
   options.dependenceTolerance = dependenceTolerance;
   options.threads = threads;
-  const allusets::engine::Ranking<double> ranking = allusets::engine::rankByBound(matrices, options);
+  const engines::allsubsets::Ranking<double> ranking = engines::bound::rankByBound(matrices, options);
   std::vector<ExactBest> best;
   for (int s = minSize; s <= maxSize; ++s) {
     ExactBest b;
@@ -232,22 +231,22 @@ struct ExchangeResult {
   int minSize = 1, maxSize = 1;
   std::vector<Block> blocks;
   std::vector<ExactBest> exact;  // with --exact
-  engine::SearchEnd end = engine::SearchEnd::normal;
+  engines::exchange::SearchEnd end = engines::exchange::SearchEnd::normal;
   int unsettledSize = 0;  // with SearchEnd::exchangeLimit
 };
 
-std::string endNote(engine::SearchEnd end, int unsettledSize) {
+std::string endNote(engines::exchange::SearchEnd end, int unsettledSize) {
   switch (end) {
-    case engine::SearchEnd::normal: return "";
-    case engine::SearchEnd::redundant:
+    case engines::exchange::SearchEnd::normal: return "";
+    case engines::exchange::SearchEnd::redundant:
       return "The remaining variables are redundant: none lowers lambda by 0.01 % or more.\n";
-    case engine::SearchEnd::errorNotPositiveDefinite:
+    case engines::exchange::SearchEnd::errorNotPositiveDefinite:
       return "The search stopped: the error matrix is not positive definite.\n";
-    case engine::SearchEnd::totalNotPositiveDefinite:
+    case engines::exchange::SearchEnd::totalNotPositiveDefinite:
       return "The search stopped: the total matrix (error + hypothesis) is not positive definite.\n";
-    case engine::SearchEnd::exchangeLimit:
+    case engines::exchange::SearchEnd::exchangeLimit:
       return "The search stopped: the exchanges for subsets of size " + std::to_string(unsettledSize) +
-             " did not settle within " + std::to_string(engine::exchangesPerSizeLimit) +
+             " did not settle within " + std::to_string(engines::exchange::exchangesPerSizeLimit) +
              " exchanges; no subset of that size is reported.\n";
   }
   return "";
@@ -326,10 +325,10 @@ std::string jsonDocument(const ExchangeResult& r) {
   doc["hypothesis_df"] = r.problem.hypothesisDf;
   doc["min_size"] = r.minSize;
   doc["max_size"] = r.maxSize;
-  doc["end"] = r.end == engine::SearchEnd::normal          ? "normal"
-               : r.end == engine::SearchEnd::redundant     ? "redundant"
-               : r.end == engine::SearchEnd::exchangeLimit ? "exchange limit"
-                                                           : "not positive definite";
+  doc["end"] = r.end == engines::exchange::SearchEnd::normal          ? "normal"
+               : r.end == engines::exchange::SearchEnd::redundant     ? "redundant"
+               : r.end == engines::exchange::SearchEnd::exchangeLimit ? "exchange limit"
+                                                                      : "not positive definite";
   doc["subsets"] = nlohmann::ordered_json::array();
   int rank = 0, lastSize = 0;
   for (const Block& b : r.blocks) {
@@ -410,31 +409,31 @@ int runExchange(const ExchangeRequest& request) {
   result.problem = fromFiles ? fromMatrices(request) : fromData(request, loaded);
   Problem& problem = result.problem;
   const int n = problem.n();
-  if (n < 2) throw InputError::usage("the exchange search needs at least two variables");
+  if (n < 2) throw CommandError::usage("the exchange search needs at least two variables");
   if (n > largestSearch)
-    throw InputError::usage("at most " + std::to_string(largestSearch) + " variables, and " + std::to_string(n) +
-                            " are given");
-  if (request.exact && n > allusets::engine::largestRanking)
-    throw InputError::usage("--exact: at most " + std::to_string(allusets::engine::largestRanking) +
-                            " variables, and " + std::to_string(n) + " are given");
+    throw CommandError::usage("at most " + std::to_string(largestSearch) + " variables, and " + std::to_string(n) +
+                              " are given");
+  if (request.exact && n > engines::allsubsets::largestRanking)
+    throw CommandError::usage("--exact: at most " + std::to_string(engines::allsubsets::largestRanking) +
+                              " variables, and " + std::to_string(n) + " are given");
   result.minSize = request.minSize;
   result.maxSize = request.maxSize == 0 ? n - 1 : std::min(request.maxSize, n - 1);
   if (result.minSize > n - 1)
-    throw InputError::usage("--min-size " + std::to_string(result.minSize) + ": the largest size searched is " +
-                            std::to_string(n - 1) + ", one less than the variables");
+    throw CommandError::usage("--min-size " + std::to_string(result.minSize) + ": the largest size searched is " +
+                              std::to_string(n - 1) + ", one less than the variables");
   if (request.maxSize != 0 && request.maxSize < request.minSize)
-    throw InputError::usage("--max-size " + std::to_string(request.maxSize) + " is below --min-size " +
-                            std::to_string(request.minSize));
+    throw CommandError::usage("--max-size " + std::to_string(request.maxSize) + " is below --min-size " +
+                              std::to_string(request.minSize));
   const int largest = result.maxSize;
   if (problem.errorDf < largest)
-    throw InputError::data("the error degrees of freedom, " + std::to_string(problem.errorDf) +
-                           ", are fewer than the largest subset size, " + std::to_string(largest));
+    throw CommandError::failed("the error degrees of freedom, " + std::to_string(problem.errorDf) +
+                               ", are fewer than the largest subset size, " + std::to_string(largest));
 
   std::vector<int> order = variableNumbers(problem.names, request.order, "--order");
   for (int v = 1; v <= n; ++v)
     if (std::find(order.begin(), order.end(), v) == order.end()) order.push_back(v);
 
-  engine::ExchangeProblem search;
+  engines::exchange::ExchangeProblem search;
   search.variableCount = n;
   search.leadingDimension = n;
   search.errorSscp = problem.error.data();
@@ -443,14 +442,14 @@ int runExchange(const ExchangeRequest& request) {
   search.hypothesisDf = problem.hypothesisDf;
   search.minSubsetSize = result.minSize;
   search.maxSubsetSize = result.maxSize;
-  engine::SearchWork work(n);
+  engines::exchange::SearchWork work(n);
   Recorder recorder;
-  result.end = engine::searchBestSubsets(search, order.data(), n, work, recorder);
-  if (result.end == engine::SearchEnd::normal && result.minSize == result.maxSize) {
+  result.end = engines::exchange::searchBestSubsets(search, order.data(), n, work, recorder);
+  if (result.end == engines::exchange::SearchEnd::normal && result.minSize == result.maxSize) {
     // For one size, the best subset without each of its members in turn.
     const std::size_t best = recorder.blocks.size();
     const std::vector<int> members(order.begin(), order.begin() + result.minSize);
-    result.end = engine::searchAlternatives(search, order.data(), n, work, recorder);
+    result.end = engines::exchange::searchAlternatives(search, order.data(), n, work, recorder);
     for (std::size_t k = best; k < recorder.blocks.size(); ++k) recorder.blocks[k].without = members[k - best];
   }
   result.blocks = recorder.blocks;
@@ -469,9 +468,9 @@ int runExchange(const ExchangeRequest& request) {
     targets.push_back({request.output.plot,
                        renderSearchPicture(searchPicture(result), pictureFormatOf(request.output.plot, "--plot"))});
   writeOutputs(targets, request.output.force);
-  const bool failed = result.end == engine::SearchEnd::errorNotPositiveDefinite ||
-                      result.end == engine::SearchEnd::totalNotPositiveDefinite ||
-                      result.end == engine::SearchEnd::exchangeLimit;
+  const bool failed = result.end == engines::exchange::SearchEnd::errorNotPositiveDefinite ||
+                      result.end == engines::exchange::SearchEnd::totalNotPositiveDefinite ||
+                      result.end == engines::exchange::SearchEnd::exchangeLimit;
   if (failed) writeAll(STDERR_FILENO, "predsel: " + endNote(result.end, result.unsettledSize));
   return failed ? 1 : 0;
 }

@@ -7,11 +7,11 @@
 
 #include "about/about.h"
 #include "engines/hitrate/group_statistics.h"
-#include "engines/hitrate/hitrate.h"
 #include "engines/hitrate/hitrate_search.h"
+#include "engines/hitrate/leave_one_out.h"
+#include "predsel/command_error.h"
 #include "predsel/commands/command_support.h"
 #include "predsel/input/data_loading.h"
-#include "predsel/input_error.h"
 #include "predsel/output/output_file.h"
 #include "predsel/output/progress_bar.h"
 #include "predsel/output/text_table.h"
@@ -21,8 +21,6 @@
 namespace predsel {
 
 namespace {
-
-namespace engine = hitrankr::engine;
 
 // Every subset of more predictors than this is beyond a search of minutes.
 constexpr int largestFullSearch = 24;
@@ -51,20 +49,22 @@ Priors priorsOf(const std::string& text, const GroupedData& d) {
     char* end = nullptr;
     const double value = std::strtod(part.c_str(), &end);
     if (part.empty() || *end != '\0' || !(value > 0.0) || !(value < 1.0))
-      throw InputError::usage("--priors: " + predsel::quoted(text) +
-                              " is not 'equal', 'proportional' or two priors between 0 and 1");
+      throw CommandError::usage("--priors: " + predsel::quoted(text) +
+                                " is not 'equal', 'proportional' or two priors between 0 and 1");
     return value;
   };
   if (comma == std::string::npos) number("");
   priors.one = number(text.substr(0, comma));
   priors.two = number(text.substr(comma + 1));
   if (std::fabs(priors.one + priors.two - 1.0) > 1e-6)
-    throw InputError::usage("--priors: " + predsel::quoted(text) + " must sum to 1");
+    throw CommandError::usage("--priors: " + predsel::quoted(text) + " must sum to 1");
   priors.said = "given";
   return priors;
 }
 
-std::vector<int> numbersOf(const engine::SubsetRecord& r) { return std::vector<int>(r.variable, r.variable + r.size); }
+std::vector<int> numbersOf(const engines::hitrate::SubsetRecord& r) {
+  return std::vector<int>(r.variable, r.variable + r.size);
+}
 
 // What the search found, with what the reports say about the run.
 struct HitRateResult {
@@ -75,21 +75,21 @@ struct HitRateResult {
   int maxSize = 0;
   int threads = 1;
   std::uint64_t evaluated = 0;
-  engine::BestTables tables;
+  engines::hitrate::BestTables tables;
 };
 
 // f(rank, record) for the rows of each size's table, smallest size first,
 // ranked within the size.
 template <class F>
-void forEachBySize(const engine::BestTables& tables, F f) {
+void forEachBySize(const engines::hitrate::BestTables& tables, F f) {
   for (std::size_t s = 1; s <= tables.sizeCount.size(); ++s) {
     int rank = 0;
-    for (const engine::SubsetRecord& r : tables.bySize)
+    for (const engines::hitrate::SubsetRecord& r : tables.bySize)
       if (r.size == static_cast<int>(s)) f(++rank, r);
   }
 }
 
-double percentOf(const engine::SubsetRecord& r, const GroupedData& d) {
+double percentOf(const engines::hitrate::SubsetRecord& r, const GroupedData& d) {
   return 100.0 * r.total / static_cast<double>(d.recordCount());
 }
 
@@ -108,7 +108,7 @@ std::string textReport(const HitRateResult& result, const HitRateRequest& reques
   text += "\n";
   const std::vector<std::string> headings = {"rank",  "size",    d.groupLabels[0], d.groupLabels[1],
                                              "total", "percent", "variables"};
-  const auto row = [&](int rank, const engine::SubsetRecord& r) {
+  const auto row = [&](int rank, const engines::hitrate::SubsetRecord& r) {
     return std::vector<std::string>{std::to_string(rank),
                                     std::to_string(r.size),
                                     std::to_string(r.hits[0]),
@@ -121,11 +121,11 @@ std::string textReport(const HitRateResult& result, const HitRateRequest& reques
           " with the most hits (each subject classified by the rule of all the others)\n";
   TextTable overall(headings);
   int rank = 0;
-  for (const engine::SubsetRecord& r : result.tables.overall) overall.add(row(++rank, r));
+  for (const engines::hitrate::SubsetRecord& r : result.tables.overall) overall.add(row(++rank, r));
   text += overall.render();
   text += "\nThe best " + counted(static_cast<std::size_t>(request.bestPerSize), "subset") + " of each size\n";
   TextTable bySize(headings);
-  forEachBySize(result.tables, [&](int rank, const engine::SubsetRecord& r) { bySize.add(row(rank, r)); });
+  forEachBySize(result.tables, [&](int rank, const engines::hitrate::SubsetRecord& r) { bySize.add(row(rank, r)); });
   text += bySize.render();
   if (result.tables.leftOut.count > 0)
     text += "\nLeft out: " + counted(result.tables.leftOut.count, "subset") +
@@ -137,14 +137,14 @@ std::string textReport(const HitRateResult& result, const HitRateRequest& reques
 std::string csvTable(const HitRateResult& result) {
   const GroupedData& d = result.loaded->data;
   std::string text = "table,rank,size,variables,hits_1,hits_2,total,percent\n";
-  const auto line = [&](const char* table, int rank, const engine::SubsetRecord& r) {
+  const auto line = [&](const char* table, int rank, const engines::hitrate::SubsetRecord& r) {
     text += std::string(table) + "," + std::to_string(rank) + "," + std::to_string(r.size) + "," +
             csvField(joinedNames(d.variables, numbersOf(r))) + "," + std::to_string(r.hits[0]) + "," +
             std::to_string(r.hits[1]) + "," + std::to_string(r.total) + "," + shortest(percentOf(r, d)) + "\n";
   };
   int rank = 0;
-  for (const engine::SubsetRecord& r : result.tables.overall) line("overall", ++rank, r);
-  forEachBySize(result.tables, [&](int rank, const engine::SubsetRecord& r) { line("size", rank, r); });
+  for (const engines::hitrate::SubsetRecord& r : result.tables.overall) line("overall", ++rank, r);
+  forEachBySize(result.tables, [&](int rank, const engines::hitrate::SubsetRecord& r) { line("size", rank, r); });
   return text;
 }
 
@@ -162,7 +162,7 @@ std::string jsonDocument(const HitRateResult& result, const HitRateRequest& requ
   doc["best_per_size"] = request.bestPerSize;
   doc["subsets_evaluated"] = result.evaluated;
   doc["subsets_left_out"] = result.tables.leftOut.count;
-  const auto entry = [&](int rank, const engine::SubsetRecord& r) {
+  const auto entry = [&](int rank, const engines::hitrate::SubsetRecord& r) {
     nlohmann::ordered_json e;
     e["rank"] = rank;
     e["size"] = r.size;
@@ -174,25 +174,25 @@ std::string jsonDocument(const HitRateResult& result, const HitRateRequest& requ
   };
   doc["overall"] = nlohmann::ordered_json::array();
   int rank = 0;
-  for (const engine::SubsetRecord& r : result.tables.overall) doc["overall"].push_back(entry(++rank, r));
+  for (const engines::hitrate::SubsetRecord& r : result.tables.overall) doc["overall"].push_back(entry(++rank, r));
   doc["by_size"] = nlohmann::ordered_json::array();
   forEachBySize(result.tables,
-                [&](int rank, const engine::SubsetRecord& r) { doc["by_size"].push_back(entry(rank, r)); });
+                [&](int rank, const engines::hitrate::SubsetRecord& r) { doc["by_size"].push_back(entry(rank, r)); });
   return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 // Each subject's leave-one-out score for one subset, in the order of the
 // file, as the engine gives them.
-std::vector<float> scoresOf(const HitRateResult& result, const engine::HitRateData& prepared,
+std::vector<float> scoresOf(const HitRateResult& result, const engines::hitrate::HitRateData& prepared,
                             const std::vector<int>& subset) {
   const GroupedData& d = result.loaded->data;
   std::vector<float> scores(d.recordCount());
-  auto workspace = std::make_unique<engine::HitRateWorkspace>();
+  auto workspace = std::make_unique<engines::hitrate::HitRateWorkspace>();
   int hits[2];
-  if (engine::evaluateSubset(prepared, *workspace, subset.data(), static_cast<int>(subset.size()), hits,
-                             scores.data()) == engine::Evaluation::leftOut)
-    throw InputError::data("the subset " + namedVariables(d.variables, subset) +
-                           " has no scores: its covariance matrix is singular (or singular without some subject)");
+  if (engines::hitrate::evaluateSubset(prepared, *workspace, subset.data(), static_cast<int>(subset.size()), hits,
+                                       scores.data()) == engines::hitrate::Evaluation::leftOut)
+    throw CommandError::failed("the subset " + namedVariables(d.variables, subset) +
+                               " has no scores: its covariance matrix is singular (or singular without some subject)");
   return scores;
 }
 
@@ -231,7 +231,7 @@ SearchPicture searchPicture(const HitRateResult& result, const HitRateRequest& r
   picture.othersName = "other listed subsets";
   for (int g = 0; g < 2; ++g)
     picture.lines.push_back({d.groupLabels[static_cast<std::size_t>(g)] + " alone, same subset", {}, false});
-  forEachBySize(result.tables, [&](int rank, const engine::SubsetRecord& r) {
+  forEachBySize(result.tables, [&](int rank, const engines::hitrate::SubsetRecord& r) {
     const SizedValue point{r.size, percentOf(r, d)};
     if (rank > 1) {
       picture.others.push_back(point);
@@ -243,7 +243,7 @@ SearchPicture searchPicture(const HitRateResult& result, const HitRateRequest& r
   });
   picture.variables = d.variables;
   picture.rowsTitle = "The subsets with the most hits (percent)";
-  for (const engine::SubsetRecord& r : result.tables.overall)
+  for (const engines::hitrate::SubsetRecord& r : result.tables.overall)
     picture.rows.push_back({fixedPoint(percentOf(r, d), 2), numbersOf(r)});
   return picture;
 }
@@ -290,9 +290,10 @@ ScoresPicture scoresPicture(const HitRateResult& result, const HitRateRequest& r
 class OnThisProcess : public HitRateSearchRunner {
  public:
   int processes() const override { return 1; }
-  std::optional<engine::BestTables> search(const engine::HitRateData& data, const engine::HitRateSearchOptions& options,
-                                           const engine::ProgressCallback& progress) override {
-    return engine::runHitRateSearch(data, options, progress);
+  std::optional<engines::hitrate::BestTables> search(const engines::hitrate::HitRateData& data,
+                                                     const engines::hitrate::HitRateSearchOptions& options,
+                                                     const engines::hitrate::ProgressCallback& progress) override {
+    return engines::hitrate::runHitRateSearch(data, options, progress);
   }
 };
 
@@ -313,10 +314,10 @@ int runHitRate(const HitRateRequest& request, HitRateSearchRunner& runner) {
   const LoadedData loaded = loadData(dataOptions);
   const GroupedData& d = loaded.data;
   if (d.groupCount() != 2)
-    throw InputError::usage("the hit rate needs two groups, and " + predsel::quoted(d.groupColumn) + " has " +
-                            std::to_string(d.groupCount()) + "; choose two with --groups");
+    throw CommandError::usage("the hit rate needs two groups, and " + predsel::quoted(d.groupColumn) + " has " +
+                              std::to_string(d.groupCount()) + "; choose two with --groups");
   if (d.groupSizes[0] < 2 || d.groupSizes[1] < 2)
-    throw InputError::data("each group needs at least two records, to classify each of them by the others");
+    throw CommandError::failed("each group needs at least two records, to classify each of them by the others");
   const int p = static_cast<int>(d.variableCount());
   HitRateResult result;
   result.loaded = &loaded;
@@ -324,28 +325,28 @@ int runHitRate(const HitRateRequest& request, HitRateSearchRunner& runner) {
   std::sort(result.forced.begin(), result.forced.end());
   result.maxSize = request.maxSize;
   if (request.maxSize == 0 && p - static_cast<int>(result.forced.size()) > largestFullSearch)
-    throw InputError::usage(std::to_string(p) + " predictors give " +
-                            std::to_string(engine::SubsetSequence(p, result.forced).count()) +
-                            " subsets, more than a full search can visit; choose at most " +
-                            std::to_string(largestFullSearch) + " with --vars, or bound the size with --max-size");
-  if (request.maxSize == 0 && p > engine::maximumOrder)
-    throw InputError::usage("subsets of more than " + std::to_string(engine::maximumOrder) +
-                            " variables cannot be evaluated; bound the size with --max-size");
+    throw CommandError::usage(std::to_string(p) + " predictors give " +
+                              std::to_string(engines::hitrate::SubsetSequence(p, result.forced).count()) +
+                              " subsets, more than a full search can visit; choose at most " +
+                              std::to_string(largestFullSearch) + " with --vars, or bound the size with --max-size");
+  if (request.maxSize == 0 && p > engines::hitrate::maximumOrder)
+    throw CommandError::usage("subsets of more than " + std::to_string(engines::hitrate::maximumOrder) +
+                              " variables cannot be evaluated; bound the size with --max-size");
   // The subset to score is checked before the search, not after it.
   std::vector<int> scored = variableNumbers(d.variables, request.subjectsSubset, "--subjects-subset");
   std::sort(scored.begin(), scored.end());
-  if (static_cast<int>(scored.size()) > engine::maximumOrder)
-    throw InputError::usage("--subjects-subset: a subset of more than " + std::to_string(engine::maximumOrder) +
-                            " variables cannot be evaluated");
+  if (static_cast<int>(scored.size()) > engines::hitrate::maximumOrder)
+    throw CommandError::usage("--subjects-subset: a subset of more than " +
+                              std::to_string(engines::hitrate::maximumOrder) + " variables cannot be evaluated");
   result.priors = priorsOf(request.priors, d);
   result.cut = std::log(result.priors.two / result.priors.one);
   result.threads = threadsOf(request.threads);
 
   // The statistics and the subjects, in the order of the file.
-  engine::TwoGroupStatistics statistics(p);
-  engine::TwoGroupSubjects subjects(p);
+  engines::hitrate::TwoGroupStatistics statistics(p);
+  engines::hitrate::TwoGroupSubjects subjects(p);
   for (std::size_t i = 0; i < d.recordCount(); ++i) {
-    engine::addToSums(statistics, d.record(i), d.group[i] + 1);
+    engines::hitrate::addToSums(statistics, d.record(i), d.group[i] + 1);
     subjects.add(d.record(i), d.group[i] + 1);
   }
   for (int v = 1; v <= p; ++v) {
@@ -354,17 +355,17 @@ int runHitRate(const HitRateRequest& request, HitRateSearchRunner& runner) {
     if (squaresUnderflow(statistics.covariance(v, v), d.varies(static_cast<std::size_t>(v - 1))))
       throw tooSmallToSquare(name);
   }
-  engine::computeGroupStatistics(statistics);
-  auto prepared = std::make_unique<engine::HitRateData>();
-  engine::prepareHitRate(*prepared, statistics, subjects, result.cut);
+  engines::hitrate::computeGroupStatistics(statistics);
+  auto prepared = std::make_unique<engines::hitrate::HitRateData>();
+  engines::hitrate::prepareHitRate(*prepared, statistics, subjects, result.cut);
 
-  engine::HitRateSearchOptions options;
+  engines::hitrate::HitRateSearchOptions options;
   options.bestTotal = request.best;
   options.bestPerSize = request.bestPerSize;
   options.forced = result.forced;
   options.maxSize = request.maxSize;
   options.threads = result.threads;
-  const std::uint64_t count = engine::SubsetSequence(p, result.forced, request.maxSize).count();
+  const std::uint64_t count = engines::hitrate::SubsetSequence(p, result.forced, request.maxSize).count();
   // About 3 microseconds a subset plus 0.6 nanoseconds for every subject
   // and square of the subset's size, on one core of the machine it was
   // measured on; several threads share it at about 80 % each.
@@ -376,8 +377,8 @@ int runHitRate(const HitRateRequest& request, HitRateSearchRunner& runner) {
                            (3e-6 + 0.6e-9 * static_cast<double>(d.recordCount()) * squareSize) /
                            ((result.threads > 1 ? 0.8 * result.threads : 1.0) * runner.processes()));
   ProgressBar bar(!request.output.quiet, "hitrate");
-  std::optional<engine::BestTables> tables =
-      runner.search(*prepared, options, [&](const engine::SearchProgress& progress) {
+  std::optional<engines::hitrate::BestTables> tables =
+      runner.search(*prepared, options, [&](const engines::hitrate::SearchProgress& progress) {
         bar.update(static_cast<double>(progress.evaluated) /
                    static_cast<double>(std::max<std::uint64_t>(progress.total, 1)));
       });
@@ -387,7 +388,7 @@ int runHitRate(const HitRateRequest& request, HitRateSearchRunner& runner) {
   result.evaluated = count;
   // Each size's rows in order of total hits, as the classic program orders
   // its table before printing it.
-  engine::sortByTotal(result.tables.bySize.data(), static_cast<int>(result.tables.bySize.size()));
+  engines::hitrate::sortByTotal(result.tables.bySize.data(), static_cast<int>(result.tables.bySize.size()));
 
   std::vector<OutputTarget> targets = {{request.output.report, textReport(result, request)}};
   if (!request.output.csv.empty()) targets.push_back({request.output.csv, csvTable(result)});
@@ -397,7 +398,7 @@ int runHitRate(const HitRateRequest& request, HitRateSearchRunner& runner) {
   if (!request.subjects.empty() || !request.plotScores.empty()) {
     std::vector<int> subset = scored;
     if (subset.empty()) {
-      if (result.tables.overall.empty()) throw InputError::data("no subset to score: none was listed");
+      if (result.tables.overall.empty()) throw CommandError::failed("no subset to score: none was listed");
       subset = numbersOf(result.tables.overall.front());
     }
     const std::vector<float> scores = scoresOf(result, *prepared, subset);

@@ -19,13 +19,13 @@ class HitRateSearchRunner {
 
   // The tables of the whole search on the process that reports them;
   // nothing on the others, which then end without writing anything.
-  virtual std::optional<hitrankr::engine::BestTables> search(const hitrankr::engine::HitRateData& data,
-                                                             const hitrankr::engine::HitRateSearchOptions& options,
-                                                             const hitrankr::engine::ProgressCallback& progress) = 0;
+  virtual std::optional<engines::hitrate::BestTables> search(const engines::hitrate::HitRateData& data,
+                                                             const engines::hitrate::HitRateSearchOptions& options,
+                                                             const engines::hitrate::ProgressCallback& progress) = 0;
 };
 
 // Runs the search and writes its reports; returns the exit status.  Bad
-// data and usage errors leave as InputErrors.
+// data and usage errors leave as CommandErrors.
 int runHitRate(const HitRateRequest& request);
 int runHitRate(const HitRateRequest& request, HitRateSearchRunner& runner);
 

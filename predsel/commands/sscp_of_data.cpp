@@ -3,15 +3,15 @@
 #include <cmath>
 #include <vector>
 
-#include "predsel/input_error.h"
+#include "predsel/command_error.h"
 
 namespace predsel {
 
-allusets::engine::SscpMatrices sscpOf(const GroupedData& data) {
+engines::sscp::SscpMatrices sscpOf(const GroupedData& data) {
   const std::size_t p = data.variableCount();
-  allusets::engine::SscpAccumulator sums(static_cast<int>(p), static_cast<int>(data.groupCount()));
+  engines::sscp::SscpAccumulator sums(static_cast<int>(p), static_cast<int>(data.groupCount()));
   for (std::size_t i = 0; i < data.recordCount(); ++i) sums.add(data.group[i] + 1, data.record(i));
-  allusets::engine::SscpMatrices matrices = sums.matrices();
+  engines::sscp::SscpMatrices matrices = sums.matrices();
   for (std::size_t v = 0; v < p; ++v) {
     const int k = static_cast<int>(v) + 1;
     if (!std::isfinite(matrices.total(k, k)) || !std::isfinite(matrices.within(k, k)))

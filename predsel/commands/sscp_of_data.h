@@ -8,7 +8,7 @@ namespace predsel {
 
 // Every record in file order, into the sums of its group.  A variable whose
 // sum of squares leaves the range of 64-bit numbers is a data error.
-allusets::engine::SscpMatrices sscpOf(const GroupedData& data);
+engines::sscp::SscpMatrices sscpOf(const GroupedData& data);
 
 // A residual sum of squares at or below this fraction of the variable's own
 // leaves it no variation of its own: it is a linear combination of the

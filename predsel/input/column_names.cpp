@@ -4,7 +4,7 @@
 #include <cctype>
 #include <unordered_map>
 
-#include "predsel/input_error.h"
+#include "predsel/command_error.h"
 
 namespace predsel {
 namespace {
@@ -29,8 +29,8 @@ void checkColumnNames(const DelimitedTable& table, std::size_t first) {
   std::unordered_map<std::string_view, std::size_t> seen;
   for (std::size_t c = first; c < table.columnCount(); ++c) {
     const std::string& name = table.header[c];
-    if (name.empty()) throw InputError::data(place + ": column " + std::to_string(c + 1) + " has no name");
-    if (!seen.emplace(name, c).second) throw InputError::data(place + ": two columns are named " + quoted(name));
+    if (name.empty()) throw CommandError::failed(place + ": column " + std::to_string(c + 1) + " has no name");
+    if (!seen.emplace(name, c).second) throw CommandError::failed(place + ": two columns are named " + quoted(name));
   }
 }
 
@@ -42,9 +42,9 @@ std::optional<std::size_t> findColumn(const DelimitedTable& table, std::string_v
 
 void noSuchColumn(const DelimitedTable& table, std::string_view name) {
   const std::size_t count = table.columnCount();
-  throw InputError::usage(table.source + " has no column " + quoted(name) + "; its " +
-                          (count == 1 ? std::string("column is ") : std::to_string(count) + " columns are ") +
-                          shortListing(table.header) + nearMiss(table.header, name));
+  throw CommandError::usage(table.source + " has no column " + quoted(name) + "; its " +
+                            (count == 1 ? std::string("column is ") : std::to_string(count) + " columns are ") +
+                            shortListing(table.header) + nearMiss(table.header, name));
 }
 
 std::size_t columnIndex(const DelimitedTable& table, std::string_view name) {

@@ -13,14 +13,14 @@
 namespace predsel {
 
 // Every header name from column `first` on (0-based) must be non-empty and
-// unique: otherwise an InputError (data) naming the header line, with
+// unique: otherwise a CommandError (failed) naming the header line, with
 // columns counted from 1 as a user counts them.
 void checkColumnNames(const DelimitedTable& table, std::size_t first = 0);
 
 // The index of the column named exactly `name`, if there is one.
 std::optional<std::size_t> findColumn(const DelimitedTable& table, std::string_view name);
 
-// The InputError (usage) for a name that is no column: it names it and lists
+// The CommandError (usage) for a name that is no column: it names it and lists
 // the columns there are.
 [[noreturn]] void noSuchColumn(const DelimitedTable& table, std::string_view name);
 

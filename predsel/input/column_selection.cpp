@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "predsel/command_error.h"
 #include "predsel/input/column_names.h"
-#include "predsel/input_error.h"
 
 namespace predsel {
 namespace {
@@ -23,8 +23,8 @@ ColumnRange resolveItem(const DelimitedTable& table, const std::string& item) {
     const auto last = findColumn(table, item.substr(split + 1));
     if (!first || !last) continue;
     if (*first > *last)
-      throw InputError::usage("predictor range " + quoted(item) + " runs backwards: " + quoted(table.header[*first]) +
-                              " comes after " + quoted(table.header[*last]) + " in " + table.source);
+      throw CommandError::usage("predictor range " + quoted(item) + " runs backwards: " + quoted(table.header[*first]) +
+                                " comes after " + quoted(table.header[*last]) + " in " + table.source);
     return {*first, *last};
   }
   const std::size_t colon = item.find(':');
@@ -40,11 +40,11 @@ std::vector<std::size_t> namedPredictors(const DelimitedTable& table, std::size_
     const ColumnRange range = resolveItem(table, item);
     for (std::size_t c = range.first; c <= range.last; ++c) {
       if (c == group)
-        throw InputError::usage(quoted(table.header[c]) + " is the group column and cannot be a predictor" +
-                                (item == table.header[c] ? "" : " (predictor range " + quoted(item) + ")"));
+        throw CommandError::usage(quoted(table.header[c]) + " is the group column and cannot be a predictor" +
+                                  (item == table.header[c] ? "" : " (predictor range " + quoted(item) + ")"));
       if (!namedBy[c].empty())
-        throw InputError::usage("predictor " + quoted(table.header[c]) + " is asked for twice (" + quoted(namedBy[c]) +
-                                " and " + quoted(item) + ")");
+        throw CommandError::usage("predictor " + quoted(table.header[c]) + " is asked for twice (" +
+                                  quoted(namedBy[c]) + " and " + quoted(item) + ")");
       namedBy[c] = item;
     }
   }
@@ -79,7 +79,7 @@ std::vector<std::optional<std::string>> whyNotNumeric(const DelimitedTable& tabl
 
 ColumnChoice chooseColumns(const DelimitedTable& table, std::string_view groupColumn,
                            const std::vector<std::string>& predictorItems, const MissingValues& missing) {
-  if (groupColumn.empty()) throw InputError::usage("the group column must be named");
+  if (groupColumn.empty()) throw CommandError::usage("the group column must be named");
   ColumnChoice choice;
   choice.group = columnIndex(table, groupColumn);
   if (!predictorItems.empty()) {

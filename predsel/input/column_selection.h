@@ -28,7 +28,7 @@ struct ColumnChoice {
 // first to last in file order); empty means every column but the group
 // column whose values, missing ones apart, all read as numbers.  An unknown
 // column, a predictor named twice, the group column among the predictors, a
-// range that runs backwards and an empty group column name are InputErrors
+// range that runs backwards and an empty group column name are CommandErrors
 // (usage).  The header's names must have been checked.
 ColumnChoice chooseColumns(const DelimitedTable& table, std::string_view groupColumn,
                            const std::vector<std::string>& predictorItems, const MissingValues& missing);

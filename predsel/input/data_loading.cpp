@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "predsel/command_error.h"
 #include "predsel/input/delimited_text.h"
-#include "predsel/input_error.h"
 
 namespace predsel {
 
@@ -28,10 +28,10 @@ std::vector<int> variableNumbers(const std::vector<std::string>& variables, cons
   for (const std::string& name : names) {
     const auto found = std::find(variables.begin(), variables.end(), name);
     if (found == variables.end())
-      throw InputError::usage(option + ": " + predsel::quoted(name) + " is not one of the predictors");
+      throw CommandError::usage(option + ": " + predsel::quoted(name) + " is not one of the predictors");
     const int number = static_cast<int>(found - variables.begin()) + 1;
     if (std::find(numbers.begin(), numbers.end(), number) != numbers.end())
-      throw InputError::usage(option + ": " + predsel::quoted(name) + " is named twice");
+      throw CommandError::usage(option + ": " + predsel::quoted(name) + " is named twice");
     numbers.push_back(number);
   }
   return numbers;

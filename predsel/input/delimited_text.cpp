@@ -2,10 +2,10 @@
 
 #include <utility>
 
+#include "predsel/command_error.h"
 #include "predsel/input/delimiter_detection.h"
 #include "predsel/input/record_parser.h"
 #include "predsel/input/text_source.h"
-#include "predsel/input_error.h"
 
 namespace predsel {
 namespace {
@@ -34,14 +34,15 @@ DelimitedTable parseDelimitedText(std::string_view text, std::string source, std
       for (std::size_t k = 0; k < fields.size(); ++k) table.header.emplace_back(fields[k]);
       return true;
     }
-    if (fields.size() != table.columnCount()) throw InputError::data(fieldCountMismatch(table, line, fields.size()));
+    if (fields.size() != table.columnCount())
+      throw CommandError::failed(fieldCountMismatch(table, line, fields.size()));
     table.recordLines.push_back(line);
     const std::size_t offset = table.characters.size();
     table.characters += fields.characters();
     for (const std::size_t end : fields.ends()) table.fieldEnds.push_back(offset + end);
     return true;
   });
-  if (table.headerLine == 0) throw InputError::data(table.source + ": the file is empty (no header line)");
+  if (table.headerLine == 0) throw CommandError::failed(table.source + ": the file is empty (no header line)");
   return table;
 }
 

@@ -35,7 +35,7 @@ struct DelimitedTable {
 // Reads the file at `path`, standard input for "-", with the delimiter given
 // or, without one, the one detected.  A UTF-8 byte-order mark before the
 // header is dropped.  An empty file, a quoting error and a record whose
-// number of fields differs from the header's are InputErrors (data).
+// number of fields differs from the header's are CommandErrors (failed).
 DelimitedTable readDelimitedFile(const std::string& path, std::optional<Delimiter> delimiter = std::nullopt);
 
 // The same for text in memory; `source` names it in messages.

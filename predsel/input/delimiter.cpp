@@ -1,6 +1,6 @@
 #include "predsel/input/delimiter.h"
 
-#include "predsel/input_error.h"
+#include "predsel/command_error.h"
 
 namespace predsel {
 
@@ -29,7 +29,7 @@ Delimiter delimiterFromName(std::string_view name) {
   if (name == ";" || name == "semicolon") return Delimiter::semicolon;
   if (name == "\t" || name == "tab") return Delimiter::tab;
   if (name == "blanks") return Delimiter::blanks;
-  throw InputError::usage("unknown delimiter " + quoted(name) + " (use ',', ';', 'tab' or 'blanks')");
+  throw CommandError::usage("unknown delimiter " + quoted(name) + " (use ',', ';', 'tab' or 'blanks')");
 }
 
 }  // namespace predsel

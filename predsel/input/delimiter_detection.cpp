@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "predsel/command_error.h"
 #include "predsel/input/record_parser.h"
-#include "predsel/input_error.h"
 
 namespace predsel {
 namespace {
@@ -28,7 +28,7 @@ Sample sampleWith(std::string_view text, Delimiter delimiter) {
       sample.fieldCounts.push_back(fields.size());
       return sample.fieldCounts.size() <= delimiterSampleRecords;
     });
-  } catch (const InputError&) {
+  } catch (const CommandError&) {
     sample.parsed = false;
   }
   return sample;

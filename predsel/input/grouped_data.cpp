@@ -5,9 +5,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "predsel/command_error.h"
 #include "predsel/input/column_names.h"
 #include "predsel/input/values.h"
-#include "predsel/input_error.h"
 
 namespace predsel {
 namespace {
@@ -33,10 +33,10 @@ std::vector<std::string> keptGroups(const DelimitedTable& table, std::size_t gro
   if (asked.empty()) return labels;
   for (auto label = asked.begin(); label != asked.end(); ++label) {
     if (std::find(asked.begin(), label, *label) != label)
-      throw InputError::usage("group " + quoted(*label) + " is asked for twice");
+      throw CommandError::usage("group " + quoted(*label) + " is asked for twice");
     if (std::find(labels.begin(), labels.end(), *label) == labels.end())
-      throw InputError::usage("group " + quoted(*label) + " does not occur in column " + quoted(table.header[group]) +
-                              " of " + table.source + "; its groups are " + shortListing(labels));
+      throw CommandError::usage("group " + quoted(*label) + " does not occur in column " + quoted(table.header[group]) +
+                                " of " + table.source + "; its groups are " + shortListing(labels));
   }
   return asked;
 }
@@ -73,7 +73,7 @@ std::size_t readPredictors(const DelimitedTable& table, std::size_t r, const std
     const std::string_view text = trimBlanks(field);
     const NumberReading reading = readNumber(text, row[k]);
     if (reading != NumberReading::number)
-      throw InputError::data(badValueMessage(table.source, table.recordLines[r], table.header[c], text, reading));
+      throw CommandError::failed(badValueMessage(table.source, table.recordLines[r], table.header[c], text, reading));
   }
   return firstMissing;
 }
@@ -116,8 +116,8 @@ void sortRecords(const DelimitedTable& table, const ColumnChoice& choice, const 
 void checkEveryGroupHasRecords(const GroupedData& data) {
   for (std::size_t k = 0; k < data.groupCount(); ++k)
     if (data.groupSizes[k] == 0)
-      throw InputError::data(data.source + ": every record of group " + quoted(data.groupLabels[k]) +
-                             " has a missing value");
+      throw CommandError::failed(data.source + ": every record of group " + quoted(data.groupLabels[k]) +
+                                 " has a missing value");
 }
 
 }  // namespace
@@ -136,11 +136,11 @@ GroupedData groupData(const DelimitedTable& table, const DataRequest& request) {
   data.groupColumn = table.header[choice.group];
   for (const std::size_t c : choice.predictors) data.variables.push_back(table.header[c]);
   data.unusedColumns = choice.unused;
-  if (table.recordCount() == 0) throw InputError::data(table.source + ": no records after the header");
+  if (table.recordCount() == 0) throw CommandError::failed(table.source + ": no records after the header");
   const std::vector<std::string> labels = labelsInFileOrder(table, choice.group, missing);
   if (labels.empty())
-    throw InputError::data(table.source + ": column " + quoted(data.groupColumn) +
-                           " holds no group labels (every value is missing)");
+    throw CommandError::failed(table.source + ": column " + quoted(data.groupColumn) +
+                               " holds no group labels (every value is missing)");
   data.groupLabels = keptGroups(table, choice.group, request.groups, labels);
   data.groupSizes.assign(data.groupLabels.size(), 0);
   sortRecords(table, choice, missing, placeLabels(labels, data), data);

@@ -74,9 +74,9 @@ struct GroupedData {
 // a chosen predictor is left out (listwise), and so is a record of a group
 // not kept; what other columns hold does not matter.  Bad header names, a
 // value of a chosen predictor that is no number (in any record), no records,
-// and a group kept with no complete record are InputErrors (data); an
+// and a group kept with no complete record are CommandErrors (failed); an
 // unknown column or group and a bad list of predictors or groups are
-// InputErrors (usage).
+// CommandErrors (usage).
 GroupedData groupData(const DelimitedTable& table, const DataRequest& request);
 
 }  // namespace predsel

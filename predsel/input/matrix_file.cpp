@@ -1,8 +1,8 @@
 #include "predsel/input/matrix_file.h"
 
+#include "predsel/command_error.h"
 #include "predsel/input/column_names.h"
 #include "predsel/input/values.h"
-#include "predsel/input_error.h"
 
 namespace predsel {
 namespace {
@@ -16,17 +16,18 @@ bool hasRowNames(const DelimitedTable& table) {
 }
 
 void checkSquare(const DelimitedTable& table, std::size_t order) {
-  if (order == 0) throw InputError::data(placeOf(table.source, table.headerLine) + ": the header names no variables");
+  if (order == 0)
+    throw CommandError::failed(placeOf(table.source, table.headerLine) + ": the header names no variables");
   if (table.recordCount() != order)
-    throw InputError::data(table.source + ": " + counted(order, "variable") + " in the header but " +
-                           counted(table.recordCount(), "row") + " of numbers: the matrix must be square");
+    throw CommandError::failed(table.source + ": " + counted(order, "variable") + " in the header but " +
+                               counted(table.recordCount(), "row") + " of numbers: the matrix must be square");
 }
 
 void checkRowName(const DelimitedTable& table, std::size_t row, const std::string& expected) {
   const std::string_view name = table.field(row, 0);
   if (name != expected)
-    throw InputError::data(placeOf(table.source, table.recordLines[row]) + ": row " + std::to_string(row + 1) +
-                           " is named " + quoted(name) + " where the header has " + quoted(expected));
+    throw CommandError::failed(placeOf(table.source, table.recordLines[row]) + ": row " + std::to_string(row + 1) +
+                               " is named " + quoted(name) + " where the header has " + quoted(expected));
 }
 
 }  // namespace
@@ -46,7 +47,7 @@ SquareMatrix matrixFromTable(const DelimitedTable& table) {
       const std::string_view text = trimBlanks(table.field(i, first + j));
       const NumberReading reading = readNumber(text, matrix.values[j * p + i]);
       if (reading != NumberReading::number)
-        throw InputError::data(badValueMessage(table.source, table.recordLines[i], matrix.names[j], text, reading));
+        throw CommandError::failed(badValueMessage(table.source, table.recordLines[i], matrix.names[j], text, reading));
     }
   }
   return matrix;
@@ -59,12 +60,12 @@ SquareMatrix readMatrixFile(const std::string& path, std::optional<Delimiter> de
 void checkSameVariables(const SquareMatrix& first, const SquareMatrix& second) {
   const std::string rule = "; the two matrices must name the same variables in the same order";
   if (first.order() != second.order())
-    throw InputError::data(first.source + " has " + std::to_string(first.order()) + " variables and " + second.source +
-                           " has " + std::to_string(second.order()) + rule);
+    throw CommandError::failed(first.source + " has " + std::to_string(first.order()) + " variables and " +
+                               second.source + " has " + std::to_string(second.order()) + rule);
   for (std::size_t k = 0; k < first.order(); ++k)
     if (first.names[k] != second.names[k])
-      throw InputError::data("variable " + std::to_string(k + 1) + " is " + quoted(first.names[k]) + " in " +
-                             first.source + " but " + quoted(second.names[k]) + " in " + second.source + rule);
+      throw CommandError::failed("variable " + std::to_string(k + 1) + " is " + quoted(first.names[k]) + " in " +
+                                 first.source + " but " + quoted(second.names[k]) + " in " + second.source + rule);
 }
 
 }  // namespace predsel

@@ -25,14 +25,14 @@ struct SquareMatrix {
 // is empty or the first field of the first row is text; they must then
 // repeat the header's names in order.  A header name that is empty or given
 // twice, a matrix that is not square and a value that is no number are
-// InputErrors (data).
+// CommandErrors (failed).
 SquareMatrix matrixFromTable(const DelimitedTable& table);
 
 // readDelimitedFile, then matrixFromTable.
 SquareMatrix readMatrixFile(const std::string& path, std::optional<Delimiter> delimiter = std::nullopt);
 
 // Two matrices that go together must name the same variables in the same
-// order: otherwise an InputError (data) saying where they part.
+// order: otherwise a CommandError (failed) saying where they part.
 void checkSameVariables(const SquareMatrix& first, const SquareMatrix& second);
 
 }  // namespace predsel

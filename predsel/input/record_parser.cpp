@@ -4,8 +4,8 @@
 
 #include <new>
 
+#include "predsel/command_error.h"
 #include "predsel/input/values.h"
-#include "predsel/input_error.h"
 
 namespace predsel {
 namespace {
@@ -124,13 +124,13 @@ void parseRecords(std::string_view text, Delimiter delimiter, std::string_view s
     const bool parsed = delimiter == Delimiter::blanks ? parser.feed(tabsAsBlanks(line, inQuotes), collected)
                                                        : parser.feed(line, collected);
     if (!parsed)
-      throw InputError::data(placeOf(source, lineNumber) +
-                             ": misplaced quote (a field with a quote in it must be quoted whole, "
-                             "each of its quotes doubled)");
+      throw CommandError::failed(placeOf(source, lineNumber) +
+                                 ": misplaced quote (a field with a quote in it must be quoted whole, "
+                                 "each of its quotes doubled)");
     if (collected.recordEnded && !deliver()) return;
   }
   if (!parser.finish(collected))
-    throw InputError::data(placeOf(source, recordLine) + ": a quoted field in this record is never closed");
+    throw CommandError::failed(placeOf(source, recordLine) + ": a quoted field in this record is never closed");
   if (collected.recordEnded) deliver();
 }
 

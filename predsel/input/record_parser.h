@@ -50,7 +50,7 @@ class RecordFields {
 using RecordSink = std::function<bool(std::size_t line, const RecordFields& fields)>;
 
 // Parses `text` record by record into `sink`.  A misplaced or unclosed quote
-// is an InputError (data) naming `source` and the line.
+// is a CommandError (failed) naming `source` and the line.
 void parseRecords(std::string_view text, Delimiter delimiter, std::string_view source, const RecordSink& sink);
 
 }  // namespace predsel

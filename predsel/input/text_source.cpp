@@ -8,21 +8,21 @@
 #include <cerrno>
 #include <cstring>
 
-#include "predsel/input_error.h"
+#include "predsel/command_error.h"
 
 namespace predsel {
 namespace {
 
-InputError cannotRead(const std::string& name, int error) {
-  return InputError::data(name + ": cannot read: " + std::strerror(error));
+CommandError cannotRead(const std::string& name, int error) {
+  return CommandError::failed(name + ": cannot read: " + std::strerror(error));
 }
 
-InputError lineTooLong(const std::string& name, const std::string& bytes, std::size_t lineStart) {
+CommandError lineTooLong(const std::string& name, const std::string& bytes, std::size_t lineStart) {
   const auto line = static_cast<std::size_t>(
                         std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(lineStart), '\n')) +
                     1;
-  return InputError::data(placeOf(name, line) + ": the line is longer than " + std::to_string(longestLine >> 20) +
-                          " MiB without a line end; is this a text file?");
+  return CommandError::failed(placeOf(name, line) + ": the line is longer than " + std::to_string(longestLine >> 20) +
+                              " MiB without a line end; is this a text file?");
 }
 
 // Reads `fd` to its end; the error number of a failed read, or 0.  A line

@@ -20,7 +20,7 @@ inline constexpr std::size_t longestLine = std::size_t{64} << 20;
 std::string sourceName(const std::string& path);
 
 // Reads all of `path`, opened read-only.  A file that cannot be opened or
-// read, or that holds a line longer than longestLine, is an InputError
+// read, or that holds a line longer than longestLine, is a CommandError
 // (data).
 SourceText readSource(const std::string& path);
 

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "predsel/input_error.h"
+#include "predsel/command_error.h"
 
 namespace predsel {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "predsel/input_error.h"
+#include "predsel/command_error.h"
 
 namespace predsel::mpi {
 
@@ -42,7 +42,7 @@ std::optional<AgreedFailure> agreeToStart(const ProcessGroup& group, const std::
 }
 
 void endWith(const Failure& failure) {
-  throw failure.status == 2 ? InputError::usage(failure.message) : InputError::data(failure.message);
+  throw failure.status == 2 ? CommandError::usage(failure.message) : CommandError::failed(failure.message);
 }
 
 }  // namespace predsel::mpi

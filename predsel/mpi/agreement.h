@@ -29,7 +29,7 @@ struct AgreedFailure {
 // another ("process 2 of 4: cannot open ...").
 std::optional<AgreedFailure> agreeToStart(const ProcessGroup& group, const std::optional<Failure>& mine);
 
-// Ends this process's run with the agreed failure: an InputError of its
+// Ends this process's run with the agreed failure: a CommandError of its
 // status and message, which predsel's run reports.
 [[noreturn]] void endWith(const Failure& failure);
 

@@ -7,8 +7,8 @@
 #include <variant>
 
 #include "engines/workshare/task_pool.h"
+#include "predsel/command_error.h"
 #include "predsel/commands/hitrate_command.h"
-#include "predsel/input_error.h"
 #include "predsel/mpi/distributed_search.h"
 #include "predsel/program.h"
 
@@ -20,7 +20,7 @@ namespace {
 // to one core unless told otherwise (--bind-to none).
 int coresOfThisProcess() {
   cpu_set_t cores;
-  if (::sched_getaffinity(0, sizeof cores, &cores) != 0) return workshare::availableThreads();
+  if (::sched_getaffinity(0, sizeof cores, &cores) != 0) return engines::workshare::availableThreads();
   return std::max(1, CPU_COUNT(&cores));
 }
 
@@ -30,7 +30,7 @@ int coresOfThisProcess() {
 HitRateRequest forThisProcess(HitRateRequest request, const ProcessGroup& group) {
   if (request.threads == 0)
     request.threads =
-        std::max(1, std::min(coresOfThisProcess(), workshare::availableThreads() / group.onThisMachine()));
+        std::max(1, std::min(coresOfThisProcess(), engines::workshare::availableThreads() / group.onThisMachine()));
   if (!group.reports()) {
     request.output = OutputOptions{};
     request.output.quiet = true;
@@ -43,7 +43,7 @@ HitRateRequest forThisProcess(HitRateRequest request, const ProcessGroup& group)
 int runHitRateOnProcesses(const HitRateRequest& request, const ProcessGroup& group) {
   // Only the first process has standard input: the others would read nothing.
   if (request.data.file == "-")
-    throw InputError::usage(
+    throw CommandError::usage(
         "every process reads the data file itself, and only one has standard input: "
         "name a file that every process can read");
   DistributedSearch search(group);
@@ -62,9 +62,9 @@ struct OnProcesses {
   int operator()(const ExchangeRequest&) const { throw onOneProcess("exchange"); }
   int operator()(const AllSubsetsRequest&) const { throw onOneProcess("allsubsets"); }
 
-  InputError onOneProcess(const char* command) const {
-    return InputError::usage(std::string(command) + " runs on one process, not " + std::to_string(group.size()) +
-                             ": run it without mpirun, or with mpirun -n 1");
+  CommandError onOneProcess(const char* command) const {
+    return CommandError::usage(std::string(command) + " runs on one process, not " + std::to_string(group.size()) +
+                               ": run it without mpirun, or with mpirun -n 1");
   }
 };
 

@@ -4,14 +4,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "predsel/input_error.h"
+#include "predsel/command_error.h"
 #include "predsel/mpi/agreement.h"
 
 namespace predsel::mpi {
 
 namespace {
-
-namespace engine = hitrankr::engine;
 
 // Chunks a round gives each thread of the busiest process: enough that the
 // round's exchange costs little beside its evaluation and that a slow
@@ -38,11 +36,11 @@ int checkSameSearch(const ProcessGroup& group, const Outline& mine) {
   for (std::size_t r = 0; r < all.size(); ++r) {
     const Outline& o = all[r];
     if (o.subsets != first.subsets || o.subjects != first.subjects || o.predictors != first.predictors)
-      throw InputError::data(group.name(static_cast<int>(r)) + " read other data than " + group.name(0) + " (" +
-                             counted(static_cast<std::size_t>(o.subjects), "subject") + " and " +
-                             counted(static_cast<std::size_t>(o.predictors), "predictor") + ", against " +
-                             std::to_string(first.subjects) + " and " + std::to_string(first.predictors) +
-                             "): every process must read the same file");
+      throw CommandError::failed(group.name(static_cast<int>(r)) + " read other data than " + group.name(0) + " (" +
+                                 counted(static_cast<std::size_t>(o.subjects), "subject") + " and " +
+                                 counted(static_cast<std::size_t>(o.predictors), "predictor") + ", against " +
+                                 std::to_string(first.subjects) + " and " + std::to_string(first.predictors) +
+                                 "): every process must read the same file");
     threads = std::max(threads, static_cast<int>(o.threads));
   }
   return threads;
@@ -52,8 +50,8 @@ int checkSameSearch(const ProcessGroup& group, const Outline& mine) {
 // `share`, in order.
 template <class F>
 void forEachOfShare(std::size_t count, int share, int shares, F f) {
-  const std::size_t size = engine::HitRateSearch::chunkSize;
-  const std::size_t chunks = engine::HitRateSearch::chunksOfShare(count, share, shares);
+  const std::size_t size = engines::hitrate::HitRateSearch::chunkSize;
+  const std::size_t chunks = engines::hitrate::HitRateSearch::chunksOfShare(count, share, shares);
   for (std::size_t c = 0; c < chunks; ++c) {
     const std::size_t start = (c * static_cast<std::size_t>(shares) + static_cast<std::size_t>(share)) * size;
     for (std::size_t k = start; k < std::min(count, start + size); ++k) f(k);
@@ -63,8 +61,8 @@ void forEachOfShare(std::size_t count, int share, int shares, F f) {
 // How many subsets those chunks hold: all but the round's last chunk are
 // whole.
 std::size_t subsetsOfShare(std::size_t count, int share, int shares) {
-  const std::size_t size = engine::HitRateSearch::chunkSize;
-  const std::size_t chunks = engine::HitRateSearch::chunksOfShare(count, share, shares);
+  const std::size_t size = engines::hitrate::HitRateSearch::chunkSize;
+  const std::size_t chunks = engines::hitrate::HitRateSearch::chunksOfShare(count, share, shares);
   if (chunks == 0) return 0;
   const std::size_t lastStart =
       ((chunks - 1) * static_cast<std::size_t>(shares) + static_cast<std::size_t>(share)) * size;
@@ -79,8 +77,8 @@ std::size_t subsetsOfShare(std::size_t count, int share, int shares) {
 // by the row's number before the chunks are shared: chunk i of row j goes
 // to place (i + j) % R, so that every process gets chunks of every kind;
 // the first process turns the rows back before it merges the round.
-void turnRows(std::vector<engine::RoundEntry>& round, std::size_t count, int shares, bool back) {
-  const std::size_t chunk = engine::HitRateSearch::chunkSize;
+void turnRows(std::vector<engines::hitrate::RoundEntry>& round, std::size_t count, int shares, bool back) {
+  const std::size_t chunk = engines::hitrate::HitRateSearch::chunkSize;
   const std::size_t row = chunk * static_cast<std::size_t>(shares);
   for (std::size_t j = 0; j < count / row; ++j) {
     const auto first = round.begin() + static_cast<std::ptrdiff_t>(j * row);
@@ -97,7 +95,7 @@ constexpr int valuesPerSubset = 2;
 // A round on its way: its subsets, and the results of this process's
 // chunks (on the first process, of every process's) while they travel.
 struct RoundInFlight {
-  std::vector<engine::RoundEntry> round;
+  std::vector<engines::hitrate::RoundEntry> round;
   std::size_t count = 0;
   std::vector<int> values;
   std::vector<int> counts, offsets;  // the first process's: of each process
@@ -118,7 +116,7 @@ class RoundGather {
     r.values.resize(valuesPerSubset * (group_.reports() ? capacity_ : subsetsOfShare(capacity_, rank, size)));
     std::size_t at = 0;
     forEachOfShare(r.count, rank, size, [&](std::size_t k) {
-      const engine::RoundEntry& e = r.round[k];
+      const engines::hitrate::RoundEntry& e = r.round[k];
       r.values[at++] = e.leftOut ? -1 : e.record.hits[0];
       r.values[at++] = e.leftOut ? -1 : e.record.hits[1];
     });
@@ -148,7 +146,7 @@ class RoundGather {
     for (int p = 1; p < size; ++p) {
       const int* v = r.values.data() + r.offsets[static_cast<std::size_t>(p)];
       forEachOfShare(r.count, p, size, [&](std::size_t k) {
-        engine::RoundEntry& e = r.round[k];
+        engines::hitrate::RoundEntry& e = r.round[k];
         e.leftOut = v[0] < 0;
         e.record.hits[0] = e.leftOut ? 0 : v[0];
         e.record.hits[1] = e.leftOut ? 0 : v[1];
@@ -165,21 +163,22 @@ class RoundGather {
 
 }  // namespace
 
-std::optional<engine::BestTables> DistributedSearch::search(const engine::HitRateData& data,
-                                                            const engine::HitRateSearchOptions& options,
-                                                            const engine::ProgressCallback& progress) {
+std::optional<engines::hitrate::BestTables> DistributedSearch::search(
+    const engines::hitrate::HitRateData& data, const engines::hitrate::HitRateSearchOptions& options,
+    const engines::hitrate::ProgressCallback& progress) {
   agreed_ = true;
   if (const std::optional<AgreedFailure> agreed = agreeToStart(group_, std::nullopt)) endWith(agreed->failure);
   const int threads = std::max(1, options.threads);
-  const std::uint64_t subsets = engine::SubsetSequence(data.predictorCount, options.forced, options.maxSize).count();
+  const std::uint64_t subsets =
+      engines::hitrate::SubsetSequence(data.predictorCount, options.forced, options.maxSize).count();
   const int mostThreads =
       checkSameSearch(group_, {static_cast<std::int64_t>(subsets), data.subjectCount, data.predictorCount, threads});
-  const std::size_t capacity = engine::HitRateSearch::chunkSize * chunksPerThread *
+  const std::size_t capacity = engines::hitrate::HitRateSearch::chunkSize * chunksPerThread *
                                static_cast<std::size_t>(mostThreads) * static_cast<std::size_t>(group_.size());
   // From here on every process takes part in every round, or none does.
   try {
-    engine::HitRateSearch search(data, options);
-    workshare::TaskPool pool(threads);
+    engines::hitrate::HitRateSearch search(data, options);
+    engines::workshare::TaskPool pool(threads);
     RoundGather gather(group_, capacity);
     // Two rounds on their way: round i is evaluated while the results of
     // round i - 1 travel, so that a process the machine's other work slows

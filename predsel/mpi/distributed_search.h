@@ -21,9 +21,9 @@ class DistributedSearch : public HitRateSearchRunner {
 
   // Agrees with the others to start (throwing the failure of another
   // process that could not), then searches.
-  std::optional<hitrankr::engine::BestTables> search(const hitrankr::engine::HitRateData& data,
-                                                     const hitrankr::engine::HitRateSearchOptions& options,
-                                                     const hitrankr::engine::ProgressCallback& progress) override;
+  std::optional<engines::hitrate::BestTables> search(const engines::hitrate::HitRateData& data,
+                                                     const engines::hitrate::HitRateSearchOptions& options,
+                                                     const engines::hitrate::ProgressCallback& progress) override;
 
   // Whether the processes have agreed whether to start; until then a
   // failure of this process must be told to the others.

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "predsel/input_error.h"
+#include "predsel/command_error.h"
 
 namespace predsel {
 
@@ -34,7 +34,7 @@ void writeFile(const OutputTarget& target, bool force) {
   // or a rename within one file system.
   std::string temporary = folderOf(target.path) + "/.predsel-XXXXXX";
   const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) throw InputError::data("cannot write " + predsel::quoted(target.path) + ": " + reason());
+  if (fd < 0) throw CommandError::failed("cannot write " + predsel::quoted(target.path) + ": " + reason());
   // mkstemp makes the file private; a report is an ordinary file.
   ::fchmod(fd, 0666 & ~currentUmask());
   const bool written = writeAll(fd, target.bytes);
@@ -42,7 +42,7 @@ void writeFile(const OutputTarget& target, bool force) {
   const bool closed = ::close(fd) == 0;
   if (!written || !closed) {
     ::unlink(temporary.c_str());
-    throw InputError::data("cannot write " + predsel::quoted(target.path) + ": " + (written ? reason() : failure));
+    throw CommandError::failed("cannot write " + predsel::quoted(target.path) + ": " + (written ? reason() : failure));
   }
   // Without force, link() refuses a name that exists, whatever it is, in
   // one step; with force, rename() replaces the name itself, a link
@@ -52,8 +52,8 @@ void writeFile(const OutputTarget& target, bool force) {
   const std::string why = placed ? std::string() : reason();
   const bool existed = !placed && errno == EEXIST;
   if (!force || !placed) ::unlink(temporary.c_str());
-  if (existed) throw InputError::usage(predsel::quoted(target.path) + " exists; give --force to replace it");
-  if (!placed) throw InputError::data("cannot write " + predsel::quoted(target.path) + ": " + why);
+  if (existed) throw CommandError::usage(predsel::quoted(target.path) + " exists; give --force to replace it");
+  if (!placed) throw CommandError::failed("cannot write " + predsel::quoted(target.path) + ": " + why);
 }
 
 }  // namespace
@@ -96,23 +96,23 @@ void checkOutputPaths(const std::vector<std::string>& paths, bool force) {
     const std::string& path = paths[k];
     if (path == "-") continue;
     for (std::size_t j = 0; j < k; ++j)
-      if (paths[j] == path) throw InputError::usage(predsel::quoted(path) + " is named for two outputs");
+      if (paths[j] == path) throw CommandError::usage(predsel::quoted(path) + " is named for two outputs");
     struct stat st;
     const bool exists = ::lstat(path.c_str(), &st) == 0;
     if (exists) {
-      if (S_ISDIR(st.st_mode)) throw InputError::usage(predsel::quoted(path) + " is a folder");
-      if (!force) throw InputError::usage(predsel::quoted(path) + " exists; give --force to replace it");
+      if (S_ISDIR(st.st_mode)) throw CommandError::usage(predsel::quoted(path) + " is a folder");
+      if (!force) throw CommandError::usage(predsel::quoted(path) + " exists; give --force to replace it");
       // A device, a pipe or a socket is never replaced by a file.
       if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
-        throw InputError::usage(predsel::quoted(path) + " is not a regular file");
+        throw CommandError::usage(predsel::quoted(path) + " is not a regular file");
     }
     struct stat folder;
     if (::stat(folderOf(path).c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))
-      throw InputError::usage("no folder for " + predsel::quoted(path));
+      throw CommandError::usage("no folder for " + predsel::quoted(path));
     const OutputIdentity identity = exists ? OutputIdentity{st.st_dev, st.st_ino, {}}
                                            : OutputIdentity{folder.st_dev, folder.st_ino, lastComponentOf(path)};
     if (std::find(seen.begin(), seen.end(), identity) != seen.end())
-      throw InputError::usage(predsel::quoted(path) + " is named for two outputs");
+      throw CommandError::usage(predsel::quoted(path) + " is named for two outputs");
     seen.push_back(identity);
   }
 }
@@ -124,7 +124,7 @@ void writeOutputs(const std::vector<OutputTarget>& targets, bool force) {
     if (target.path != "-") writeFile(target, force);
   for (const OutputTarget& target : targets)
     if (target.path == "-" && !writeAll(STDOUT_FILENO, target.bytes))
-      throw InputError::data("cannot write the report to standard output: " + reason());
+      throw CommandError::failed("cannot write the report to standard output: " + reason());
 }
 
 }  // namespace predsel

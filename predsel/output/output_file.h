@@ -22,7 +22,7 @@ void checkOutputPaths(const std::vector<std::string>& paths, bool force);
 
 // Writes every target.  A file that exists is replaced only with `force`
 // (and then as a whole: never through a symbolic link, never partly); a
-// failure (a full disk, a folder that refuses) is an InputError (data) and
+// failure (a full disk, a folder that refuses) is a CommandError (failed) and
 // removes what it had begun.
 void writeOutputs(const std::vector<OutputTarget>& targets, bool force);
 

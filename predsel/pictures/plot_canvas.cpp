@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "predsel/input_error.h"
+#include "predsel/command_error.h"
 
 namespace predsel {
 
@@ -52,18 +52,18 @@ bool deviceAvailable(const char* device) {
 }  // namespace
 
 PictureFormat pictureFormatOf(const std::string& path, const std::string& option) {
-  if (path == "-") throw InputError::usage(option + ": a picture is written to a file, not to standard output");
+  if (path == "-") throw CommandError::usage(option + ": a picture is written to a file, not to standard output");
   if (endsWith(path, ".svg")) return PictureFormat::svg;
   if (endsWith(path, ".png")) return PictureFormat::png;
-  throw InputError::usage(option + ": " + predsel::quoted(path) +
-                          " does not end in .svg or .png, the two kinds of picture predsel draws");
+  throw CommandError::usage(option + ": " + predsel::quoted(path) +
+                            " does not end in .svg or .png, the two kinds of picture predsel draws");
 }
 
 void checkPictureFormat(PictureFormat format) {
   if (!deviceAvailable(deviceOf(format)))
-    throw InputError::data(std::string("cannot draw a ") + (format == PictureFormat::png ? "PNG" : "SVG") +
-                           " picture: PLplot has no " + deviceOf(format) + " driver here" +
-                           (format == PictureFormat::png ? " (Debian's plplot-driver-cairo)" : ""));
+    throw CommandError::failed(std::string("cannot draw a ") + (format == PictureFormat::png ? "PNG" : "SVG") +
+                               " picture: PLplot has no " + deviceOf(format) + " driver here" +
+                               (format == PictureFormat::png ? " (Debian's plplot-driver-cairo)" : ""));
 }
 
 namespace {
@@ -204,11 +204,11 @@ Canvas::Canvas(PictureFormat format, int widthPixels, int heightPixels)
   // a duplicate of its descriptor reads the picture back.  The file has no
   // name, so nothing is left behind whatever happens.
   std::FILE* file = std::tmpfile();
-  if (file == nullptr) throw InputError::data(std::string("cannot draw the picture: ") + std::strerror(errno));
+  if (file == nullptr) throw CommandError::failed(std::string("cannot draw the picture: ") + std::strerror(errno));
   keep_ = ::dup(::fileno(file));
   if (keep_ < 0) {
     std::fclose(file);
-    throw InputError::data(std::string("cannot draw the picture: ") + std::strerror(errno));
+    throw CommandError::failed(std::string("cannot draw the picture: ") + std::strerror(errno));
   }
   PLINT previous = 0;
   plgstrm(&previous);
@@ -401,12 +401,12 @@ std::string Canvas::finish() {
   finished_ = true;
   std::string bytes;
   if (::lseek(keep_, 0, SEEK_SET) != 0)
-    throw InputError::data(std::string("cannot draw the picture: ") + std::strerror(errno));
+    throw CommandError::failed(std::string("cannot draw the picture: ") + std::strerror(errno));
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(keep_, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw InputError::data(std::string("cannot draw the picture: ") + std::strerror(errno));
+    if (n < 0) throw CommandError::failed(std::string("cannot draw the picture: ") + std::strerror(errno));
     if (n == 0) break;
     bytes.append(buffer, static_cast<std::size_t>(n));
   }

@@ -16,9 +16,9 @@
 
 namespace {
 
-using allusets::engine::Ranking;
-using allusets::engine::RankingOptions;
-using allusets::engine::SscpMatrices;
+using engines::allsubsets::Ranking;
+using engines::allsubsets::RankingOptions;
+using engines::sscp::SscpMatrices;
 
 template <class Real>
 void expectSameRanking(const Ranking<Real>& a, const Ranking<Real>& b) {
@@ -40,14 +40,14 @@ TEST(AllSubsets, AnyNumberOfThreadsGivesTheRankingOfOne) {
     RankingOptions options;
     options.forced = forced;
     options.dependenceTolerance = 1e-10;
-    const Ranking<double> one = allusets::engine::rankAllSubsets<double>(m, options);
-    const Ranking<float> oneFloat = allusets::engine::rankAllSubsets<float>(m, options);
+    const Ranking<double> one = engines::allsubsets::rankAllSubsets<double>(m, options);
+    const Ranking<float> oneFloat = engines::allsubsets::rankAllSubsets<float>(m, options);
     EXPECT_FALSE(one.dependentSets.empty());
     for (int threads : {2, 5, 16}) {
       SCOPED_TRACE(::testing::Message() << "forced " << forced << ", threads " << threads);
       options.threads = threads;
-      expectSameRanking(one, allusets::engine::rankAllSubsets<double>(m, options));
-      expectSameRanking(oneFloat, allusets::engine::rankAllSubsets<float>(m, options));
+      expectSameRanking(one, engines::allsubsets::rankAllSubsets<double>(m, options));
+      expectSameRanking(oneFloat, engines::allsubsets::rankAllSubsets<float>(m, options));
     }
   }
 }
@@ -65,7 +65,7 @@ TEST(AllSubsets, FewerSubjectsThanVariablesNameTheFirstDependentSetsQuickly) {
   RankingOptions options;
   options.dependenceTolerance = 1e-10;
   const auto start = std::chrono::steady_clock::now();
-  const Ranking<double> one = allusets::engine::rankAllSubsets<double>(m, options);
+  const Ranking<double> one = engines::allsubsets::rankAllSubsets<double>(m, options);
   // Comparing each new set with all the sets found before took seconds.
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
   ASSERT_EQ(one.dependentSets.size(), options.dependentSetCapacity);
@@ -73,7 +73,7 @@ TEST(AllSubsets, FewerSubjectsThanVariablesNameTheFirstDependentSetsQuickly) {
   for (std::size_t d = 0; d < one.dependentSets.size(); ++d) {
     const std::uint64_t code = one.dependentSets[d].code;
     EXPECT_EQ(std::popcount(code), 11);  // N - G + 1
-    EXPECT_FALSE(allusets::engine::subsetRatio<double>(m, options, code).has_value());
+    EXPECT_FALSE(engines::allsubsets::subsetRatio<double>(m, options, code).has_value());
     for (std::size_t e = 0; e < d; ++e) EXPECT_NE(one.dependentSets[e].code & code, one.dependentSets[e].code);
   }
   // 2 threads: the first share fills the list; 32: the first share names
@@ -81,7 +81,7 @@ TEST(AllSubsets, FewerSubjectsThanVariablesNameTheFirstDependentSetsQuickly) {
   for (int threads : {2, 3, 8, 32}) {
     SCOPED_TRACE(::testing::Message() << "threads " << threads);
     options.threads = threads;
-    expectSameRanking(one, allusets::engine::rankAllSubsets<double>(m, options));
+    expectSameRanking(one, engines::allsubsets::rankAllSubsets<double>(m, options));
   }
 }
 
@@ -94,7 +94,7 @@ TEST(AllSubsets, ForcedVariablesAndASizeRangeKeepTheSmallestOfTheSubsetsAllowed)
   options.minSize = 3;
   options.maxSize = 7;
   options.dependenceTolerance = 1e-10;
-  const Ranking<double> ranking = allusets::engine::rankAllSubsets<double>(m, options);
+  const Ranking<double> ranking = engines::allsubsets::rankAllSubsets<double>(m, options);
   std::uint64_t allowed = 0;
   for (int s = 1; s <= p; ++s) {
     std::vector<std::pair<long double, std::uint64_t>> all;
@@ -113,7 +113,7 @@ TEST(AllSubsets, ForcedVariablesAndASizeRangeKeepTheSmallestOfTheSubsetsAllowed)
       EXPECT_EQ(list[j].code, all[j].second) << "size " << s << " entry " << j;
       EXPECT_NEAR(list[j].u, static_cast<double>(all[j].first), 1e-12 * static_cast<double>(all[j].first));
       // The ratio of that one subset, computed alone, is the same number.
-      const std::optional<double> alone = allusets::engine::subsetRatio<double>(m, options, list[j].code);
+      const std::optional<double> alone = engines::allsubsets::subsetRatio<double>(m, options, list[j].code);
       ASSERT_TRUE(alone.has_value());
       EXPECT_EQ(*alone, list[j].u);
     }
@@ -128,7 +128,7 @@ TEST(AllSubsets, DoublePrecisionFollowsTheExactRatiosOnCollinearData) {
   const SscpMatrices m = sample::matricesOf(sample::nearCopies(p, {40, 40}), p);
   RankingOptions options;
   options.dependenceTolerance = 1e-10;
-  const Ranking<double> ranking = allusets::engine::rankAllSubsets<double>(m, options);
+  const Ranking<double> ranking = engines::allsubsets::rankAllSubsets<double>(m, options);
   for (int s = 1; s <= p; ++s)
     for (const auto& e : ranking.bySize[static_cast<std::size_t>(s - 1)]) {
       const long double exact = sample::determinant(m.within, e.code) / sample::determinant(m.total, e.code);

@@ -27,10 +27,10 @@
 
 namespace {
 
-using allusets::engine::BoundStatistics;
-using allusets::engine::Ranking;
-using allusets::engine::RankingOptions;
-using allusets::engine::SscpMatrices;
+using engines::allsubsets::Ranking;
+using engines::allsubsets::RankingOptions;
+using engines::bound::BoundStatistics;
+using engines::sscp::SscpMatrices;
 
 using sample::expectSameLists;
 
@@ -104,14 +104,14 @@ TEST(ExactRatio, GivesTheEnumerationsRatioOfEverySubsetToTheBit) {
     RankingOptions options;
     options.forced = data.forced;
     options.dependenceTolerance = data.tolerance;
-    allusets::engine::ExactRatio exact(data.matrices, options);
+    engines::bound::ExactRatio exact(data.matrices, options);
     const int p = data.matrices.within.order;
     std::mt19937_64 random(5);
     int singular = 0;
     for (std::uint64_t code = 1; code < (std::uint64_t{1} << p); ++code) {
       if ((code & data.forced) != data.forced) continue;
-      const std::optional<double> expected = allusets::engine::subsetRatio<double>(data.matrices, options, code);
-      const allusets::engine::ExactOutcome outcome = exact.evaluate(code);
+      const std::optional<double> expected = engines::allsubsets::subsetRatio<double>(data.matrices, options, code);
+      const engines::bound::ExactOutcome outcome = exact.evaluate(code);
       ASSERT_EQ(expected.has_value(), outcome.ratio.has_value()) << code;
       if (expected) {
         EXPECT_EQ(std::memcmp(&*expected, &*outcome.ratio, sizeof(double)), 0) << code;
@@ -123,7 +123,7 @@ TEST(ExactRatio, GivesTheEnumerationsRatioOfEverySubsetToTheBit) {
       const std::uint64_t others = ((std::uint64_t{1} << p) - 1) & ~code;
       for (int draw = 0; draw < 6; ++draw) {
         const std::uint64_t more = others & random();
-        EXPECT_FALSE(allusets::engine::subsetRatio<double>(data.matrices, options, code | more).has_value())
+        EXPECT_FALSE(engines::allsubsets::subsetRatio<double>(data.matrices, options, code | more).has_value())
             << code << " + " << more;
       }
     }
@@ -203,13 +203,13 @@ TEST(RankByBound, ListsWhatTheEnumerationLists) {
     options.maxSize = c.maxSize;
     options.dependenceTolerance = c.tolerance;
     options.threads = 8;
-    const Ranking<double> expected = allusets::engine::rankAllSubsets<double>(m, options);
+    const Ranking<double> expected = engines::allsubsets::rankAllSubsets<double>(m, options);
     std::size_t listed = 0;
     for (const auto& list : expected.bySize) listed += list.size();
     for (int threads : {1, 4}) {
       SCOPED_TRACE(::testing::Message() << c.name << ", " << threads << " thread(s)");
       options.threads = threads;
-      expectSameLists(expected, allusets::engine::rankByBound(m, options));
+      expectSameLists(expected, engines::bound::rankByBound(m, options));
     }
     EXPECT_EQ(listed == 0, c.nothingToList) << c.name;
   }
@@ -221,7 +221,7 @@ TEST(RankByBound, NamesTheVariablesItLeavesOut) {
   // is singular only with it.
   const SscpMatrices m = constantAndCollinear();
   RankingOptions options;
-  Ranking<double> ranking = allusets::engine::rankByBound(m, options);
+  Ranking<double> ranking = engines::bound::rankByBound(m, options);
   ASSERT_EQ(ranking.dependentSets.size(), 2u);
   EXPECT_EQ(ranking.dependentSets[0].code, std::uint64_t{1} << 8);
   EXPECT_FALSE(ranking.dependentSets[0].inTotalToo);
@@ -230,7 +230,7 @@ TEST(RankByBound, NamesTheVariablesItLeavesOut) {
   // With variable 6 forced, its copy goes too.
   options.forced = std::uint64_t{1} << 5;
   options.dependentSetCapacity = 2;
-  ranking = allusets::engine::rankByBound(m, options);
+  ranking = engines::bound::rankByBound(m, options);
   ASSERT_EQ(ranking.dependentSets.size(), 2u);
   EXPECT_EQ(ranking.dependentSets[0].code, options.forced | std::uint64_t{1} << 8);
   EXPECT_EQ(ranking.dependentSets[1].code, options.forced | std::uint64_t{1} << 10);
@@ -241,21 +241,21 @@ TEST(RankByBound, ThirtyVariablesOnAnyNumberOfThreads) {
   const SscpMatrices m = example::matrices(breastCancer(), example::firstColumns(30));
   RankingOptions options;
   BoundStatistics statistics;
-  const Ranking<double> one = allusets::engine::rankByBound(m, options, {}, &statistics);
+  const Ranking<double> one = engines::bound::rankByBound(m, options, {}, &statistics);
   // A small part of the 2^30 subsets is looked at.
   EXPECT_LT(statistics.visited, std::uint64_t{1} << 20);
   EXPECT_EQ(one.visited, statistics.visited);
   for (int threads : {3, 15}) {
     SCOPED_TRACE(threads);
     options.threads = threads;
-    expectSameLists(one, allusets::engine::rankByBound(m, options));
+    expectSameLists(one, engines::bound::rankByBound(m, options));
   }
   for (int s = 1; s <= 30; ++s) {
     const auto& list = one.bySize[static_cast<std::size_t>(s - 1)];
     ASSERT_EQ(list.size(), s == 30 ? 1u : 10u) << s;
     for (const auto& e : list) {
       EXPECT_EQ(std::popcount(e.code), s);
-      EXPECT_EQ(allusets::engine::subsetRatio<double>(m, options, e.code), e.u);
+      EXPECT_EQ(engines::allsubsets::subsetRatio<double>(m, options, e.code), e.u);
     }
   }
 }
@@ -274,7 +274,7 @@ TEST(RankByBound, NodesAllocateNothing) {
     options.bestPerSize = best;
     BoundStatistics statistics;
     const long before = allocation_count::sinceStart();
-    const Ranking<double> ranking = allusets::engine::rankByBound(m, options, {}, &statistics);
+    const Ranking<double> ranking = engines::bound::rankByBound(m, options, {}, &statistics);
     counted[best == 1 ? 0 : 1] = allocation_count::sinceStart() - before;
     nodes[best == 1 ? 0 : 1] = statistics.nodes;
   }
@@ -293,8 +293,8 @@ TEST(RankByBound, SixtyFourVariables) {
   options.maxSize = 4;
   options.forced = std::uint64_t{1} << 63;
   options.threads = 4;
-  const Ranking<double> ranking = allusets::engine::rankByBound(m, options);
-  allusets::engine::ExactRatio exact(m, options);
+  const Ranking<double> ranking = engines::bound::rankByBound(m, options);
+  engines::bound::ExactRatio exact(m, options);
   std::vector<std::vector<std::pair<double, std::uint64_t>>> all(5);
   auto add = [&](std::uint64_t code) { all[std::popcount(code)].push_back({*exact.evaluate(code).ratio, code}); };
   add(options.forced);
@@ -319,7 +319,7 @@ TEST(RankByBound, SixtyFourVariables) {
       EXPECT_EQ(list[j].code, candidates[j].second) << s << " " << j;
       EXPECT_EQ(list[j].u, candidates[j].first);
     }
-    EXPECT_EQ(allusets::engine::subsetRatio<double>(m, options, list[0].code), list[0].u);
+    EXPECT_EQ(engines::allsubsets::subsetRatio<double>(m, options, list[0].code), list[0].u);
   }
 }
 
@@ -331,7 +331,7 @@ TEST(RankByBound, TwoGroupsRankByTheRSquaredOfARegressionOnTheGroupIndicator) {
   RankingOptions options;
   options.bestPerSize = 3;
   const Ranking<double> ranking =
-      allusets::engine::rankByBound(example::matrices(breastCancer(), example::firstColumns(12)), options);
+      engines::bound::rankByBound(example::matrices(breastCancer(), example::firstColumns(12)), options);
   int rows = 0;
   for (std::string line; std::getline(fixture, line);) {
     if (line.empty() || line[0] == '#') continue;

@@ -44,8 +44,8 @@ inline Table read(const std::string& name) {
 }
 
 // W and T of the columns `columns` (0-based), in that order.
-inline allusets::engine::SscpMatrices matrices(const Table& table, const std::vector<int>& columns) {
-  allusets::engine::SscpAccumulator sums(static_cast<int>(columns.size()), table.groups);
+inline engines::sscp::SscpMatrices matrices(const Table& table, const std::vector<int>& columns) {
+  engines::sscp::SscpAccumulator sums(static_cast<int>(columns.size()), table.groups);
   std::vector<double> x(columns.size());
   for (std::size_t i = 0; i < table.rows.size(); ++i) {
     for (std::size_t j = 0; j < columns.size(); ++j) x[j] = table.rows[i][static_cast<std::size_t>(columns[j])];

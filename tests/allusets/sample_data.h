@@ -73,8 +73,8 @@ inline Groups nearCopies(int p, const std::vector<int>& sizes) {
 }
 
 // W and T of the observations, accumulated as the program accumulates them.
-inline allusets::engine::SscpMatrices matricesOf(const Groups& groups, int p) {
-  allusets::engine::SscpAccumulator sums(p, static_cast<int>(groups.size()));
+inline engines::sscp::SscpMatrices matricesOf(const Groups& groups, int p) {
+  engines::sscp::SscpAccumulator sums(p, static_cast<int>(groups.size()));
   std::vector<double> widened(static_cast<std::size_t>(p));
   for (std::size_t g = 0; g < groups.size(); ++g)
     for (const auto& x : groups[g]) {
@@ -98,7 +98,7 @@ inline void fill(allusets::GroupedInput& input, int p, const std::vector<int>& s
 
 // det of the submatrix on the members of `code`, by Gaussian elimination
 // with partial pivoting in extended precision.
-inline long double determinant(const allusets::engine::PackedSymmetric& matrix, std::uint64_t code) {
+inline long double determinant(const engines::sscp::PackedSymmetric& matrix, std::uint64_t code) {
   std::vector<int> members;
   for (int v = 1; v <= matrix.order; ++v)
     if (code & (std::uint64_t{1} << (v - 1))) members.push_back(v);
@@ -127,7 +127,8 @@ inline long double determinant(const allusets::engine::PackedSymmetric& matrix, 
 
 // The same subsets in the same order, with the same ratios to the bit.
 template <class Real>
-void expectSameLists(const allusets::engine::Ranking<Real>& expected, const allusets::engine::Ranking<Real>& actual) {
+void expectSameLists(const engines::allsubsets::Ranking<Real>& expected,
+                     const engines::allsubsets::Ranking<Real>& actual) {
   ASSERT_EQ(expected.bySize.size(), actual.bySize.size());
   for (std::size_t s = 0; s < expected.bySize.size(); ++s) {
     ASSERT_EQ(expected.bySize[s].size(), actual.bySize[s].size()) << "size " << s + 1;

@@ -15,7 +15,7 @@ namespace {
 using allusets::GroupedInput;
 
 TEST(TriangleStore, OffsetsOfTheTrianglesAndTheirRows) {
-  using allusets::engine::TriangleStore;
+  using engines::allsubsets::TriangleStore;
   const std::size_t blocks[20] = {0,   1,   4,   10,  20,  35,  56,  84,  120,  165,
                                   220, 286, 364, 455, 560, 680, 816, 969, 1140, 1330};
   for (int m = 1; m <= 20; ++m) EXPECT_EQ(TriangleStore::blockOffset(m), blocks[m - 1]) << m;
@@ -91,7 +91,7 @@ TEST(Sscp, GroupsInAnyOrderGiveTheSameMatrices) {
   // The same observations with the groups interleaved record by record.
   const int p = 4;
   const auto data = sample::groupedData(9, p, {20, 20, 20}, 7.0f);
-  allusets::engine::SscpAccumulator inOrder(p, 3), interleaved(p, 3);
+  engines::sscp::SscpAccumulator inOrder(p, 3), interleaved(p, 3);
   double x[p];
   for (std::size_t g = 0; g < 3; ++g)
     for (const auto& o : data[g]) {

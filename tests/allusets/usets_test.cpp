@@ -27,15 +27,15 @@ struct Enumerated {
   std::unique_ptr<GroupedInput> input = std::make_unique<GroupedInput>();
   EnumerationResult result;
 
-  void enumerate(const allusets::engine::RankingOptions& options = allusets::classicOptions()) {
-    result = allusets::engine::rankAllSubsets<float>(input->matrices, options);
+  void enumerate(const engines::allsubsets::RankingOptions& options = allusets::classicOptions()) {
+    result = engines::allsubsets::rankAllSubsets<float>(input->matrices, options);
   }
   int p() const { return input->variableCount; }
   double reference(std::uint64_t code) const {
     return static_cast<double>(sample::determinant(input->matrices.within, code) /
                                sample::determinant(input->matrices.total, code));
   }
-  const std::vector<allusets::engine::RankedSubset<float>>& list(int s) const {
+  const std::vector<engines::allsubsets::RankedSubset<float>>& list(int s) const {
     return result.bySize[static_cast<std::size_t>(s - 1)];
   }
 };
@@ -94,7 +94,7 @@ TEST(Enumeration, VisitsAllocateNothing) {
   sample::fill(*run.input, 16, sizes, sample::groupedData(61, 16, sizes, 5.0f));
   long counted[2];
   for (int maxSize : {2, 16}) {
-    allusets::engine::RankingOptions options = allusets::classicOptions();
+    engines::allsubsets::RankingOptions options = allusets::classicOptions();
     options.maxSize = maxSize;
     const long before = allocation_count::sinceStart();
     run.enumerate(options);

@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as delimited text and builds from the table what the
 // program would: a grouped data set (default predictors, and every column
-// but the group asked for by name) and a square matrix.  Only InputErrors
+// but the group asked for by name) and a square matrix.  Only CommandErrors
 // may come out, and every kept value must be finite.
 //
 // The first byte chooses the delimiter (detected, comma, semicolon, tab,
@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "predsel/command_error.h"
 #include "predsel/input/delimited_text.h"
 #include "predsel/input/grouped_data.h"
 #include "predsel/input/matrix_file.h"
-#include "predsel/input_error.h"
 
 namespace {
 
@@ -33,10 +33,10 @@ void checkGrouped(const GroupedData& data) {
 }
 
 template <class Call>
-void allowingInputErrors(Call&& call) {
+void allowingCommandErrors(Call&& call) {
   try {
     call();
-  } catch (const InputError&) {
+  } catch (const CommandError&) {
   }
 }
 
@@ -48,16 +48,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                               Delimiter::blanks};
   const std::optional<Delimiter> delimiter = choices[(data[0] & 7) % 5];
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
-  allowingInputErrors([&] {
+  allowingCommandErrors([&] {
     const DelimitedTable table = parseDelimitedText(text, "f.csv", delimiter);
     const std::size_t group = static_cast<std::size_t>(data[0] >> 3) % table.columnCount();
-    allowingInputErrors([&] { checkGrouped(groupData(table, {.groupColumn = table.header[group]})); });
+    allowingCommandErrors([&] { checkGrouped(groupData(table, {.groupColumn = table.header[group]})); });
     std::vector<std::string> others;
     for (std::size_t c = 0; c < table.columnCount(); ++c)
       if (c != group) others.push_back(table.header[c]);
-    allowingInputErrors(
+    allowingCommandErrors(
         [&] { checkGrouped(groupData(table, {.groupColumn = table.header[group], .predictors = others})); });
-    allowingInputErrors([&] { matrixFromTable(table); });
+    allowingCommandErrors([&] { matrixFromTable(table); });
   });
   return 0;
 }

@@ -12,7 +12,7 @@
 namespace hitrankr {
 namespace {
 
-using engine::BestTables;
+using engines::hitrate::BestTables;
 using Table = std::vector<SubsetRecord>;
 
 SubsetRecord withTotal(int total, int tag, int size = 1) {
@@ -56,14 +56,14 @@ TEST(Progress, LastPercentageFallsJustShortOfHundredForSomeSizes) {
 TEST(BestTables, CarryingPassDisplacesTheFirstLowerRow) {
   Table table;
   int tag = 0;
-  for (int t : {9, 6, 8, 6}) engine::offerToOverall(table, withTotal(t, ++tag), 4);
+  for (int t : {9, 6, 8, 6}) engines::hitrate::offerToOverall(table, withTotal(t, ++tag), 4);
   ASSERT_EQ(totals(table), (std::vector<int>{9, 6, 8, 6}));
 
   Table same = table;
-  engine::offerToOverall(same, withTotal(6, 5), 4);
+  engines::hitrate::offerToOverall(same, withTotal(6, 5), 4);
   EXPECT_EQ(tags(same), (std::vector<int>{1, 2, 3, 4}));
 
-  engine::offerToOverall(table, withTotal(7, 5), 4);
+  engines::hitrate::offerToOverall(table, withTotal(7, 5), 4);
   EXPECT_EQ(totals(table), (std::vector<int>{9, 7, 8, 6}));
   // Row 2 (total 6) was carried past row 3 (8) and displaced nothing further:
   // row 4, also 6, is not lower than it, so row 2 was discarded.
@@ -72,39 +72,39 @@ TEST(BestTables, CarryingPassDisplacesTheFirstLowerRow) {
   // A displaced row moves on to the next row lower than itself.
   Table chain;
   tag = 0;
-  for (int t : {5, 3, 4}) engine::offerToOverall(chain, withTotal(t, ++tag), 3);
-  engine::offerToOverall(chain, withTotal(6, 4), 3);
+  for (int t : {5, 3, 4}) engines::hitrate::offerToOverall(chain, withTotal(t, ++tag), 3);
+  engines::hitrate::offerToOverall(chain, withTotal(6, 4), 3);
   EXPECT_EQ(totals(chain), (std::vector<int>{6, 5, 4}));
   EXPECT_EQ(tags(chain), (std::vector<int>{4, 1, 3}));
 }
 
 TEST(BestTables, BySizeTableKeepsEachSizeApart) {
   BestTables table;
-  engine::offerToBySize(table, withTotal(9, 1, 1), 2);
-  engine::offerToBySize(table, withTotal(2, 2, 2), 2);
-  engine::offerToBySize(table, withTotal(6, 3, 1), 2);
-  engine::offerToBySize(table, withTotal(3, 4, 2), 2);
+  engines::hitrate::offerToBySize(table, withTotal(9, 1, 1), 2);
+  engines::hitrate::offerToBySize(table, withTotal(2, 2, 2), 2);
+  engines::hitrate::offerToBySize(table, withTotal(6, 3, 1), 2);
+  engines::hitrate::offerToBySize(table, withTotal(3, 4, 2), 2);
   // Size 1 is full: a 7 displaces the 6 of size 1, never the lower size-2 rows.
-  engine::offerToBySize(table, withTotal(7, 5, 1), 2);
+  engines::hitrate::offerToBySize(table, withTotal(7, 5, 1), 2);
   EXPECT_EQ(tags(table.bySize), (std::vector<int>{1, 2, 5, 4}));
   EXPECT_EQ(table.sizeCount[0], 2);
   EXPECT_EQ(table.sizeCount[1], 2);
-  engine::offerToBySize(table, withTotal(1, 6, 3), 2);
+  engines::hitrate::offerToBySize(table, withTotal(1, 6, 3), 2);
   EXPECT_EQ(table.bySize.size(), 5u);
   EXPECT_EQ(table.sizeCount[2], 1);
 }
 
 TEST(BestTables, LimitOfZeroKeepsATableEmpty) {
   BestTables tables;
-  engine::offerToOverall(tables.overall, withTotal(5, 1), 0);
-  engine::offerToBySize(tables, withTotal(5, 1), 0);
+  engines::hitrate::offerToOverall(tables.overall, withTotal(5, 1), 0);
+  engines::hitrate::offerToBySize(tables, withTotal(5, 1), 0);
   EXPECT_TRUE(tables.overall.empty());
   EXPECT_TRUE(tables.bySize.empty());
 }
 
 TEST(BestTables, SortByTotalIsNotStable) {
   Table rows = {withTotal(5, 'a'), withTotal(5, 'b'), withTotal(7, 'c')};
-  engine::sortByTotal(rows.data(), 3);
+  engines::hitrate::sortByTotal(rows.data(), 3);
   EXPECT_EQ(tags(rows), (std::vector<int>{'c', 'b', 'a'}));
 }
 

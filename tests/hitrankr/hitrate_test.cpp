@@ -1,18 +1,17 @@
-#include "engines/hitrate/hitrate.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <memory>
 
+#include "engines/hitrate/leave_one_out.h"
 #include "tests/hitrankr/two_groups.h"
 
 namespace hitrankr {
 namespace {
 
-using engine::Evaluation;
-using engine::ScoreTrace;
+using engines::hitrate::Evaluation;
+using engines::hitrate::ScoreTrace;
 using testing::buildTwoGroups;
 using testing::evaluateOneByOne;
 using testing::randomSubjects;
@@ -29,10 +28,10 @@ std::vector<int> variablesOf(int subset, int p) {
 
 // The evaluation of the search: the prepared subjects and one work space.
 struct Evaluator {
-  engine::HitRateData data;
-  engine::HitRateWorkspace workspace;
+  engines::hitrate::HitRateData data;
+  engines::hitrate::HitRateWorkspace workspace;
   void prepare(const TwoGroups& groups) {
-    engine::prepareHitRate(data, groups.statistics, groups.subjects, groups.settings.logPriorRatio);
+    engines::hitrate::prepareHitRate(data, groups.statistics, groups.subjects, groups.settings.logPriorRatio);
   }
 };
 
@@ -55,8 +54,9 @@ Evaluated evaluateFast(Evaluator& evaluator, int subset, int p, int n) {
   e.scores.assign(n, 0.0f);
   e.traces.assign(n, ScoreTrace{});
   e.variables = variablesOf(subset, p);
-  e.outcome = engine::evaluateSubset(evaluator.data, evaluator.workspace, e.variables.data(),
-                                     static_cast<int>(e.variables.size()), e.hits, e.scores.data(), e.traces.data());
+  e.outcome =
+      engines::hitrate::evaluateSubset(evaluator.data, evaluator.workspace, e.variables.data(),
+                                       static_cast<int>(e.variables.size()), e.hits, e.scores.data(), e.traces.data());
   return e;
 }
 

@@ -6,15 +6,15 @@
 #include <limits>
 #include <random>
 
-namespace hitrankr::engine {
+namespace engines::hitrate {
 namespace {
 
 // The classic program's arrays: fifteen by fifteen, leading dimension 15.
 constexpr int ld = 15;
 using Matrix15 = double[ld * ld];
 using Vector15 = double[ld];
-inline double& at(Matrix15& a, int i, int j) { return engine::at(a, i, j, ld); }
-inline double at(const Matrix15& a, int i, int j) { return engine::at(a, i, j, ld); }
+inline double& at(Matrix15& a, int i, int j) { return engines::hitrate::at(a, i, j, ld); }
+inline double at(const Matrix15& a, int i, int j) { return engines::hitrate::at(a, i, j, ld); }
 
 struct Square {
   Matrix15 m = {};
@@ -325,4 +325,4 @@ TEST(Inversion, InputThatCannotConvergeEndsAtTheSweepCap) {
 }
 
 }  // namespace
-}  // namespace hitrankr::engine
+}  // namespace engines::hitrate

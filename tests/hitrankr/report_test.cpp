@@ -144,9 +144,9 @@ TEST(LeftOutNotice, CountReasonAndFirstSubset) {
   InProcess run("");
   ASSERT_FALSE(run.run([] {
     fmtio::openUnit(7, "HITRANKR.LIS");
-    engine::LeftOutSubsets none;
+    engines::hitrate::LeftOutSubsets none;
     writeLeftOutNotice(none);
-    engine::LeftOutSubsets some;
+    engines::hitrate::LeftOutSubsets some;
     some.count = 3;
     some.first = subset({2, 5}, 0, 0);
     writeLeftOutNotice(some);

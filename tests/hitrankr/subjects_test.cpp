@@ -199,7 +199,7 @@ TEST(GroupStatisticsTest, HandCheckedTwoByTwo) {
   Reading r("1 2 1\n2 1 2\n3 6 1\n4 1 2\n");
   ASSERT_FALSE(r.read(settingsFor(2, 1, 2, -9.0, "(3F2.0)")));
   GroupStatistics& st = r.statistics;
-  engine::computeGroupStatistics(st);
+  engines::hitrate::computeGroupStatistics(st);
   EXPECT_EQ(st.mean(1, 1), 2.0);
   EXPECT_EQ(st.mean(1, 2), 4.0);
   EXPECT_EQ(st.mean(2, 1), 3.0);
@@ -228,7 +228,7 @@ TEST(GroupStatisticsTest, AgreesWithTwoPassComputation) {
   Reading r(data);
   ASSERT_FALSE(r.read(settingsFor(p, 1, 2, -999.0, "(7F20.0)")));
   GroupStatistics& st = r.statistics;
-  engine::computeGroupStatistics(st);
+  engines::hitrate::computeGroupStatistics(st);
   const int count = st.subjectCount;
   double mean[2][p] = {};
   for (int n = 1; n <= count; ++n)

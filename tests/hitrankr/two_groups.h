@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "engines/hitrate/hitrate.h"
+#include "engines/hitrate/leave_one_out.h"
 #include "engines/hitrate/matrix.h"
 #include "hitrankr/settings.h"
 #include "hitrankr/subjects.h"
@@ -38,10 +38,10 @@ inline void buildTwoGroups(TwoGroups& data, int p, const std::vector<Subject>& l
   s = GroupStatistics(p);
   for (const Subject& subject : list) {
     ++s.subjectsRead;
-    engine::addToSums(s, subject.values.data(), subject.group);
+    engines::hitrate::addToSums(s, subject.values.data(), subject.group);
     data.subjects.add(subject.values.data(), subject.group);
   }
-  engine::computeGroupStatistics(s);
+  engines::hitrate::computeGroupStatistics(s);
 }
 
 // n1 + n2 subjects with correlated, overlapping groups, in shuffled order.
@@ -64,26 +64,26 @@ inline std::vector<Subject> randomSubjects(int p, int n1, int n2, unsigned seed)
 // The evaluation one subject at a time, straight from its description:
 // the reference for the lane-parallel one and for the search.
 struct Reference {
-  engine::Evaluation outcome = engine::Evaluation::counted;
+  engines::hitrate::Evaluation outcome = engines::hitrate::Evaluation::counted;
   int hits[2] = {};
   std::vector<float> scores;
-  std::vector<engine::ScoreTrace> traces;
+  std::vector<engines::hitrate::ScoreTrace> traces;
 };
 
 inline Reference evaluateOneByOne(const TwoGroups& data, const std::vector<int>& variables) {
   const GroupStatistics& s = data.statistics;
   const int k = static_cast<int>(variables.size());
-  constexpr int ld = engine::maximumOrder;
+  constexpr int ld = engines::hitrate::maximumOrder;
   double sub[ld * ld] = {}, inverse[ld * ld] = {}, work[ld * ld] = {};
   double sv[ld] = {}, d[ld] = {}, mp[ld] = {};
   for (int c = 1; c <= k; ++c) {
     d[c - 1] = s.meanDifference[variables[c - 1] - 1];
     mp[c - 1] = s.midpoint[variables[c - 1] - 1];
-    for (int l = 1; l <= k; ++l) engine::at(sub, c, l, ld) = s.covariance(variables[c - 1], variables[l - 1]);
+    for (int l = 1; l <= k; ++l) engines::hitrate::at(sub, c, l, ld) = s.covariance(variables[c - 1], variables[l - 1]);
   }
   Reference result;
-  if (engine::invertSymmetric(sub, inverse, sv, work, k, ld) != engine::InversionStatus::ok) {
-    result.outcome = engine::Evaluation::leftOut;
+  if (engines::hitrate::invertSymmetric(sub, inverse, sv, work, k, ld) != engines::hitrate::InversionStatus::ok) {
+    result.outcome = engines::hitrate::Evaluation::leftOut;
     return result;
   }
   for (int n = 1; n <= s.subjectCount; ++n) {
@@ -93,12 +93,12 @@ inline Reference evaluateOneByOne(const TwoGroups& data, const std::vector<int>&
       x[c] = data.subjects.value(n, variables[c]);
       m[c] = s.mean(g, variables[c]);
     }
-    engine::ScoreTrace trace;
+    engines::hitrate::ScoreTrace trace;
     const float score =
-        engine::leaveOneOutScore(x, m, s.groupSizes[g - 1], s.subjectCount, g, inverse, ld, d, mp, k, &trace);
+        engines::hitrate::leaveOneOutScore(x, m, s.groupSizes[g - 1], s.subjectCount, g, inverse, ld, d, mp, k, &trace);
     result.scores.push_back(score);
     result.traces.push_back(trace);
-    if (std::isnan(score)) result.outcome = engine::Evaluation::leftOut;
+    if (std::isnan(score)) result.outcome = engines::hitrate::Evaluation::leftOut;
     const double widened = score;
     if (g == 1 ? widened > data.settings.logPriorRatio : widened <= data.settings.logPriorRatio) ++result.hits[g - 1];
   }

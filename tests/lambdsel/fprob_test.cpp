@@ -1,14 +1,14 @@
 // The tail probability of the reported F ratio against exact values of the
 // F and t distributions (computed by numerical integration) and the points
 // the approximations are known to reach.
-#include "engines/exchange/fprob.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-namespace lambdsel::engine {
+#include "engines/exchange/f_probability.h"
+
+namespace engines::exchange {
 namespace {
 
 struct TailCase {
@@ -104,4 +104,4 @@ TEST(NormalUpperTail, AgreesWithTheNormalDistribution) {
 }
 
 }  // namespace
-}  // namespace lambdsel::engine
+}  // namespace engines::exchange

@@ -24,33 +24,33 @@ struct Block {
   bool candidateLeft;
 };
 
-using engine::SearchEnd;
+using engines::exchange::SearchEnd;
 
 // The work space of the classic program's twenty variables.
-struct Work : engine::SearchWork {
-  Work() : engine::SearchWork(variableCapacity) {}
+struct Work : engines::exchange::SearchWork {
+  Work() : engines::exchange::SearchWork(variableCapacity) {}
 };
 
 // The engine's search on a classic input, whose order is the working order.
-SearchEnd searchBestSubsets(const SelectionInput& in, std::int16_t* order16, int n, engine::SearchWork& work,
-                            engine::SubsetReport& report) {
+SearchEnd searchBestSubsets(const SelectionInput& in, std::int16_t* order16, int n, engines::exchange::SearchWork& work,
+                            engines::exchange::SubsetReport& report) {
   int order[variableCapacity];
   for (int i = 0; i < variableCapacity; ++i) order[i] = order16[i];
-  const SearchEnd end = engine::searchBestSubsets(exchangeProblem(in), order, n, work, report);
+  const SearchEnd end = engines::exchange::searchBestSubsets(exchangeProblem(in), order, n, work, report);
   for (int i = 0; i < variableCapacity; ++i) order16[i] = static_cast<std::int16_t>(order[i]);
   return end;
 }
 
-SearchEnd searchAlternatives(const SelectionInput& in, std::int16_t* order16, int n, engine::SearchWork& work,
-                             engine::SubsetReport& report) {
+SearchEnd searchAlternatives(const SelectionInput& in, std::int16_t* order16, int n,
+                             engines::exchange::SearchWork& work, engines::exchange::SubsetReport& report) {
   int order[variableCapacity];
   for (int i = 0; i < variableCapacity; ++i) order[i] = order16[i];
-  const SearchEnd end = engine::searchAlternatives(exchangeProblem(in), order, n, work, report);
+  const SearchEnd end = engines::exchange::searchAlternatives(exchangeProblem(in), order, n, work, report);
   for (int i = 0; i < variableCapacity; ++i) order16[i] = static_cast<std::int16_t>(order[i]);
   return end;
 }
 
-class Recorder final : public engine::SubsetReport {
+class Recorder final : public engines::exchange::SubsetReport {
  public:
   std::vector<Block> blocks;
   void subset(const int* order, int k, double lambda, double f, double df1, double df2, bool candidateLeft) override {
@@ -372,9 +372,9 @@ namespace lambdsel {
 namespace {
 
 TEST(SearchConstants, AreThe32BitFloatsNearestTheirDecimalsWidened) {
-  EXPECT_EQ(engine::dependenceTolerance, 1.00000001335143196e-10);
-  EXPECT_EQ(engine::redundancyTolerance, 0.99989998340606689453125);
-  EXPECT_NE(engine::redundancyTolerance, 0.9999);
+  EXPECT_EQ(engines::exchange::dependenceTolerance, 1.00000001335143196e-10);
+  EXPECT_EQ(engines::exchange::redundancyTolerance, 0.99989998340606689453125);
+  EXPECT_NE(engines::exchange::redundancyTolerance, 0.9999);
 }
 
 TEST(SearchMoves, SubsetsOfEqualLambdaUpToRoundingDoNotKeepTheExchangesGoing) {
@@ -393,11 +393,11 @@ TEST(SearchMoves, SubsetsOfEqualLambdaUpToRoundingDoNotKeepTheExchangesGoing) {
                        0x1p+1};
   const double t[9] = {0x1.6p+4,  -0x1.6p+6, -0x1.8p+2, -0x1.6p+6, 0x1.78cp+8,
                        0x1.d4p+4, -0x1.8p+2, 0x1.d4p+4, 0x1.6p+1};
-  const engine::ExchangeProblem problem{3, 3, e, t, 2, 1, 1, 2};
-  engine::SearchWork work(3);
+  const engines::exchange::ExchangeProblem problem{3, 3, e, t, 2, 1, 1, 2};
+  engines::exchange::SearchWork work(3);
   int order[3] = {1, 2, 3};
   Recorder rec;
-  ASSERT_EQ(engine::searchBestSubsets(problem, order, 3, work, rec), SearchEnd::normal);
+  ASSERT_EQ(engines::exchange::searchBestSubsets(problem, order, 3, work, rec), SearchEnd::normal);
   ASSERT_EQ(rec.blocks.size(), 2u);
   EXPECT_NEAR(rec.blocks[1].lambda, 2.0 / 3.0, 1e-15);
 }
@@ -432,12 +432,12 @@ TEST(SearchMoves, ASizeThatUsesUpItsExchangesEndsTheSearchUnreported) {
   // size 2 is not reported; allowed one, it settles.
   SelectionInput in = makeInput(4, diagonal({9, 5, 4, 8}), diagonal({1, 5, 6, 2}), 20, 2, 2, 2);
   for (int limit : {0, 1}) {
-    engine::ExchangeProblem problem = exchangeProblem(in);
+    engines::exchange::ExchangeProblem problem = exchangeProblem(in);
     problem.exchangeLimit = limit;
-    engine::SearchWork work(4);
+    engines::exchange::SearchWork work(4);
     int order[4] = {1, 2, 3, 4};
     Recorder rec;
-    const SearchEnd end = engine::searchBestSubsets(problem, order, 4, work, rec);
+    const SearchEnd end = engines::exchange::searchBestSubsets(problem, order, 4, work, rec);
     if (limit == 0) {
       EXPECT_EQ(end, SearchEnd::exchangeLimit);
       EXPECT_EQ(work.unsettledSize, 2);
@@ -448,7 +448,7 @@ TEST(SearchMoves, ASizeThatUsesUpItsExchangesEndsTheSearchUnreported) {
       EXPECT_EQ(work.unsettledSize, 0);
     }
   }
-  EXPECT_EQ(engine::ExchangeProblem{}.exchangeLimit, engine::exchangesPerSizeLimit);
+  EXPECT_EQ(engines::exchange::ExchangeProblem{}.exchangeLimit, engines::exchange::exchangesPerSizeLimit);
 }
 
 }  // namespace

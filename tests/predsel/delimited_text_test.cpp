@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "predsel/command_error.h"
 #include "predsel/input/column_names.h"
 #include "predsel/input/delimiter.h"
 #include "predsel/input/text_source.h"
-#include "predsel/input_error.h"
-#include "tests/predsel/input_failure.h"
+#include "tests/predsel/command_failure.h"
 
 namespace predsel {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "predsel/input/delimited_text.h"
-#include "tests/predsel/input_failure.h"
+#include "tests/predsel/command_failure.h"
 
 namespace predsel {
 namespace {

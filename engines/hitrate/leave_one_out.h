@@ -12,7 +12,7 @@
 #include "engines/hitrate/group_statistics.h"
 #include "engines/hitrate/matrix.h"
 
-namespace hitrankr::engine {
+namespace engines::hitrate {
 
 // The two sums of a score before they are rounded to single precision: the
 // quadratic form Q and the product r.  Kept only for checking that two ways
@@ -108,4 +108,4 @@ enum class Evaluation : std::uint8_t {
 Evaluation evaluateSubset(const HitRateData& data, HitRateWorkspace& workspace, const int* variables, int k,
                           int hits[2], float* scores = nullptr, ScoreTrace* traces = nullptr);
 
-}  // namespace hitrankr::engine
+}  // namespace engines::hitrate

@@ -2,7 +2,7 @@
 // approximations of the F distribution.
 #pragma once
 
-namespace lambdsel::engine {
+namespace engines::exchange {
 
 // P(F' > f) for F' with df1 and df2 degrees of freedom, as a 32-bit float:
 // the exact form for one and one degrees of freedom, a normal approximation
@@ -17,4 +17,4 @@ float fRatioTailProbability(double f, double df1, double df2);
 // (absolute error below 7.5E-8).
 double normalUpperTail(double z);
 
-}  // namespace lambdsel::engine
+}  // namespace engines::exchange

@@ -1,4 +1,4 @@
-#include "engines/exchange/fprob.h"
+#include "engines/exchange/f_probability.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <limits>
 #include <numbers>
 
-namespace lambdsel::engine {
+namespace engines::exchange {
 
 namespace {
 
@@ -97,4 +97,4 @@ float fRatioTailProbability(double f, double df1, double df2) {
   return twoTails;
 }
 
-}  // namespace lambdsel::engine
+}  // namespace engines::exchange

@@ -1,4 +1,4 @@
-// The InputError a call throws, for tests that check its exact message and
+// The CommandError a call throws, for tests that check its exact message and
 // its kind.
 #pragma once
 
@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "predsel/input_error.h"
+#include "predsel/command_error.h"
 
 namespace predsel::testing {
 
@@ -19,7 +19,7 @@ template <class Call>
 Failure failureOf(Call&& call) {
   try {
     call();
-  } catch (const InputError& error) {
+  } catch (const CommandError& error) {
     return {error.what(), error.exitStatus()};
   }
   return {};

@@ -1,10 +1,10 @@
-#include "engines/hitrate/hitrate.h"
+#include "engines/hitrate/leave_one_out.h"
 
 #include <cstdlib>
 #include <limits>
 #include <new>
 
-namespace hitrankr::engine {
+namespace engines::hitrate {
 namespace {
 
 // The sum behind a dot product before its rounding to single precision, in
@@ -338,4 +338,4 @@ Evaluation evaluateSubset(const HitRateData& data, HitRateWorkspace& workspace, 
   return Evaluation::counted;
 }
 
-}  // namespace hitrankr::engine
+}  // namespace engines::hitrate

@@ -1,4 +1,4 @@
-#include "predsel/input_error.h"
+#include "predsel/command_error.h"
 
 #include <limits>
 
@@ -19,14 +19,14 @@ std::string shown(std::string_view text) {
 
 std::string quoted(std::string_view text) { return "'" + shown(text) + "'"; }
 
-InputError tooLargeToSquare(std::string_view variable) {
-  return InputError::data("the values of " + quoted(variable) +
-                          " are too large: their squares exceed the range of the computation");
+CommandError tooLargeToSquare(std::string_view variable) {
+  return CommandError::failed("the values of " + quoted(variable) +
+                              " are too large: their squares exceed the range of the computation");
 }
 
-InputError tooSmallToSquare(std::string_view variable) {
-  return InputError::data("the values of " + quoted(variable) +
-                          " are too small: their squares fall below the range of the computation");
+CommandError tooSmallToSquare(std::string_view variable) {
+  return CommandError::failed("the values of " + quoted(variable) +
+                              " are too small: their squares fall below the range of the computation");
 }
 
 bool squaresUnderflow(double squares, bool varies) {
