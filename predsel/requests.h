@@ -6,16 +6,9 @@
 #include <variant>
 #include <vector>
 
-namespace predsel {
+#include "predsel/input/data_options.h"
 
-struct DataOptions {
-  std::string file;  // "-" for standard input
-  std::string groupColumn;
-  std::vector<std::string> groups;     // labels to keep, in this order; empty: all
-  std::vector<std::string> variables;  // names and ranges first:last; empty: every numeric column
-  std::string delimiter;               // empty: detected
-  std::vector<std::string> missing;    // extra texts that mark a missing value
-};
+namespace predsel {
 
 struct OutputOptions {
   std::string report = "-";  // the text report; "-" for standard output

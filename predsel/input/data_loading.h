@@ -9,7 +9,7 @@
 
 #include "predsel/input/delimiter.h"
 #include "predsel/input/grouped_data.h"
-#include "predsel/requests.h"
+#include "predsel/input/data_options.h"
 
 namespace predsel {
 
