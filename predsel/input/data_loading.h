@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "predsel/input/data_options.h"
 #include "predsel/input/delimiter.h"
 #include "predsel/input/grouped_data.h"
-#include "predsel/input/data_options.h"
 
 namespace predsel {
 
