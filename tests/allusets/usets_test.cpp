@@ -15,13 +15,25 @@
 #include <vector>
 
 #include "allusets/input.h"
-#include "tests/allusets/allocation_count.h"
-#include "tests/allusets/sample_data.h"
+#include "tests/engines/sample_data.h"
+#include "tests/harness/allocation_count.h"
 
 namespace {
 
 using allusets::EnumerationResult;
 using allusets::GroupedInput;
+
+// What readGroupedInput does with the observations once they are read.
+void fill(GroupedInput& input, int p, const std::vector<int>& sizes, const sample::Groups& data) {
+  input.variableCount = p;
+  input.groupCount = static_cast<int>(sizes.size());
+  input.observationCount = 0;
+  for (std::size_t g = 0; g < sizes.size(); ++g) {
+    input.groupSizes[g] = sizes[g];
+    input.observationCount += sizes[g];
+  }
+  input.matrices = sample::matricesOf(data, p);
+}
 
 struct Enumerated {
   std::unique_ptr<GroupedInput> input = std::make_unique<GroupedInput>();
@@ -76,7 +88,7 @@ TEST(Enumeration, ListsHoldTheTenSmallestDeterminantRatios) {
   for (auto [seed, p] : {std::pair{11u, 12}, {12u, 10}, {13u, 9}, {14u, 1}, {15u, 2}}) {
     Enumerated run;
     const std::vector<int> sizes = {40, 35, 50, 20};
-    sample::fill(*run.input, p, sizes, sample::groupedData(seed, p, sizes, 20.0f));
+    fill(*run.input, p, sizes, sample::groupedData(seed, p, sizes, 20.0f));
     run.enumerate();
     EXPECT_EQ(run.result.visited, (std::uint64_t{1} << p) - 1);
     EXPECT_EQ(run.result.withoutRatio, 0u);
@@ -91,7 +103,7 @@ TEST(Enumeration, VisitsAllocateNothing) {
   // The same allocations for 136 visits (sizes up to 2) as for 65535.
   Enumerated run;
   const std::vector<int> sizes = {30, 30};
-  sample::fill(*run.input, 16, sizes, sample::groupedData(61, 16, sizes, 5.0f));
+  fill(*run.input, 16, sizes, sample::groupedData(61, 16, sizes, 5.0f));
   long counted[2];
   for (int maxSize : {2, 16}) {
     engines::allsubsets::RankingOptions options = allusets::classicOptions();
@@ -117,7 +129,7 @@ TEST(Enumeration, EqualRatiosKeepTheVisitingOrder) {
   for (int p : {4, 7}) {
     Enumerated run;
     const std::vector<int> sizes = {15, 15};
-    sample::fill(*run.input, p, sizes, sample::groupedData(21, p, sizes, 3.0f));
+    fill(*run.input, p, sizes, sample::groupedData(21, p, sizes, 3.0f));
     halveWithin(*run.input);
     run.enumerate();
     for (int s = 1; s <= p; ++s) {
@@ -135,7 +147,7 @@ TEST(Enumeration, EqualRatiosKeepTheVisitingOrder) {
   // The visiting order of P = 4 as the lists show it.
   Enumerated four;
   const std::vector<int> sizes = {6, 6};
-  sample::fill(*four.input, 4, sizes, sample::groupedData(22, 4, sizes, 3.0f));
+  fill(*four.input, 4, sizes, sample::groupedData(22, 4, sizes, 3.0f));
   halveWithin(*four.input);
   four.enumerate();
   std::vector<std::uint64_t> sizeTwo;
@@ -147,7 +159,7 @@ TEST(Enumeration, RatioOfOneNeverEntersAList) {
   // One group: W and T are formed alike, so every U is exactly 1.
   Enumerated run;
   const std::vector<int> sizes = {25};
-  sample::fill(*run.input, 5, sizes, sample::groupedData(31, 5, sizes, 8.0f));
+  fill(*run.input, 5, sizes, sample::groupedData(31, 5, sizes, 8.0f));
   run.enumerate();
   EXPECT_EQ(run.result.visited, 31u);
   for (int s = 1; s <= 5; ++s) EXPECT_TRUE(run.list(s).empty()) << s;
@@ -179,7 +191,7 @@ bool independent(std::uint64_t code, const Enumerated&) {
 
 TEST(Enumeration, DependentVariablesGetNoRatio) {
   Enumerated run;
-  sample::fill(*run.input, 6, {12, 12, 12}, dependentData());
+  fill(*run.input, 6, {12, 12, 12}, dependentData());
   run.enumerate();
   std::uint64_t dependent = 0;
   for (std::uint64_t code = 1; code < 64; ++code) dependent += independent(code, run) ? 0 : 1;
@@ -209,7 +221,7 @@ TEST(Enumeration, ManyDependentSetsAreCappedAndSaidSo) {
     groups.push_back(group);
   }
   Enumerated run;
-  sample::fill(*run.input, 7, {10, 10}, groups);
+  fill(*run.input, 7, {10, 10}, groups);
   run.enumerate();
   EXPECT_EQ(run.result.withoutRatio, 127u - 7u);
   EXPECT_EQ(run.result.dependentSets.size(), static_cast<std::size_t>(allusets::dependentSetCapacity));

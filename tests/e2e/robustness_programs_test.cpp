@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tests/e2e/robustness_support.h"
-#include "tests/lambdsel/sample_matrices.h"
+#include "tests/engines/sample_matrices.h"
 
 namespace {
 
@@ -172,13 +172,16 @@ TEST_P(TiedRatios, EndWithEverySizeReported) {
 const std::vector<double> irisE = {38.9562, 13.63,  24.6246, 5.645,  13.63, 16.962, 8.1208, 4.8084,
                                    24.6246, 8.1208, 27.2226, 6.2718, 5.645, 4.8084, 6.2718, 6.1566};
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TiedRatios,
-    ::testing::Values(
-        TieCase{"iris_h_equal_to_e", 4, " 1 3", irisE, 1.0, {1, 2, 3}},
-        TieCase{"iris_h_equal_to_e_one_size", 4, " 2 2", irisE, 1.0, {2, 2, 2}},
-        TieCase{"nearly_dependent_h_twice_e", 6, " 2 5", lambdsel::testing::nearlyDependentE, 2.0, {2, 3, 4, 5}}),
-    [](const ::testing::TestParamInfo<TieCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TiedRatios,
+                         ::testing::Values(TieCase{"iris_h_equal_to_e", 4, " 1 3", irisE, 1.0, {1, 2, 3}},
+                                           TieCase{"iris_h_equal_to_e_one_size", 4, " 2 2", irisE, 1.0, {2, 2, 2}},
+                                           TieCase{"nearly_dependent_h_twice_e",
+                                                   6,
+                                                   " 2 5",
+                                                   engines::exchange::testing::nearlyDependentE,
+                                                   2.0,
+                                                   {2, 3, 4, 5}}),
+                         [](const ::testing::TestParamInfo<TieCase>& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------- squares of zero
 

@@ -7,7 +7,7 @@
 
 #include "fmtio/fmtio.h"
 #include "fmtio/testing.h"
-#include "tests/hitrankr/two_groups.h"
+#include "tests/hitrankr/classic_two_groups.h"
 
 namespace hitrankr {
 namespace {
@@ -110,7 +110,7 @@ TEST(BestTables, SortByTotalIsNotStable) {
 
 // A whole search inside the test process, the console captured.
 struct Search {
-  std::unique_ptr<testing::TwoGroups> data = std::make_unique<testing::TwoGroups>();
+  std::unique_ptr<testing::ClassicTwoGroups> data = std::make_unique<testing::ClassicTwoGroups>();
   std::unique_ptr<SearchResult> result = std::make_unique<SearchResult>();
   std::string console;
 
@@ -139,7 +139,7 @@ struct Search {
 
 TEST(Enumeration, VisitsEverySubsetInBinaryCountingOrder) {
   Search search;
-  buildTwoGroups(*search.data, 3, testing::randomSubjects(3, 10, 12, 8));
+  testing::buildTwoGroups(*search.data, 3, testing::randomSubjects(3, 10, 12, 8));
   search.data->settings.bestTotal = 10;  // more than the 7 subsets
   search.data->settings.bestPerSize = 93;
   search.run();
@@ -166,7 +166,7 @@ TEST(Enumeration, VisitsEverySubsetInBinaryCountingOrder) {
 
 TEST(Enumeration, ForcedVariablesSkipSubsetsButNotTheirProgressRecords) {
   Search search;
-  buildTwoGroups(*search.data, 3, testing::randomSubjects(3, 10, 12, 8));
+  testing::buildTwoGroups(*search.data, 3, testing::randomSubjects(3, 10, 12, 8));
   search.data->settings.forcedCount = 1;
   search.data->settings.forcedVariables[0] = 2;
   search.run();
@@ -180,14 +180,14 @@ TEST(Enumeration, ForcedVariablesSkipSubsetsButNotTheirProgressRecords) {
 
 TEST(Enumeration, TheBestSubsetsSurviveASmallTable) {
   Search search;
-  buildTwoGroups(*search.data, 5, testing::randomSubjects(5, 30, 30, 21));
+  testing::buildTwoGroups(*search.data, 5, testing::randomSubjects(5, 30, 30, 21));
   search.data->settings.bestTotal = 3;
   search.data->settings.bestPerSize = 2;
   search.run();
   // A table big enough for everything, cut to its first three rows, has the
   // same totals.
   Search everything;
-  buildTwoGroups(*everything.data, 5, search.data->list);
+  testing::buildTwoGroups(*everything.data, 5, search.data->list);
   everything.run();
   const Table& small = search.result->overall;
   const Table& all = everything.result->overall;
@@ -207,7 +207,7 @@ TEST(Enumeration, SubsetsWithoutHitCountsAreCountedApart) {
     for (double& v : s.values) v = std::round(4 * v);
     s.values[1] = s.group == 1 ? 1.0 : 3.0;
   }
-  buildTwoGroups(*search.data, 3, list);
+  testing::buildTwoGroups(*search.data, 3, list);
   search.run();
   EXPECT_EQ(search.result->leftOut.count, 4u);
   EXPECT_EQ(indices(search.result->leftOut.first), (std::vector<int>{2}));

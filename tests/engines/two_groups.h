@@ -7,12 +7,11 @@
 #include <random>
 #include <vector>
 
+#include "engines/hitrate/group_statistics.h"
 #include "engines/hitrate/leave_one_out.h"
 #include "engines/hitrate/matrix.h"
-#include "hitrankr/settings.h"
-#include "hitrankr/subjects.h"
 
-namespace hitrankr::testing {
+namespace engines::hitrate::testing {
 
 struct Subject {
   std::vector<double> values;  // p predictors
@@ -20,28 +19,25 @@ struct Subject {
 };
 
 struct TwoGroups {
-  RunSettings settings;
-  Subjects subjects;
-  GroupStatistics statistics;
+  int predictors = 0;
+  double cut = 0.0;  // the classification cut-off, ln(prior two / prior one)
+  TwoGroupSubjects subjects;
+  TwoGroupStatistics statistics;
   std::vector<Subject> list;
 };
 
 inline void buildTwoGroups(TwoGroups& data, int p, const std::vector<Subject>& list, double cut = 0.0) {
-  data.settings = RunSettings{};
-  data.settings.predictorCount = static_cast<std::int16_t>(p);
-  data.settings.logPriorRatio = cut;
-  data.settings.bestTotal = bestCapacity;
-  data.settings.bestPerSize = static_cast<std::int16_t>(bestCapacity / p);
-  data.subjects = Subjects(p);
+  data.predictors = p;
+  data.cut = cut;
+  data.subjects = TwoGroupSubjects(p);
   data.list = list;
-  GroupStatistics& s = data.statistics;
-  s = GroupStatistics(p);
+  TwoGroupStatistics& s = data.statistics;
+  s = TwoGroupStatistics(p);
   for (const Subject& subject : list) {
-    ++s.subjectsRead;
-    engines::hitrate::addToSums(s, subject.values.data(), subject.group);
+    addToSums(s, subject.values.data(), subject.group);
     data.subjects.add(subject.values.data(), subject.group);
   }
-  engines::hitrate::computeGroupStatistics(s);
+  computeGroupStatistics(s);
 }
 
 // n1 + n2 subjects with correlated, overlapping groups, in shuffled order.
@@ -64,26 +60,26 @@ inline std::vector<Subject> randomSubjects(int p, int n1, int n2, unsigned seed)
 // The evaluation one subject at a time, straight from its description:
 // the reference for the lane-parallel one and for the search.
 struct Reference {
-  engines::hitrate::Evaluation outcome = engines::hitrate::Evaluation::counted;
+  Evaluation outcome = Evaluation::counted;
   int hits[2] = {};
   std::vector<float> scores;
-  std::vector<engines::hitrate::ScoreTrace> traces;
+  std::vector<ScoreTrace> traces;
 };
 
 inline Reference evaluateOneByOne(const TwoGroups& data, const std::vector<int>& variables) {
-  const GroupStatistics& s = data.statistics;
+  const TwoGroupStatistics& s = data.statistics;
   const int k = static_cast<int>(variables.size());
-  constexpr int ld = engines::hitrate::maximumOrder;
+  constexpr int ld = maximumOrder;
   double sub[ld * ld] = {}, inverse[ld * ld] = {}, work[ld * ld] = {};
   double sv[ld] = {}, d[ld] = {}, mp[ld] = {};
   for (int c = 1; c <= k; ++c) {
     d[c - 1] = s.meanDifference[variables[c - 1] - 1];
     mp[c - 1] = s.midpoint[variables[c - 1] - 1];
-    for (int l = 1; l <= k; ++l) engines::hitrate::at(sub, c, l, ld) = s.covariance(variables[c - 1], variables[l - 1]);
+    for (int l = 1; l <= k; ++l) at(sub, c, l, ld) = s.covariance(variables[c - 1], variables[l - 1]);
   }
   Reference result;
-  if (engines::hitrate::invertSymmetric(sub, inverse, sv, work, k, ld) != engines::hitrate::InversionStatus::ok) {
-    result.outcome = engines::hitrate::Evaluation::leftOut;
+  if (invertSymmetric(sub, inverse, sv, work, k, ld) != InversionStatus::ok) {
+    result.outcome = Evaluation::leftOut;
     return result;
   }
   for (int n = 1; n <= s.subjectCount; ++n) {
@@ -93,16 +89,15 @@ inline Reference evaluateOneByOne(const TwoGroups& data, const std::vector<int>&
       x[c] = data.subjects.value(n, variables[c]);
       m[c] = s.mean(g, variables[c]);
     }
-    engines::hitrate::ScoreTrace trace;
-    const float score =
-        engines::hitrate::leaveOneOutScore(x, m, s.groupSizes[g - 1], s.subjectCount, g, inverse, ld, d, mp, k, &trace);
+    ScoreTrace trace;
+    const float score = leaveOneOutScore(x, m, s.groupSizes[g - 1], s.subjectCount, g, inverse, ld, d, mp, k, &trace);
     result.scores.push_back(score);
     result.traces.push_back(trace);
-    if (std::isnan(score)) result.outcome = engines::hitrate::Evaluation::leftOut;
+    if (std::isnan(score)) result.outcome = Evaluation::leftOut;
     const double widened = score;
-    if (g == 1 ? widened > data.settings.logPriorRatio : widened <= data.settings.logPriorRatio) ++result.hits[g - 1];
+    if (g == 1 ? widened > data.cut : widened <= data.cut) ++result.hits[g - 1];
   }
   return result;
 }
 
-}  // namespace hitrankr::testing
+}  // namespace engines::hitrate::testing

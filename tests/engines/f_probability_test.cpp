@@ -1,12 +1,12 @@
 // The tail probability of the reported F ratio against exact values of the
 // F and t distributions (computed by numerical integration) and the points
 // the approximations are known to reach.
+#include "engines/exchange/f_probability.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-
-#include "engines/exchange/f_probability.h"
 
 namespace engines::exchange {
 namespace {

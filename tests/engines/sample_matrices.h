@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace lambdsel::testing {
+namespace engines::exchange::testing {
 
 // Six variables of scales from 1e5 to 1e-1, variables 1, 2 and 4 nearly
 // dependent: ratios that tie come out up to 1e-10 apart, depending on the
@@ -19,4 +19,4 @@ inline const std::vector<double> nearlyDependentE = {
     -12.693369811376268, -11.223782636283712,    0.0067979829553844635, 12.286716796735853,  -0.22043906269002733,
     0.81376730449718471};
 
-}  // namespace lambdsel::testing
+}  // namespace engines::exchange::testing

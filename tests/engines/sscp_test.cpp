@@ -6,13 +6,10 @@
 #include <random>
 #include <vector>
 
-#include "allusets/input.h"
 #include "engines/allsubsets/all_subsets.h"
-#include "tests/allusets/sample_data.h"
+#include "tests/engines/sample_data.h"
 
 namespace {
-
-using allusets::GroupedInput;
 
 TEST(TriangleStore, OffsetsOfTheTrianglesAndTheirRows) {
   using engines::allsubsets::TriangleStore;
@@ -29,8 +26,7 @@ TEST(Sscp, MatchesCentredComputation) {
     const int p = 7;
     const std::vector<int> sizes = {30, 25, 41};
     auto data = sample::groupedData(seed, p, sizes, 50.0f);
-    auto input = std::make_unique<GroupedInput>();
-    sample::fill(*input, p, sizes, data);
+    const engines::sscp::SscpMatrices matrices = sample::matricesOf(data, p);
 
     for (int j = 1; j <= p; ++j) {
       for (int k = 1; k <= j; ++k) {
@@ -56,35 +52,33 @@ TEST(Sscp, MatchesCentredComputation) {
         }
         // Relative to the scale of the raw sums, where the cancellation happens.
         const double scale = 2500.0 * n;
-        EXPECT_NEAR(input->matrices.total(j, k), static_cast<double>(t), 1e-13 * scale) << j << "," << k;
-        EXPECT_NEAR(input->matrices.within(j, k), static_cast<double>(w), 1e-13 * scale) << j << "," << k;
+        EXPECT_NEAR(matrices.total(j, k), static_cast<double>(t), 1e-13 * scale) << j << "," << k;
+        EXPECT_NEAR(matrices.within(j, k), static_cast<double>(w), 1e-13 * scale) << j << "," << k;
       }
     }
-    EXPECT_EQ(input->matrices.observations, 96);
+    EXPECT_EQ(matrices.observations, 96);
   }
 }
 
 TEST(Sscp, NotesConstantVariables) {
   const int p = 3;
-  const std::vector<int> sizes = {3, 2};
   // Variable 1 varies, variable 2 is constant within each group only,
   // variable 3 is constant throughout.
   sample::Groups data = {{{1, 5, 2}, {2, 5, 2}, {4, 5, 2}}, {{3, 7, 2}, {6, 7, 2}}};
-  auto input = std::make_unique<GroupedInput>();
-  sample::fill(*input, p, sizes, data);
-  EXPECT_EQ(input->matrices.constantWithinGroups[0], 0);
-  EXPECT_EQ(input->matrices.constantWithinGroups[1], 1);
-  EXPECT_EQ(input->matrices.constantWithinGroups[2], 1);
-  EXPECT_EQ(input->matrices.constantOverall[0], 0);
-  EXPECT_EQ(input->matrices.constantOverall[1], 0);
-  EXPECT_EQ(input->matrices.constantOverall[2], 1);
+  const engines::sscp::SscpMatrices matrices = sample::matricesOf(data, p);
+  EXPECT_EQ(matrices.constantWithinGroups[0], 0);
+  EXPECT_EQ(matrices.constantWithinGroups[1], 1);
+  EXPECT_EQ(matrices.constantWithinGroups[2], 1);
+  EXPECT_EQ(matrices.constantOverall[0], 0);
+  EXPECT_EQ(matrices.constantOverall[1], 0);
+  EXPECT_EQ(matrices.constantOverall[2], 1);
   // Exact small numbers: T and W by hand.  Means 1: 16/5; groups 7/3 and 9/2.
-  EXPECT_DOUBLE_EQ(input->matrices.total(1, 1), 66.0 - 256.0 / 5.0);
-  EXPECT_DOUBLE_EQ(input->matrices.within(1, 1), 66.0 - 49.0 / 3.0 - 81.0 / 2.0);
-  EXPECT_DOUBLE_EQ(input->matrices.total(2, 1), 5 * 7 + 7 * 9 - 16.0 * 29.0 / 5.0);
-  EXPECT_DOUBLE_EQ(input->matrices.within(2, 1), 0.0);
-  EXPECT_DOUBLE_EQ(input->matrices.within(2, 2), 0.0);
-  EXPECT_DOUBLE_EQ(input->matrices.total(3, 3), 0.0);
+  EXPECT_DOUBLE_EQ(matrices.total(1, 1), 66.0 - 256.0 / 5.0);
+  EXPECT_DOUBLE_EQ(matrices.within(1, 1), 66.0 - 49.0 / 3.0 - 81.0 / 2.0);
+  EXPECT_DOUBLE_EQ(matrices.total(2, 1), 5 * 7 + 7 * 9 - 16.0 * 29.0 / 5.0);
+  EXPECT_DOUBLE_EQ(matrices.within(2, 1), 0.0);
+  EXPECT_DOUBLE_EQ(matrices.within(2, 2), 0.0);
+  EXPECT_DOUBLE_EQ(matrices.total(3, 3), 0.0);
 }
 
 TEST(Sscp, GroupsInAnyOrderGiveTheSameMatrices) {

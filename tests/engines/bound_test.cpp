@@ -21,9 +21,9 @@
 
 #include "engines/allsubsets/all_subsets.h"
 #include "engines/bound/exact_ratio.h"
-#include "tests/allusets/allocation_count.h"
-#include "tests/allusets/example_tables.h"
-#include "tests/allusets/sample_data.h"
+#include "tests/engines/example_tables.h"
+#include "tests/engines/sample_data.h"
+#include "tests/harness/allocation_count.h"
 
 namespace {
 
@@ -326,7 +326,7 @@ TEST(RankByBound, SixtyFourVariables) {
 // --- Two groups: lambda is 1 - R^2 of the regression on a group indicator ----
 
 TEST(RankByBound, TwoGroupsRankByTheRSquaredOfARegressionOnTheGroupIndicator) {
-  std::ifstream fixture(std::string(PREDSEL_SOURCE_DIR) + "/tests/allusets/fixtures/two_group_r2.txt");
+  std::ifstream fixture(std::string(PREDSEL_SOURCE_DIR) + "/tests/engines/fixtures/two_group_r2.txt");
   ASSERT_TRUE(fixture);
   RankingOptions options;
   options.bestPerSize = 3;

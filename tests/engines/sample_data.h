@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "allusets/input.h"
 #include "engines/allsubsets/all_subsets.h"
 
 namespace sample {
@@ -82,18 +81,6 @@ inline engines::sscp::SscpMatrices matricesOf(const Groups& groups, int p) {
       sums.add(static_cast<int>(g) + 1, widened.data());
     }
   return sums.matrices();
-}
-
-// What readGroupedInput does with the observations once they are read.
-inline void fill(allusets::GroupedInput& input, int p, const std::vector<int>& sizes, const Groups& data) {
-  input.variableCount = p;
-  input.groupCount = static_cast<int>(sizes.size());
-  input.observationCount = 0;
-  for (std::size_t g = 0; g < sizes.size(); ++g) {
-    input.groupSizes[g] = sizes[g];
-    input.observationCount += sizes[g];
-  }
-  input.matrices = matricesOf(data, p);
 }
 
 // det of the submatrix on the members of `code`, by Gaussian elimination

@@ -1,17 +1,16 @@
+#include "engines/hitrate/leave_one_out.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <memory>
 
-#include "engines/hitrate/leave_one_out.h"
-#include "tests/hitrankr/two_groups.h"
+#include "tests/engines/two_groups.h"
 
-namespace hitrankr {
+namespace engines::hitrate {
 namespace {
 
-using engines::hitrate::Evaluation;
-using engines::hitrate::ScoreTrace;
 using testing::buildTwoGroups;
 using testing::evaluateOneByOne;
 using testing::randomSubjects;
@@ -28,11 +27,9 @@ std::vector<int> variablesOf(int subset, int p) {
 
 // The evaluation of the search: the prepared subjects and one work space.
 struct Evaluator {
-  engines::hitrate::HitRateData data;
-  engines::hitrate::HitRateWorkspace workspace;
-  void prepare(const TwoGroups& groups) {
-    engines::hitrate::prepareHitRate(data, groups.statistics, groups.subjects, groups.settings.logPriorRatio);
-  }
+  HitRateData data;
+  HitRateWorkspace workspace;
+  void prepare(const TwoGroups& groups) { prepareHitRate(data, groups.statistics, groups.subjects, groups.cut); }
 };
 
 std::unique_ptr<Evaluator> evaluatorFor(const TwoGroups& groups) {
@@ -54,9 +51,8 @@ Evaluated evaluateFast(Evaluator& evaluator, int subset, int p, int n) {
   e.scores.assign(n, 0.0f);
   e.traces.assign(n, ScoreTrace{});
   e.variables = variablesOf(subset, p);
-  e.outcome =
-      engines::hitrate::evaluateSubset(evaluator.data, evaluator.workspace, e.variables.data(),
-                                       static_cast<int>(e.variables.size()), e.hits, e.scores.data(), e.traces.data());
+  e.outcome = evaluateSubset(evaluator.data, evaluator.workspace, e.variables.data(),
+                             static_cast<int>(e.variables.size()), e.hits, e.scores.data(), e.traces.data());
   return e;
 }
 
@@ -316,4 +312,4 @@ TEST(LeftOutSubsets, ASubjectWhoseRemovalLeavesTheCovarianceSingular) {
 }
 
 }  // namespace
-}  // namespace hitrankr
+}  // namespace engines::hitrate

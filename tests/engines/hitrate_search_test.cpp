@@ -12,14 +12,10 @@
 #include <memory>
 #include <vector>
 
-#include "tests/hitrankr/two_groups.h"
+#include "tests/engines/two_groups.h"
 
-namespace hitrankr {
+namespace engines::hitrate {
 namespace {
-
-using engines::hitrate::BestTables;
-using engines::hitrate::SubsetRecord;
-using engines::hitrate::SubsetSequence;
 
 std::vector<std::vector<int>> allOf(SubsetSequence sequence) {
   std::vector<std::vector<int>> all;
@@ -98,26 +94,26 @@ TEST(HitRateSearch, AnyNumberOfThreadsOrSharesGivesTheTablesOfOne) {
   std::vector<testing::Subject> list = testing::randomSubjects(p, 14, 16, 4);
   for (testing::Subject& s : list) s.values[6] = s.values[2] + s.values[3];  // some subsets left out
   testing::buildTwoGroups(*data, p, list);
-  auto prepared = std::make_unique<engines::hitrate::HitRateData>();
-  engines::hitrate::prepareHitRate(*prepared, data->statistics, data->subjects, 0.0);
-  engines::hitrate::HitRateSearchOptions options;
+  auto prepared = std::make_unique<HitRateData>();
+  prepareHitRate(*prepared, data->statistics, data->subjects, 0.0);
+  HitRateSearchOptions options;
   options.bestTotal = 40;
   options.bestPerSize = 7;
   options.forced = {5};
-  const BestTables one = engines::hitrate::runHitRateSearch(*prepared, options);
+  const BestTables one = runHitRateSearch(*prepared, options);
   EXPECT_GT(one.leftOut.count, 0u);
   for (int threads : {2, 4, 7}) {
     SCOPED_TRACE(::testing::Message() << threads << " threads");
     options.threads = threads;
-    expectSameTables(one, engines::hitrate::runHitRateSearch(*prepared, options));
+    expectSameTables(one, runHitRateSearch(*prepared, options));
   }
   // Three processes' shares of each round, merged by one of them.
   options.threads = 2;
-  engines::hitrate::HitRateSearch merger(*prepared, options);
-  std::vector<std::unique_ptr<engines::hitrate::HitRateSearch>> shares;
-  for (int s = 0; s < 3; ++s) shares.push_back(std::make_unique<engines::hitrate::HitRateSearch>(*prepared, options));
+  HitRateSearch merger(*prepared, options);
+  std::vector<std::unique_ptr<HitRateSearch>> shares;
+  for (int s = 0; s < 3; ++s) shares.push_back(std::make_unique<HitRateSearch>(*prepared, options));
   engines::workshare::TaskPool pool(2);
-  std::vector<engines::hitrate::RoundEntry> merged, part;
+  std::vector<RoundEntry> merged, part;
   for (;;) {
     const std::size_t count = merger.nextRound(merged, 100);
     if (count == 0) break;
@@ -125,7 +121,7 @@ TEST(HitRateSearch, AnyNumberOfThreadsOrSharesGivesTheTablesOfOne) {
       ASSERT_EQ(shares[s]->nextRound(part, 100), count);
       shares[s]->evaluate(part, count, pool, s, 3);
       for (std::size_t k = 0; k < count; ++k)
-        if ((k / engines::hitrate::HitRateSearch::chunkSize) % 3 == static_cast<std::size_t>(s)) merged[k] = part[k];
+        if ((k / HitRateSearch::chunkSize) % 3 == static_cast<std::size_t>(s)) merged[k] = part[k];
     }
     merger.merge(merged, count);
   }
@@ -138,21 +134,21 @@ TEST(HitRateSearch, PastTheClassicLimitsOfVariablesAndSubjects) {
   const int p = 18;
   auto data = std::make_unique<testing::TwoGroups>();
   testing::buildTwoGroups(*data, p, testing::randomSubjects(p, 700, 800, 12));
-  auto prepared = std::make_unique<engines::hitrate::HitRateData>();
-  engines::hitrate::prepareHitRate(*prepared, data->statistics, data->subjects, 0.0);
-  engines::hitrate::HitRateSearchOptions options;
+  auto prepared = std::make_unique<HitRateData>();
+  prepareHitRate(*prepared, data->statistics, data->subjects, 0.0);
+  HitRateSearchOptions options;
   options.bestTotal = 1000;
   options.bestPerSize = 1000;
   options.maxSize = 3;
   options.threads = 3;
-  const BestTables tables = engines::hitrate::runHitRateSearch(*prepared, options);
+  const BestTables tables = runHitRateSearch(*prepared, options);
   ASSERT_EQ(tables.overall.size(), 18u + 153u + 816u);
   EXPECT_EQ(tables.sizeCount, (std::vector<int>{18, 153, 816}));
   for (std::size_t r = 0; r < tables.overall.size(); r += 37) {
     const SubsetRecord& row = tables.overall[r];
     const testing::Reference reference =
         testing::evaluateOneByOne(*data, std::vector<int>(row.variable, row.variable + row.size));
-    EXPECT_EQ(reference.outcome, engines::hitrate::Evaluation::counted);
+    EXPECT_EQ(reference.outcome, Evaluation::counted);
     EXPECT_EQ(row.hits[0], reference.hits[0]);
     EXPECT_EQ(row.hits[1], reference.hits[1]);
     EXPECT_LE(row.hits[0], 700);
@@ -164,4 +160,4 @@ TEST(HitRateSearch, PastTheClassicLimitsOfVariablesAndSubjects) {
 }
 
 }  // namespace
-}  // namespace hitrankr
+}  // namespace engines::hitrate

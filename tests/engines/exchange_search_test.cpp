@@ -3,6 +3,8 @@
 // double, the reported F ratio against the best one-variable extension by
 // determinants, and every reported subset against all one-for-one exchanges.
 // Small diagonal cases are traced by hand through the search's moves.
+#include "engines/exchange/exchange_search.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,11 +13,9 @@
 #include <random>
 #include <vector>
 
-#include "engines/exchange/exchange_search.h"
-#include "lambdsel/input.h"
-#include "tests/lambdsel/sample_matrices.h"
+#include "tests/engines/sample_matrices.h"
 
-namespace lambdsel {
+namespace engines::exchange {
 namespace {
 
 struct Block {
@@ -24,33 +24,53 @@ struct Block {
   bool candidateLeft;
 };
 
-using engines::exchange::SearchEnd;
+// E and T of up to twenty variables, column-major with a leading dimension
+// of twenty and elements numbered from 1 (the classic program's storage),
+// with the degrees of freedom, the sizes and the working order.
+constexpr int variableCapacity = 20;
+constexpr int leadingDimension = 20;
 
-// The work space of the classic program's twenty variables.
-struct Work : engines::exchange::SearchWork {
-  Work() : engines::exchange::SearchWork(variableCapacity) {}
+double& element(double* m, int row, int column) { return m[(row - 1) + (column - 1) * leadingDimension]; }
+double element(const double* m, int row, int column) { return m[(row - 1) + (column - 1) * leadingDimension]; }
+
+struct SelectionInput {
+  int variableCount = 0;
+  int errorDf = 0;
+  int hypothesisDf = 0;
+  int minSubsetSize = 0;
+  int maxSubsetSize = 0;
+  int initialOrder[variableCapacity] = {};
+  double errorSscp[leadingDimension * variableCapacity] = {};
+  double totalSscp[leadingDimension * variableCapacity] = {};
 };
 
-// The engine's search on a classic input, whose order is the working order.
-SearchEnd searchBestSubsets(const SelectionInput& in, std::int16_t* order16, int n, engines::exchange::SearchWork& work,
-                            engines::exchange::SubsetReport& report) {
-  int order[variableCapacity];
-  for (int i = 0; i < variableCapacity; ++i) order[i] = order16[i];
-  const SearchEnd end = engines::exchange::searchBestSubsets(exchangeProblem(in), order, n, work, report);
-  for (int i = 0; i < variableCapacity; ++i) order16[i] = static_cast<std::int16_t>(order[i]);
-  return end;
+ExchangeProblem exchangeProblem(const SelectionInput& input) {
+  ExchangeProblem problem;
+  problem.variableCount = input.variableCount;
+  problem.leadingDimension = leadingDimension;
+  problem.errorSscp = input.errorSscp;
+  problem.totalSscp = input.totalSscp;
+  problem.errorDf = input.errorDf;
+  problem.hypothesisDf = input.hypothesisDf;
+  problem.minSubsetSize = input.minSubsetSize;
+  problem.maxSubsetSize = input.maxSubsetSize;
+  return problem;
 }
 
-SearchEnd searchAlternatives(const SelectionInput& in, std::int16_t* order16, int n,
-                             engines::exchange::SearchWork& work, engines::exchange::SubsetReport& report) {
-  int order[variableCapacity];
-  for (int i = 0; i < variableCapacity; ++i) order[i] = order16[i];
-  const SearchEnd end = engines::exchange::searchAlternatives(exchangeProblem(in), order, n, work, report);
-  for (int i = 0; i < variableCapacity; ++i) order16[i] = static_cast<std::int16_t>(order[i]);
-  return end;
+// The work space of twenty variables.
+struct Work : SearchWork {
+  Work() : SearchWork(variableCapacity) {}
+};
+
+SearchEnd searchBestSubsets(const SelectionInput& in, int* order, int n, SearchWork& work, SubsetReport& report) {
+  return engines::exchange::searchBestSubsets(exchangeProblem(in), order, n, work, report);
 }
 
-class Recorder final : public engines::exchange::SubsetReport {
+SearchEnd searchAlternatives(const SelectionInput& in, int* order, int n, SearchWork& work, SubsetReport& report) {
+  return engines::exchange::searchAlternatives(exchangeProblem(in), order, n, work, report);
+}
+
+class Recorder final : public SubsetReport {
  public:
   std::vector<Block> blocks;
   void subset(const int* order, int k, double lambda, double f, double df1, double df2, bool candidateLeft) override {
@@ -63,19 +83,21 @@ class Recorder final : public engines::exchange::SubsetReport {
 SelectionInput makeInput(int n, const std::vector<double>& e, const std::vector<double>& h, int errorDf,
                          int hypothesisDf, int minSize, int maxSize, std::vector<int> order = {}) {
   SelectionInput in;
-  in.variableCount = static_cast<std::int16_t>(n);
-  in.errorDf = static_cast<std::int16_t>(errorDf);
-  in.hypothesisDf = static_cast<std::int16_t>(hypothesisDf);
-  in.minSubsetSize = static_cast<std::int16_t>(minSize);
-  in.maxSubsetSize = static_cast<std::int16_t>(maxSize);
-  for (std::size_t i = 0; i < order.size(); ++i) in.initialOrder[i] = static_cast<std::int16_t>(order[i]);
+  in.variableCount = n;
+  in.errorDf = errorDf;
+  in.hypothesisDf = hypothesisDf;
+  in.minSubsetSize = minSize;
+  in.maxSubsetSize = maxSize;
+  for (std::size_t i = 0; i < order.size(); ++i) in.initialOrder[i] = order[i];
   for (int i = 1; i <= n; ++i)
     for (int j = 1; j <= n; ++j) {
       element(in.errorSscp, i, j) = e[(i - 1) * n + (j - 1)];
       element(in.totalSscp, i, j) = h[(i - 1) * n + (j - 1)];
     }
-  applyDefaultOrder(in);
-  formTotalMatrix(in);
+  if (order.empty())
+    for (int i = 0; i < variableCapacity; ++i) in.initialOrder[i] = i + 1;
+  for (int j = 1; j <= n; ++j)
+    for (int i = 1; i <= n; ++i) element(in.totalSscp, i, j) += element(in.errorSscp, i, j);
   return in;
 }
 
@@ -142,7 +164,7 @@ TEST_P(RandomSearch, ReportsTrueLambdasBestEntryRatiosAndExchangeOptimalSubsets)
   SelectionInput in = randomInput(c.n, c.q, c.minSize, c.maxSize, c.seed);
   Work work;
   Recorder rec;
-  std::int16_t* order = in.initialOrder;
+  int* order = in.initialOrder;
   SearchEnd end = searchBestSubsets(in, order, c.n, work, rec);
   int searched = c.n;
   const std::size_t firstSearchBlocks = rec.blocks.size();
@@ -366,15 +388,15 @@ TEST(SearchMoves, AMatrixThatIsNotPositiveDefiniteStopsTheSearchBeforeAnyBlockFr
 }
 
 }  // namespace
-}  // namespace lambdsel
+}  // namespace engines::exchange
 
-namespace lambdsel {
+namespace engines::exchange {
 namespace {
 
 TEST(SearchConstants, AreThe32BitFloatsNearestTheirDecimalsWidened) {
-  EXPECT_EQ(engines::exchange::dependenceTolerance, 1.00000001335143196e-10);
-  EXPECT_EQ(engines::exchange::redundancyTolerance, 0.99989998340606689453125);
-  EXPECT_NE(engines::exchange::redundancyTolerance, 0.9999);
+  EXPECT_EQ(dependenceTolerance, 1.00000001335143196e-10);
+  EXPECT_EQ(redundancyTolerance, 0.99989998340606689453125);
+  EXPECT_NE(redundancyTolerance, 0.9999);
 }
 
 TEST(SearchMoves, SubsetsOfEqualLambdaUpToRoundingDoNotKeepTheExchangesGoing) {
@@ -393,8 +415,8 @@ TEST(SearchMoves, SubsetsOfEqualLambdaUpToRoundingDoNotKeepTheExchangesGoing) {
                        0x1p+1};
   const double t[9] = {0x1.6p+4,  -0x1.6p+6, -0x1.8p+2, -0x1.6p+6, 0x1.78cp+8,
                        0x1.d4p+4, -0x1.8p+2, 0x1.d4p+4, 0x1.6p+1};
-  const engines::exchange::ExchangeProblem problem{3, 3, e, t, 2, 1, 1, 2};
-  engines::exchange::SearchWork work(3);
+  const ExchangeProblem problem{3, 3, e, t, 2, 1, 1, 2};
+  SearchWork work(3);
   int order[3] = {1, 2, 3};
   Recorder rec;
   ASSERT_EQ(engines::exchange::searchBestSubsets(problem, order, 3, work, rec), SearchEnd::normal);
@@ -403,9 +425,9 @@ TEST(SearchMoves, SubsetsOfEqualLambdaUpToRoundingDoNotKeepTheExchangesGoing) {
 }
 
 }  // namespace
-}  // namespace lambdsel
+}  // namespace engines::exchange
 
-namespace lambdsel {
+namespace engines::exchange {
 namespace {
 
 TEST(SearchMoves, RoundingNoiseInTiedRatiosOfNearlyDependentVariablesDoesNotKeepTheExchangesGoing) {
@@ -432,9 +454,9 @@ TEST(SearchMoves, ASizeThatUsesUpItsExchangesEndsTheSearchUnreported) {
   // size 2 is not reported; allowed one, it settles.
   SelectionInput in = makeInput(4, diagonal({9, 5, 4, 8}), diagonal({1, 5, 6, 2}), 20, 2, 2, 2);
   for (int limit : {0, 1}) {
-    engines::exchange::ExchangeProblem problem = exchangeProblem(in);
+    ExchangeProblem problem = exchangeProblem(in);
     problem.exchangeLimit = limit;
-    engines::exchange::SearchWork work(4);
+    SearchWork work(4);
     int order[4] = {1, 2, 3, 4};
     Recorder rec;
     const SearchEnd end = engines::exchange::searchBestSubsets(problem, order, 4, work, rec);
@@ -448,8 +470,8 @@ TEST(SearchMoves, ASizeThatUsesUpItsExchangesEndsTheSearchUnreported) {
       EXPECT_EQ(work.unsettledSize, 0);
     }
   }
-  EXPECT_EQ(engines::exchange::ExchangeProblem{}.exchangeLimit, engines::exchange::exchangesPerSizeLimit);
+  EXPECT_EQ(ExchangeProblem{}.exchangeLimit, exchangesPerSizeLimit);
 }
 
 }  // namespace
-}  // namespace lambdsel
+}  // namespace engines::exchange

@@ -1,4 +1,4 @@
-#include "tests/allusets/allocation_count.h"
+#include "tests/harness/allocation_count.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tests/allusets/sample_data.h"
+#include "tests/engines/sample_data.h"
 
 namespace {
 
