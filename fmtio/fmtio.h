@@ -1,6 +1,47 @@
 // fmtio: formatted sequential I/O in the FORMAT notation, list-directed
 // console dialogue, console carriage control, unit connections, status values
 // and the run-time error report.  The one header a program includes.
+//
+// A worked example (tests/drivers/fmtio_example.cpp; a test runs it and
+// checks every byte below).  A program writes a heading and a group's means
+// to the console and to a listing file, each record to both (with
+// `using fmtio::FormatSpec; using fmtio::IoItem;`):
+//
+//   int main(int argc, char** argv) {
+//     fmtio::startProgram(argc, argv);  // first: the arguments, the console
+//     static const FormatSpec heading = FormatSpec::compile("('1GROUP',I3,'  N =',I5)");
+//     static const FormatSpec means = FormatSpec::compile("(' MEANS',4F10.4)");
+//
+//     fmtio::openUnit(7, "MEANS.LIS", "NEW");  // a file that exists ends the run: F6415
+//     const fmtio::DualWriter both(fmtio::starUnit, 7);
+//     const std::int16_t group = 1, size = 50;
+//     const double mean[4] = {5.006, 3.428, 1.462, 0.246};
+//     both.write(heading, {IoItem::of(group), IoItem::of(size)});
+//     both.write(means, {IoItem::reals(mean, 4)});
+//     fmtio::stopProgram();  // closes every unit, "Stop - Program terminated.", status 0
+//   }
+//
+// A FORMAT is compiled once and reused; a fault in its text fails the first
+// statement that reaches it, never the compile.  Each write is one WRITE
+// statement: its items are walked against the FORMAT's edit descriptors
+// (I3 takes the group, I5 the size, 4F10.4 the four means).  On the console
+// column 1 of a record is carriage control ('1' a new page, ' ' a new line)
+// and is not shown; F fields have no digit before the decimal point when the
+// integer part is zero:
+//
+//   <CR><LF><FF><BS> <CR>GROUP  1  N =   50
+//   MEANS    5.0060    3.4280    1.4620     .2460
+//   Stop - Program terminated.
+//
+// In MEANS.LIS column 1 is an ordinary character and every record ends with
+// CR LF:
+//
+//   1GROUP  1  N =   50
+//    MEANS    5.0060    3.4280    1.4620     .2460
+//
+// A failure that a statement does not return as a status (IoOptions) ends
+// the run: every unit closed, the run-time error report on standard error,
+// exit status 1.  docs/design.md follows one WRITE through the library.
 #pragma once
 
 #include <cstddef>
