@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <map>
 #include <string>
 #include <tuple>
@@ -369,7 +370,9 @@ TEST_P(KilledHalfWay, TheOldListingStaysAndNoReplacementIsLeft) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, KilledHalfWay, ::testing::Values(SIGINT, SIGTERM, SIGPIPE, SIGHUP, SIGQUIT, SIGXFSZ),
-                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "SIG" + std::string(sigabbrev_np(info.param));
+                         });
 
 TEST(TwentyAtOnce, EveryRunEndsNormallyAndTheListingIsOneRunsWhole) {
   // With and without an old listing in the folder: no run refuses another
