@@ -18,6 +18,7 @@
 #include <ostream>
 
 #include "tests/harness/case_folder.h"
+#include "tests/harness/clock_mask.h"
 #include "tests/harness/run_program.h"
 
 namespace {

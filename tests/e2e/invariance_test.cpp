@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/harness/answers.h"
 #include "tests/harness/run_program.h"
 
 namespace {
@@ -96,7 +97,7 @@ TEST_P(HitrankrInvariance, TablesOfTheBreastCancerDataStayTheExactLeaveOneOutHit
   }
   harness::RunSpec spec;
   spec.program = "hitrankr";
-  spec.input = "5\n0\n1\n2\n31\n6\n-9\nDATA.DAT\n(6F30.0)\n0\n";
+  spec.input = harness::answers({"5", "0", "1", "2", "31", "6", "-9", "DATA.DAT", "(6F30.0)", "0"});
   spec.files = {{"DATA.DAT", data}};
   const harness::RunResult r = harness::runProgram(spec);
   EXPECT_EQ(r.exitStatus, 0);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/e2e/robustness_support.h"
+#include "tests/harness/answers.h"
 
 namespace {
 
@@ -49,8 +50,8 @@ std::string irisData(const std::function<double(int, double)>& change) {
 harness::RunResult hitrankr(const std::string& data, int bestTotal = 10, int bestPerSize = 3) {
   harness::RunSpec spec;
   spec.program = "hitrankr";
-  spec.input =
-      "4\n0\n1\n2\n" + std::to_string(bestTotal) + "\n" + std::to_string(bestPerSize) + "\n-9\nDATA.DAT\n(5F30.0)\n0\n";
+  spec.input = harness::answers(
+      {"4", "0", "1", "2", std::to_string(bestTotal), std::to_string(bestPerSize), "-9", "DATA.DAT", "(5F30.0)", "0"});
   spec.files = {{"DATA.DAT", data}};
   return harness::runProgram(spec);
 }
@@ -144,7 +145,7 @@ TEST(HitrankrExtremes, ExactlyCollinearVariablesLeaveTheirSubsetsOutInsteadOfSco
   }
   harness::RunSpec spec;
   spec.program = "hitrankr";
-  spec.input = "4\n0\n1\n2\n20\n5\n-9\nDATA.DAT\n(4F5.1,F3.0)\n0\n";
+  spec.input = harness::answers({"4", "0", "1", "2", "20", "5", "-9", "DATA.DAT", "(4F5.1,F3.0)", "0"});
   spec.files = {{"DATA.DAT", data}};
   const harness::RunResult r = harness::runProgram(spec);
   EXPECT_EQ(r.exitStatus, 0);
@@ -169,7 +170,7 @@ TEST(HitrankrExtremes, AGroupOfTwoSubjectsIsClassifiedLeavingEachOfThemOut) {
   }
   harness::RunSpec spec;
   spec.program = "hitrankr";
-  spec.input = "4\n0\n1\n2\n20\n5\n-9\nDATA.DAT\n(4F5.1,F3.0)\n0\n";
+  spec.input = harness::answers({"4", "0", "1", "2", "20", "5", "-9", "DATA.DAT", "(4F5.1,F3.0)", "0"});
   spec.files = {{"DATA.DAT", data}};
   const harness::RunResult r = harness::runProgram(spec);
   EXPECT_EQ(r.exitStatus, 0);

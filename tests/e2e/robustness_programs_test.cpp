@@ -12,6 +12,7 @@
 
 #include "tests/e2e/robustness_support.h"
 #include "tests/engines/sample_matrices.h"
+#include "tests/harness/answers.h"
 
 namespace {
 
@@ -30,7 +31,8 @@ TEST(LongNames, HitrankrAsksAgainForADataFileNameLongerThanItsFieldInsteadOfOpen
   harness::RunSpec spec;
   spec.program = "hitrankr";
   // The first 64 characters of the first answer name an existing file.
-  spec.input = "4\n0\n1\n2\n10\n3\n-9\n" + name64 + ".OLD\nIRIS.DAT\n(4F5.1,F3.0)\n0\n";
+  spec.input =
+      harness::answers({"4", "0", "1", "2", "10", "3", "-9", name64 + ".OLD", "IRIS.DAT", "(4F5.1,F3.0)", "0"});
   spec.files = {{name64, "1 1 1 1 1\n"}, {"IRIS.DAT", example("IRISVV.DAT")}};
   const harness::RunResult r = harness::runProgram(spec);
   EXPECT_EQ(r.exitStatus, 0) << r.error;
@@ -41,7 +43,7 @@ TEST(LongNames, HitrankrAsksAgainForADataFileNameLongerThanItsFieldInsteadOfOpen
       << harness::visible(r.output);
   EXPECT_NE(r.output.find("SUBJECTS READ =    100"), std::string::npos);
   // A name of exactly 64 characters is taken.
-  spec.input = "4\n0\n1\n2\n10\n3\n-9\n" + name64 + "\n(4F5.1,F3.0)\n0\n";
+  spec.input = irisAnswers(name64);
   spec.files = {{name64, example("IRISVV.DAT")}};
   const harness::RunResult whole = harness::runProgram(spec);
   EXPECT_EQ(whole.exitStatus, 0) << whole.error;
@@ -204,7 +206,7 @@ std::string tinyIris() {
 TEST(SquaresOfZero, HitrankrStopsWithTheTooSmallMessageInsteadOfAllMeansZero) {
   harness::RunSpec spec;
   spec.program = "hitrankr";
-  spec.input = "4\n0\n1\n2\n10\n3\n-9\nDATA.DAT\n(5F30.0)\n0\n";
+  spec.input = harness::answers({"4", "0", "1", "2", "10", "3", "-9", "DATA.DAT", "(5F30.0)", "0"});
   spec.files = {{"DATA.DAT", tinyIris()}};
   const harness::RunResult r = harness::runProgram(spec);
   EXPECT_EQ(r.exitStatus, 1);
@@ -219,7 +221,7 @@ TEST(SquaresOfZero, HitrankrStopsWithTheTooSmallMessageInsteadOfAllMeansZero) {
   std::istringstream lines(example("IRISVV.DAT"));
   std::string line, constant;
   while (std::getline(lines, line)) constant += line.replace(5, 5, "  0.0") + "\n";
-  spec.input = "4\n0\n1\n2\n10\n3\n-9\nDATA.DAT\n(4F5.1,F3.0)\n0\n";
+  spec.input = irisAnswers("DATA.DAT");
   spec.files = {{"DATA.DAT", constant}};
   const harness::RunResult zero = harness::runProgram(spec);
   EXPECT_EQ(zero.exitStatus, 0);
@@ -264,7 +266,7 @@ TEST(SquaresOfZero, PredselRefusesThemInEachSearchFromData) {
 TEST(OwnMessages, GroupCodesThatMatchNoRecordEndWithStatus1AndTheStopMessage) {
   harness::RunSpec spec;
   spec.program = "hitrankr";
-  spec.input = "4\n0\n1\n3\n10\n3\n-9\nIRIS.DAT\n(4F5.1,F3.0)\n0\n";
+  spec.input = harness::answers({"4", "0", "1", "3", "10", "3", "-9", "IRIS.DAT", "(4F5.1,F3.0)", "0"});
   spec.files = {{"IRIS.DAT", example("IRISVV.DAT")}};
   const harness::RunResult r = harness::runProgram(spec);
   EXPECT_EQ(r.exitStatus, 1);

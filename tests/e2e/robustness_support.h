@@ -1,7 +1,7 @@
-// Shared by the robustness tests: the bundled examples, runs of a program
+// Shared by the robustness tests: the bundled examples, hitrankr's answers
+// for the iris flowers, runs of a program
 // behind a few shell commands that prepare its working folder (links,
-// directories, a full or read-only file system, a file-size limit), and
-// the clock masking of hitrankr's report.
+// directories, a full or read-only file system, a file-size limit).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,13 +10,23 @@
 #include <map>
 #include <string>
 
+#include "tests/harness/answers.h"
+#include "tests/harness/clock_mask.h"
 #include "tests/harness/run_program.h"
 
 namespace robustness {
 
 using harness::example;
+using harness::maskClock;
 
 inline std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+// hitrankr's answers for the iris flowers: four predictors, none forced,
+// groups 1 and 2, the ten best subsets and three a size, -9 for missing,
+// the data in `dataFile` under (4F5.1,F3.0), equal priors.
+inline std::string irisAnswers(const std::string& dataFile = "IRISVV.DAT") {
+  return harness::answers({"4", "0", "1", "2", "10", "3", "-9", dataFile, "(4F5.1,F3.0)", "0"});
+}
 
 // `setup` runs in the working folder first, then `program` (its console the
 // run's), then `after`; the run's status is the program's.  The shell word
@@ -76,17 +86,6 @@ inline harness::RunResult runInsideSmallDisk(const std::string& program, int fre
                             "cd FULL && \"$0\"\nstatus=$?\n"
                             "rm filler\nfor f in *; do [ -L \"$f\" ] || cp \"$f\" ..; done\nexit $status' \"$PROGRAM\"";
   return runPrepared(program, setup, input, files);
-}
-
-// "hh:mm:ss:cc" in place of the clock digits after BEGIN TIME and END TIME.
-inline std::string maskClock(std::string text) {
-  for (const std::string key : {"BEGIN TIME = ", "END   TIME = "}) {
-    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
-      const std::size_t start = at + key.size();
-      if (start + 11 <= text.size()) text.replace(start, 11, "hh:mm:ss:cc");
-    }
-  }
-  return text;
 }
 
 // The standard error of a run ended by a failure the library reports.

@@ -1,5 +1,10 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "fmtio/console.h"
 #include "tests/fmtio/unit_fixture.h"

@@ -6,12 +6,13 @@
 #include <string>
 
 #include "fmtio/fmtio.h"
-#include "tests/hitrankr/in_process.h"
+#include "tests/harness/clock_mask.h"
+#include "tests/harness/in_process.h"
 
 namespace hitrankr {
 namespace {
 
-using testing::InProcess;
+using harness::InProcess;
 
 SubsetRecord subset(std::initializer_list<int> variables, int hits1, int hits2) {
   SubsetRecord r;
@@ -165,8 +166,8 @@ TEST(FinishRun, EndTimeCloseAndStop) {
     finishRun();
   }));
   EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(testing::maskClock(run.file("HITRANKR.LIS")), " END   TIME = hh:mm:ss:cc\r\n");
-  EXPECT_EQ(testing::maskClock(run.capture.output), "END   TIME = hh:mm:ss:cc\r\nStop - Program terminated.\r\n\r\n");
+  EXPECT_EQ(harness::maskClock(run.file("HITRANKR.LIS")), " END   TIME = hh:mm:ss:cc\r\n");
+  EXPECT_EQ(harness::maskClock(run.capture.output), "END   TIME = hh:mm:ss:cc\r\nStop - Program terminated.\r\n\r\n");
 }
 
 }  // namespace
