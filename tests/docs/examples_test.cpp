@@ -208,13 +208,6 @@ std::vector<std::string> words(const std::string& s) {
   return w;
 }
 
-// A shell word for `s`.
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 // Runs the commands in order in one shell in a scratch copy of `folder`;
 // returns what each printed.
 std::vector<std::string> runSession(const std::string& folder, const std::vector<std::string>& commands) {
@@ -222,16 +215,17 @@ std::vector<std::string> runSession(const std::string& folder, const std::vector
   // that the commands see nothing but the copy.
   const harness::ScratchFolder scratch("predsel-docs");
   const std::string copy = scratch.path("session");
-  std::string script = "mkdir " + quoted(copy) + " || exit 99\n";
-  script += "cp -R " + quoted(harness::sourcePath(folder)) + "/. " + quoted(copy) + " || exit 99\n";
-  script += "cd " + quoted(copy) + " || exit 99\n";
-  script += "PATH=" + quoted(PREDSEL_BIN_DIR) + ":$PATH; export PATH\n";
+  std::string script = "mkdir " + harness::shellWord(copy) + " || exit 99\n";
+  script +=
+      "cp -R " + harness::shellWord(harness::sourcePath(folder)) + "/. " + harness::shellWord(copy) + " || exit 99\n";
+  script += "cd " + harness::shellWord(copy) + " || exit 99\n";
+  script += "PATH=" + harness::shellWord(PREDSEL_BIN_DIR) + ":$PATH; export PATH\n";
   script += "exec 2>&1 </dev/null\n";
   for (const auto& command : commands) script += "printf '\\036'\n" + command + "\n";
   scratch.put("session.sh", script);
 
   std::string output;
-  if (FILE* shell = popen(("sh " + quoted(scratch.path("session.sh"))).c_str(), "r")) {
+  if (FILE* shell = popen(("sh " + harness::shellWord(scratch.path("session.sh"))).c_str(), "r")) {
     char buffer[4096];
     for (size_t n; (n = fread(buffer, 1, sizeof buffer, shell)) > 0;) output.append(buffer, n);
     pclose(shell);

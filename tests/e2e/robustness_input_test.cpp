@@ -52,11 +52,7 @@ class FormWrong : public ::testing::TestWithParam<WrongInput> {};
 
 TEST_P(FormWrong, EndsWithTheRunTimeErrorReportAndKeepsWhatWasWritten) {
   const WrongInput& c = GetParam();
-  harness::RunSpec spec;
-  spec.program = c.program;
-  spec.input = c.answers;
-  spec.files = c.files;
-  const harness::RunResult r = harness::runProgram(spec);
+  const harness::RunResult r = harness::runAnswering(c.program, c.answers, c.files);
   EXPECT_EQ(r.exitStatus, 1);
   EXPECT_EQ(harness::visible(r.error), harness::visible(c.error));
   EXPECT_EQ(r.output.find("Stop - Program terminated."), std::string::npos);

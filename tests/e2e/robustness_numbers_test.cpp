@@ -48,12 +48,10 @@ std::string irisData(const std::function<double(int, double)>& change) {
 }
 
 harness::RunResult hitrankr(const std::string& data, int bestTotal = 10, int bestPerSize = 3) {
-  harness::RunSpec spec;
-  spec.program = "hitrankr";
-  spec.input = harness::answers(
-      {"4", "0", "1", "2", std::to_string(bestTotal), std::to_string(bestPerSize), "-9", "DATA.DAT", "(5F30.0)", "0"});
-  spec.files = {{"DATA.DAT", data}};
-  return harness::runProgram(spec);
+  return harness::runAnswering("hitrankr",
+                               harness::answers({"4", "0", "1", "2", std::to_string(bestTotal),
+                                                 std::to_string(bestPerSize), "-9", "DATA.DAT", "(5F30.0)", "0"}),
+                               {{"DATA.DAT", data}});
 }
 
 // The console from the first table to the end time.
@@ -143,11 +141,9 @@ TEST(HitrankrExtremes, ExactlyCollinearVariablesLeaveTheirSubsetsOutInsteadOfSco
     std::snprintf(sum, sizeof sum, "%5.1f", std::stod(line.substr(0, 5)) + std::stod(line.substr(10, 5)));
     data += line.substr(0, 15) + sum + line.substr(20) + "\n";
   }
-  harness::RunSpec spec;
-  spec.program = "hitrankr";
-  spec.input = harness::answers({"4", "0", "1", "2", "20", "5", "-9", "DATA.DAT", "(4F5.1,F3.0)", "0"});
-  spec.files = {{"DATA.DAT", data}};
-  const harness::RunResult r = harness::runProgram(spec);
+  const harness::RunResult r = harness::runAnswering(
+      "hitrankr", harness::answers({"4", "0", "1", "2", "20", "5", "-9", "DATA.DAT", "(4F5.1,F3.0)", "0"}),
+      {{"DATA.DAT", data}});
   EXPECT_EQ(r.exitStatus, 0);
   EXPECT_NE(r.output.find("NOTE:     2 subset(s) left out: singular covariance within the subset\r\n"
                           "First left out: variables  1  3  4\r\n"),
@@ -168,11 +164,9 @@ TEST(HitrankrExtremes, AGroupOfTwoSubjectsIsClassifiedLeavingEachOfThemOut) {
     if (line.substr(20) == "  1" && ++groupOne > 2) line.replace(20, 3, "  3");
     data += line + "\n";
   }
-  harness::RunSpec spec;
-  spec.program = "hitrankr";
-  spec.input = harness::answers({"4", "0", "1", "2", "20", "5", "-9", "DATA.DAT", "(4F5.1,F3.0)", "0"});
-  spec.files = {{"DATA.DAT", data}};
-  const harness::RunResult r = harness::runProgram(spec);
+  const harness::RunResult r = harness::runAnswering(
+      "hitrankr", harness::answers({"4", "0", "1", "2", "20", "5", "-9", "DATA.DAT", "(4F5.1,F3.0)", "0"}),
+      {{"DATA.DAT", data}});
   EXPECT_EQ(r.exitStatus, 0);
   EXPECT_NE(r.output.find("GROUP ONE (N =   2) MEANS"), std::string::npos);
   EXPECT_FALSE(showsUndefined(r.output));
@@ -354,11 +348,8 @@ TEST(AllusetsExtremes, ObservationsScaledByPowersOfTwoNearTheEndsOfTheFloatRange
       harness::readFile(harness::sourcePath("tests/e2e/allusets/iris/expected/files/IRIS.RPT"));
   // 2^120 times the data is near 1e37, 2^-120 near 1e-36 (32-bit floats).
   for (int exponent : {120, -120}) {
-    harness::RunSpec spec;
-    spec.program = "allusets";
-    spec.input = "IRIS.INP\n";
-    spec.files = {{"IRIS.INP", scaledObservations(exponent)}};
-    const harness::RunResult r = harness::runProgram(spec);
+    const harness::RunResult r =
+        harness::runAnswering("allusets", "IRIS.INP\n", {{"IRIS.INP", scaledObservations(exponent)}});
     EXPECT_EQ(r.exitStatus, 0) << exponent << r.error;
     EXPECT_EQ(harness::visible(harness::fileLeft(r, "IRIS.RPT")), harness::visible(expected)) << exponent;
   }
@@ -367,11 +358,7 @@ TEST(AllusetsExtremes, ObservationsScaledByPowersOfTwoNearTheEndsOfTheFloatRange
 TEST(AllusetsExtremes, AValueBeyondTheFloatRangeEndsWithTheReadError) {
   std::string input = scaledObservations(0);
   input.replace(input.find("5.099999905e+00"), 15, "   1.0e+39     ");
-  harness::RunSpec spec;
-  spec.program = "allusets";
-  spec.input = "IRIS.INP\n";
-  spec.files = {{"IRIS.INP", input}};
-  const harness::RunResult r = harness::runProgram(spec);
+  const harness::RunResult r = harness::runAnswering("allusets", "IRIS.INP\n", {{"IRIS.INP", input}});
   EXPECT_EQ(r.exitStatus, 1);
   EXPECT_EQ(r.error, report("F6104: READ(IRIS.INP)", "real value out of range"));
 }
@@ -385,11 +372,7 @@ TEST(AllusetsExtremes, AGroupOfTwoObservationsGivesRatiosBetweenZeroAndOne) {
     if (record >= 5 + 2 && record < 5 + 50) continue;
     input += line + "\n";
   }
-  harness::RunSpec spec;
-  spec.program = "allusets";
-  spec.input = "IRIS.INP\n";
-  spec.files = {{"IRIS.INP", input}};
-  const harness::RunResult r = harness::runProgram(spec);
+  const harness::RunResult r = harness::runAnswering("allusets", "IRIS.INP\n", {{"IRIS.INP", input}});
   EXPECT_EQ(r.exitStatus, 0) << r.error;
   const std::string report = harness::fileLeft(r, "IRIS.RPT");
   EXPECT_FALSE(showsUndefined(report));

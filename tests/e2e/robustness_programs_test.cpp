@@ -79,11 +79,7 @@ TEST_P(LongInputNames, AreAskedForAgainInsteadOfOpeningTheirFirst24Characters) {
 harness::RunResult withRecordOne(const NameCase& c, const std::string& record) {
   std::string input = example(c.input);
   input.replace(0, input.find('\n'), record);
-  harness::RunSpec spec;
-  spec.program = c.program;
-  spec.input = "SEL.DAT\n";
-  spec.files = {{"SEL.DAT", input}};
-  return harness::runProgram(spec);
+  return harness::runAnswering(c.program, "SEL.DAT\n", {{"SEL.DAT", input}});
 }
 
 TEST_P(LongInputNames, AReportNameLongerThan24EndsTheRunBeforeAnyFileIsCreated) {
@@ -204,11 +200,9 @@ std::string tinyIris() {
 }
 
 TEST(SquaresOfZero, HitrankrStopsWithTheTooSmallMessageInsteadOfAllMeansZero) {
-  harness::RunSpec spec;
-  spec.program = "hitrankr";
-  spec.input = harness::answers({"4", "0", "1", "2", "10", "3", "-9", "DATA.DAT", "(5F30.0)", "0"});
-  spec.files = {{"DATA.DAT", tinyIris()}};
-  const harness::RunResult r = harness::runProgram(spec);
+  const harness::RunResult r = harness::runAnswering(
+      "hitrankr", harness::answers({"4", "0", "1", "2", "10", "3", "-9", "DATA.DAT", "(5F30.0)", "0"}),
+      {{"DATA.DAT", tinyIris()}});
   EXPECT_EQ(r.exitStatus, 1);
   EXPECT_EQ(r.error, "");
   const std::string ending =
@@ -221,9 +215,7 @@ TEST(SquaresOfZero, HitrankrStopsWithTheTooSmallMessageInsteadOfAllMeansZero) {
   std::istringstream lines(example("IRISVV.DAT"));
   std::string line, constant;
   while (std::getline(lines, line)) constant += line.replace(5, 5, "  0.0") + "\n";
-  spec.input = irisAnswers("DATA.DAT");
-  spec.files = {{"DATA.DAT", constant}};
-  const harness::RunResult zero = harness::runProgram(spec);
+  const harness::RunResult zero = harness::runAnswering("hitrankr", irisAnswers("DATA.DAT"), {{"DATA.DAT", constant}});
   EXPECT_EQ(zero.exitStatus, 0);
   EXPECT_NE(zero.output.find("subset(s) left out: singular covariance"), std::string::npos);
 }
@@ -264,11 +256,9 @@ TEST(SquaresOfZero, PredselRefusesThemInEachSearchFromData) {
 // ------------------------------------------------- status of own messages
 
 TEST(OwnMessages, GroupCodesThatMatchNoRecordEndWithStatus1AndTheStopMessage) {
-  harness::RunSpec spec;
-  spec.program = "hitrankr";
-  spec.input = harness::answers({"4", "0", "1", "3", "10", "3", "-9", "IRIS.DAT", "(4F5.1,F3.0)", "0"});
-  spec.files = {{"IRIS.DAT", example("IRISVV.DAT")}};
-  const harness::RunResult r = harness::runProgram(spec);
+  const harness::RunResult r = harness::runAnswering(
+      "hitrankr", harness::answers({"4", "0", "1", "3", "10", "3", "-9", "IRIS.DAT", "(4F5.1,F3.0)", "0"}),
+      {{"IRIS.DAT", example("IRISVV.DAT")}});
   EXPECT_EQ(r.exitStatus, 1);
   EXPECT_EQ(r.error, "");
   const std::string ending =

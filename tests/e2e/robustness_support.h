@@ -19,8 +19,6 @@ namespace robustness {
 using harness::example;
 using harness::maskClock;
 
-inline std::string quoted(const std::string& text) { return "'" + text + "'"; }
-
 // hitrankr's answers for the iris flowers: four predictors, none forced,
 // groups 1 and 2, the ten best subsets and three a size, -9 for missing,
 // the data in `dataFile` under (4F5.1,F3.0), equal priors.
@@ -37,7 +35,7 @@ inline harness::RunResult runPrepared(const std::string& program, const std::str
                                       const std::string& after = "") {
   harness::RunSpec spec;
   spec.program = "/bin/sh";
-  std::string script = "PROGRAM=" + quoted(harness::binaryPath(program)) + "\n" + setup + "\n";
+  std::string script = "PROGRAM=" + harness::shellWord(harness::binaryPath(program)) + "\n" + setup + "\n";
   if (setup.find("$PROGRAM") == std::string::npos) script += "\"$PROGRAM\"\nstatus=$?\n" + after + "\nexit $status\n";
   spec.arguments = {"-c", script};
   spec.input = input;

@@ -323,7 +323,7 @@ TEST(LastFlush, RefusedItEndsTheRunWith6421AndKeepsWhatFitted) {
 TEST(StandardOutputClosed, AtATerminalTheDataIsIntactAndTheRunEndsWith6421) {
   harness::RunSpec spec;
   spec.program = "/bin/sh";
-  spec.arguments = {"-c", "exec " + quoted(harness::binaryPath("hitrankr")) + " >&-"};
+  spec.arguments = {"-c", "exec " + harness::shellWord(harness::binaryPath("hitrankr")) + " >&-"};
   spec.mode = harness::ConsoleMode::terminal;
   spec.input = irisAnswers();
   spec.files = {{"IRISVV.DAT", iris()}};

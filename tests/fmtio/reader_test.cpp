@@ -5,23 +5,16 @@
 #include <vector>
 
 #include "tests/fmtio/unit_fixture.h"
+#include "tests/harness/run_program.h"
 #include "tests/harness/test_names.h"
 
 namespace {
 
 using fmtio::FormatSpec;
 using fmtio::IoItem;
-using fmtio::IoOptions;
 using fmtio::IoStatus;
 using fmtio::RecordReader;
-
-constexpr IoOptions statusBack{true, false};
-
-std::string harness_visible(const std::string& bytes) {
-  std::string out;
-  for (char c : bytes) out += c == '\r' ? std::string("<CR>") : c == '\n' ? std::string("<LF>") : std::string(1, c);
-  return out;
-}
+using fmtio_test::statusBack;
 
 // Elements of a READ list, spelt as letters: i 16-bit and j 32-bit integer,
 // r 64-bit and s 32-bit real, a 4-character and w 10-character text.  Before
@@ -92,7 +85,7 @@ struct ReadCase {
   const char* name = nullptr;  // where the FORMAT, the record and the kinds do not tell the row apart
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.format << " on " << harness_visible(c.file); }
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.format << " on " << harness::visibleInLine(c.file); }
 
 std::string caseName(const ::testing::TestParamInfo<ReadCase>& info) {
   const ReadCase& c = info.param;

@@ -14,6 +14,10 @@
 
 namespace fmtio_test {
 
+// A failed statement gives its status back to the test instead of ending
+// the run.
+inline constexpr fmtio::IoOptions statusBack{true, false};
+
 class UnitFixture : public ::testing::Test {
  protected:
   // Installs again with these keyboard bytes and arguments.

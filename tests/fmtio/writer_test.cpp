@@ -8,6 +8,7 @@
 
 #include "fmtio/console.h"
 #include "tests/fmtio/unit_fixture.h"
+#include "tests/harness/run_program.h"
 #include "tests/harness/test_names.h"
 
 namespace {
@@ -18,20 +19,6 @@ using fmtio::IoItem;
 using fmtio::IoStatus;
 using fmtio::RecordWriter;
 using fmtio::starUnit;
-
-std::string shown(const std::string& bytes) {
-  std::string out;
-  for (char c : bytes) {
-    switch (c) {
-      case '\r': out += "<CR>"; break;
-      case '\n': out += "<LF>"; break;
-      case '\f': out += "<FF>"; break;
-      case '\b': out += "<BS>"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
 
 class Writing : public fmtio_test::UnitFixture {
  protected:
@@ -220,7 +207,7 @@ class ConsoleWriting : public fmtio_test::UnitFixture, public ::testing::WithPar
   // What standard output has received, buffered bytes included.
   std::string screen() {
     fmtio::detail::flushStandardStreams();
-    return shown(capture.output);
+    return harness::visibleInLine(capture.output);
   }
 };
 
@@ -275,7 +262,7 @@ TEST_P(ConsoleWriting, DualWriterWritesTheConsoleThenTheListingFile) {
   both.writeList({});
   fmtio::closeUnit(7);
   EXPECT_EQ(screen(), "SUBJECTS READ =   150<CR><LF><CR><LF> END<CR><LF>");
-  EXPECT_EQ(shown(fileBytes("HITRANKR.LIS")), " SUBJECTS READ =   150<CR><LF>0 END<CR><LF> <CR><LF>");
+  EXPECT_EQ(harness::visibleInLine(fileBytes("HITRANKR.LIS")), " SUBJECTS READ =   150<CR><LF>0 END<CR><LF> <CR><LF>");
 }
 
 TEST_P(ConsoleWriting, FieldExamplesOnTheConsoleLoseColumnOneToCarriageControl) {

@@ -222,12 +222,14 @@ RunResult runProgram(const RunSpec& spec) {
   return result;
 }
 
-std::string visible(std::string_view bytes) {
+namespace {
+
+std::string shownBytes(std::string_view bytes, bool breakLines) {
   std::string s;
   for (unsigned char c : bytes) {
     switch (c) {
       case '\r': s += "<CR>"; break;
-      case '\n': s += "<LF>\n"; break;
+      case '\n': s += breakLines ? "<LF>\n" : "<LF>"; break;
       case '\f': s += "<FF>"; break;
       case '\b': s += "<BS>"; break;
       default:
@@ -243,6 +245,12 @@ std::string visible(std::string_view bytes) {
   return s;
 }
 
+}  // namespace
+
+std::string visible(std::string_view bytes) { return shownBytes(bytes, true); }
+
+std::string visibleInLine(std::string_view bytes) { return shownBytes(bytes, false); }
+
 RunResult runWithFiles(std::string_view program, std::vector<std::string> arguments,
                        std::map<std::string, std::string> files) {
   RunSpec spec;
@@ -250,6 +258,20 @@ RunResult runWithFiles(std::string_view program, std::vector<std::string> argume
   spec.arguments = std::move(arguments);
   spec.files = std::move(files);
   return runProgram(spec);
+}
+
+RunResult runAnswering(std::string_view program, std::string answers, std::map<std::string, std::string> files) {
+  RunSpec spec;
+  spec.program = std::string(program);
+  spec.input = std::move(answers);
+  spec.files = std::move(files);
+  return runProgram(spec);
+}
+
+std::string shellWord(std::string_view text) {
+  std::string word = "'";
+  for (char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return word + "'";
 }
 
 std::string fileLeft(const RunResult& result, const std::string& name) {
