@@ -39,17 +39,12 @@ void expectConsolePrefix(const std::string& got, const std::string& whole) {
 // A larger lambdsel report: 20 variables, every size from 1 to 19 reported
 // (about 8 kB, so that it fills several buffers).
 std::string twentyVariables(const std::string& reportName) {
-  std::string text = reportName + "\n20100  3 119\n\nTWENTY UNCORRELATED VARIABLES\n(20F5.0)\n";
-  for (int matrix = 0; matrix < 2; ++matrix)
-    for (int i = 1; i <= 20; ++i) {
-      for (int j = 1; j <= 20; ++j) {
-        const int value = i != j ? 0 : matrix == 0 ? 10 : i;
-        std::string field = std::to_string(value);
-        text += std::string(5 - field.size(), ' ') + field;
-      }
-      text += "\n";
-    }
-  return text;
+  std::vector<double> e(20 * 20), h(20 * 20);
+  for (int i = 0; i < 20; ++i) {
+    e[static_cast<std::size_t>(i * 21)] = 10;
+    h[static_cast<std::size_t>(i * 21)] = i + 1;
+  }
+  return selectionFile(reportName + "\n20100  3 119\n\nTWENTY UNCORRELATED VARIABLES\n(20F5.0)\n", 20, e, h, "%5.0f");
 }
 
 TEST(FullDisk, ListingOnAFullDiskEndsHitrankrWith6422AfterTheConsoleShowedEverythingBefore) {

@@ -268,31 +268,24 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RejectCase>& info) { return std::string(info.param.name); });
 
 // E and H of four variables, row by row, under (4F12.0), sizes 1 to 3.
-std::string fourVariables(const std::vector<double>& e, const std::vector<double>& h) {
-  std::string text = "SEL.RPT\n 4 50  2 1 3\n\nFOUR VARIABLES\n(4F12.0)\n";
-  for (const std::vector<double>* m : {&e, &h})
-    for (int i = 0; i < 4; ++i) {
-      for (int j = 0; j < 4; ++j) {
-        char field[16];
-        std::snprintf(field, sizeof field, "%12.4g", (*m)[4 * i + j]);
-        text += field;
-      }
-      text += "\n";
-    }
-  return text;
+// The run ends normally and prints no undefined number; its report.
+std::string fourVariablesReport(const std::vector<double>& e, const std::vector<double>& h) {
+  const harness::RunResult r =
+      lambdsel(selectionFile("SEL.RPT\n 4 50  2 1 3\n\nFOUR VARIABLES\n(4F12.0)\n", 4, e, h, "%12.4g"));
+  EXPECT_EQ(r.exitStatus, 0);
+  const std::string report = harness::fileLeft(r, "SEL.RPT");
+  EXPECT_FALSE(showsUndefined(report));
+  return report;
 }
 
 TEST(LambdselExtremes, AConstantVariableNeverEntersASubset) {
   // Variable 4 has no variation at all: its row and column are zero in both.
   const std::vector<double> e = {10, 2, 1, 0, 2, 10, 3, 0, 1, 3, 10, 0, 0, 0, 0, 0};
   const std::vector<double> h = {5, 1, 0, 0, 1, 3, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0};
-  const harness::RunResult r = lambdsel(fourVariables(e, h));
-  EXPECT_EQ(r.exitStatus, 0);
-  const std::string report = harness::fileLeft(r, "SEL.RPT");
+  const std::string report = fourVariablesReport(e, h);
   EXPECT_NE(report.find("*** SUBSET OF SIZE  3 ***\r\n\r\nX( 3)   X( 2)   X( 1)\r\n"), std::string::npos)
       << harness::visible(report);
   EXPECT_EQ(report.find("X( 4)"), std::string::npos);
-  EXPECT_FALSE(showsUndefined(report));
 }
 
 TEST(LambdselExtremes, ExactlyCollinearVariablesNeverStandTogetherInASubset) {
@@ -300,12 +293,9 @@ TEST(LambdselExtremes, ExactlyCollinearVariablesNeverStandTogetherInASubset) {
   // of them has no residual error variance and is skipped.
   const std::vector<double> e = {1, 2, 3, 0, 2, 5, 7, 0, 3, 7, 10, 0, 0, 0, 0, 1};
   const std::vector<double> h = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  const harness::RunResult r = lambdsel(fourVariables(e, h));
-  EXPECT_EQ(r.exitStatus, 0);
-  const std::string report = harness::fileLeft(r, "SEL.RPT");
+  const std::string report = fourVariablesReport(e, h);
   EXPECT_NE(report.find("*** SUBSET OF SIZE  3 ***\r\n\r\nX( 4)   X( 2)   X( 3)\r\n"), std::string::npos)
       << harness::visible(report);
-  EXPECT_FALSE(showsUndefined(report));
 }
 
 TEST(LambdselExtremes, MatricesOfAVerySmallScaleGiveTheExampleBlocks) {

@@ -108,19 +108,9 @@ INSTANTIATE_TEST_SUITE_P(Programs, LongInputNames,
 
 // A lambdsel input of n variables under (6E26.17), E and H row by row.
 std::string selectionInput(int n, const char* sizes, const std::vector<double>& e, const std::vector<double>& h) {
-  std::string text =
+  const std::string head =
       "SEL.RPT\n" + std::to_string(n).insert(0, n < 10 ? " " : "") + "150  2" + sizes + "\n\nTIED RATIOS\n(6E26.17)\n";
-  for (const std::vector<double>* m : {&e, &h})
-    for (int i = 0; i < n; ++i) {
-      for (int j = 0; j < n; ++j) {
-        char field[32];
-        std::snprintf(field, sizeof field, "%26.17E", (*m)[static_cast<std::size_t>(i * n + j)]);
-        text += field;
-        if (j % 6 == 5 && j + 1 < n) text += "\n";
-      }
-      text += "\n";
-    }
-  return text;
+  return selectionFile(head, n, e, h, "%26.17E", 6);
 }
 
 struct TieCase {
@@ -271,17 +261,7 @@ TEST(OwnMessages, GroupCodesThatMatchNoRecordEndWithStatus1AndTheStopMessage) {
 
 // E and H of three variables under (3F8.0), sizes 1 to 2.
 std::string threeVariables(const std::vector<double>& e, const std::vector<double>& h) {
-  std::string text = "SEL.RPT\n 3 20  2 1 2\n\nTHREE VARIABLES\n(3F12.0)\n";
-  for (const std::vector<double>* m : {&e, &h})
-    for (int i = 0; i < 3; ++i) {
-      for (int j = 0; j < 3; ++j) {
-        char field[16];
-        std::snprintf(field, sizeof field, "%12.6g", (*m)[static_cast<std::size_t>(3 * i + j)]);
-        text += field;
-      }
-      text += "\n";
-    }
-  return text;
+  return selectionFile("SEL.RPT\n 3 20  2 1 2\n\nTHREE VARIABLES\n(3F12.0)\n", 3, e, h, "%12.6g");
 }
 
 std::string matrixCsv(const std::vector<double>& m) {
@@ -320,18 +300,8 @@ TEST_P(Definiteness, IsCheckedBeforeTheSearchRelativeToTheDiagonals) {
     // Printed with six digits: the scaled matrices are written as E
     // fields instead.
     std::string input = threeVariables(c.e, c.h);
-    if (scale != 1.0) {
-      input = "SEL.RPT\n 3 20  2 1 2\n\nTHREE VARIABLES\n(3E26.17)\n";
-      for (const std::vector<double>* m : {&e, &h})
-        for (int i = 0; i < 3; ++i) {
-          for (int j = 0; j < 3; ++j) {
-            char field[32];
-            std::snprintf(field, sizeof field, "%26.17E", (*m)[static_cast<std::size_t>(3 * i + j)]);
-            input += field;
-          }
-          input += "\n";
-        }
-    }
+    if (scale != 1.0)
+      input = selectionFile("SEL.RPT\n 3 20  2 1 2\n\nTHREE VARIABLES\n(3E26.17)\n", 3, e, h, "%26.17E");
     spec.files = {{"SEL.DAT", input}};
     const harness::RunResult r = harness::runProgram(spec);
     const std::string report = harness::fileLeft(r, "SEL.RPT");

@@ -1,5 +1,5 @@
 // Shared by the robustness tests: the bundled examples, hitrankr's answers
-// for the iris flowers, runs of a program
+// for the iris flowers, lambdsel's input from matrices, runs of a program
 // behind a few shell commands that prepare its working folder (links,
 // directories, a full or read-only file system, a file-size limit).
 #pragma once
@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tests/harness/answers.h"
 #include "tests/harness/clock_mask.h"
@@ -42,6 +44,26 @@ inline harness::RunResult runPrepared(const std::string& program, const std::str
   spec.files = files;
   spec.timeoutSeconds = 60;
   return harness::runProgram(spec);
+}
+
+// lambdsel's input: `head` (the report name, the parameter record, the title
+// and the FORMAT, each with its line end), then E and H of n variables row by
+// row, each element printed by the printf conversion `field`, at most
+// `perRecord` elements a record (a longer row goes on in the next record).
+inline std::string selectionFile(const std::string& head, int n, const std::vector<double>& e,
+                                 const std::vector<double>& h, const char* field, int perRecord = 20) {
+  std::string text = head;
+  for (const std::vector<double>* m : {&e, &h})
+    for (int i = 0; i < n; ++i) {
+      for (int j = 0; j < n; ++j) {
+        char element[40];
+        std::snprintf(element, sizeof element, field, (*m)[static_cast<std::size_t>(i * n + j)]);
+        text += element;
+        if (j % perRecord == perRecord - 1 && j + 1 < n) text += "\n";
+      }
+      text += "\n";
+    }
+  return text;
 }
 
 // Mounting in a namespace of our own gives a file system of a chosen size

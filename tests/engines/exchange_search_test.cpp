@@ -45,17 +45,15 @@ struct SelectionInput {
   double totalSscp[leadingDimension * variableCapacity] = {};
 };
 
-ExchangeProblem exchangeProblem(const SelectionInput& input) {
-  ExchangeProblem problem;
-  problem.variableCount = input.variableCount;
-  problem.leadingDimension = leadingDimension;
-  problem.errorSscp = input.errorSscp;
-  problem.totalSscp = input.totalSscp;
-  problem.errorDf = input.errorDf;
-  problem.hypothesisDf = input.hypothesisDf;
-  problem.minSubsetSize = input.minSubsetSize;
-  problem.maxSubsetSize = input.maxSubsetSize;
-  return problem;
+ExchangeProblem exchangeProblem(const SelectionInput& in) {
+  return {.variableCount = in.variableCount,
+          .leadingDimension = leadingDimension,
+          .errorSscp = in.errorSscp,
+          .totalSscp = in.totalSscp,
+          .errorDf = in.errorDf,
+          .hypothesisDf = in.hypothesisDf,
+          .minSubsetSize = in.minSubsetSize,
+          .maxSubsetSize = in.maxSubsetSize};
 }
 
 // The work space of twenty variables.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <vector>
 
 namespace engines::hitrate {
 namespace {
@@ -28,6 +29,35 @@ Square diagonal(std::initializer_list<double> values) {
   for (double v : values) s(i, i) = v, ++i;
   return s;
 }
+
+// The columns of `a` (order n) orthogonalised: the pairs the rotations took
+// and the singular values, largest first.
+struct Orthogonalised {
+  InversionStatus status;
+  std::int32_t pairs = 0;
+  std::vector<double> singularValues;
+};
+
+Orthogonalised orthogonalised(Square& a, int n) {
+  Vector15 sv = {};
+  Orthogonalised o;
+  o.status = orthogonaliseColumns(a.m, sv, static_cast<std::int16_t>(n), ld, &o.pairs);
+  o.singularValues.assign(sv, sv + n);
+  return o;
+}
+
+// The inverse of `a` (order n), row by row.
+std::vector<std::vector<double>> inverseOf(Square a, int n) {
+  Matrix15 ainv = {}, work = {};
+  Vector15 sv = {};
+  EXPECT_EQ(invertSymmetric(a.m, ainv, sv, work, static_cast<std::int16_t>(n), ld), InversionStatus::ok);
+  std::vector<std::vector<double>> rows(static_cast<std::size_t>(n));
+  for (int i = 1; i <= n; ++i)
+    for (int j = 1; j <= n; ++j) rows[static_cast<std::size_t>(i - 1)].push_back(at(ainv, i, j));
+  return rows;
+}
+
+using Rows = std::vector<std::vector<double>>;
 
 TEST(MatrixProducts, SumInIncreasingIndexOrderWithTheirOwnOrientation) {
   // 1 + 2^54 rounds to 2^54, so the terms (1, 2^54, -2^54) sum to 0 left to
@@ -85,47 +115,31 @@ TEST(Inversion, OrderOneIsTheReciprocalWithoutIteration) {
 
 TEST(Orthogonalisation, IdentityConvergesAfterOnePair) {
   Square a = diagonal({1, 1});
-  Vector15 sv = {};
-  std::int32_t pairs = 0;
-  ASSERT_EQ(orthogonaliseColumns(a.m, sv, 2, ld, &pairs), InversionStatus::ok);
-  EXPECT_EQ(pairs, 1);
-  EXPECT_EQ(sv[0], 1.0);
-  EXPECT_EQ(sv[1], 1.0);
+  const Orthogonalised o = orthogonalised(a, 2);
+  ASSERT_EQ(o.status, InversionStatus::ok);
+  EXPECT_EQ(o.pairs, 1);
+  EXPECT_EQ(o.singularValues, (std::vector<double>{1, 1}));
   EXPECT_EQ(a(1, 1), 1.0);
   EXPECT_EQ(a(2, 1), 0.0);
   EXPECT_EQ(a(1, 2), 0.0);
   EXPECT_EQ(a(2, 2), 1.0);
 
-  Square b = diagonal({1, 1});
-  Matrix15 ainv = {}, work = {};
-  ASSERT_EQ(invertSymmetric(b.m, ainv, sv, work, 2, ld), InversionStatus::ok);
-  EXPECT_EQ(at(ainv, 1, 1), 1.0);
-  EXPECT_EQ(at(ainv, 2, 1), 0.0);
-  EXPECT_EQ(at(ainv, 1, 2), 0.0);
-  EXPECT_EQ(at(ainv, 2, 2), 1.0);
+  EXPECT_EQ(inverseOf(diagonal({1, 1}), 2), (Rows{{1, 0}, {0, 1}}));
 }
 
 TEST(Orthogonalisation, ShorterColumnFirstIsRotatedBehindTheLongerOne) {
   Square a = diagonal({1, 4});
-  Vector15 sv = {};
-  std::int32_t pairs = 0;
-  ASSERT_EQ(orthogonaliseColumns(a.m, sv, 2, ld, &pairs), InversionStatus::ok);
-  EXPECT_EQ(pairs, 2);  // the rotation, then one pair that needs nothing
-  EXPECT_EQ(sv[0], 4.0);
-  EXPECT_EQ(sv[1], 1.0);
+  const Orthogonalised o = orthogonalised(a, 2);
+  ASSERT_EQ(o.status, InversionStatus::ok);
+  EXPECT_EQ(o.pairs, 2);  // the rotation, then one pair that needs nothing
+  EXPECT_EQ(o.singularValues, (std::vector<double>{4, 1}));
   // Column 1 became (0, 4) and column 2 (-1, 0) before normalisation.
-  EXPECT_EQ(a(1, 1) * sv[0], 0.0);
-  EXPECT_EQ(a(2, 1) * sv[0], 4.0);
-  EXPECT_EQ(a(1, 2) * sv[1], -1.0);
-  EXPECT_EQ(a(2, 2) * sv[1], 0.0);
+  EXPECT_EQ(a(1, 1) * o.singularValues[0], 0.0);
+  EXPECT_EQ(a(2, 1) * o.singularValues[0], 4.0);
+  EXPECT_EQ(a(1, 2) * o.singularValues[1], -1.0);
+  EXPECT_EQ(a(2, 2) * o.singularValues[1], 0.0);
 
-  Square b = diagonal({1, 4});
-  Matrix15 ainv = {}, work = {};
-  ASSERT_EQ(invertSymmetric(b.m, ainv, sv, work, 2, ld), InversionStatus::ok);
-  EXPECT_EQ(at(ainv, 1, 1), 1.0);
-  EXPECT_EQ(at(ainv, 2, 1), 0.0);
-  EXPECT_EQ(at(ainv, 1, 2), 0.0);
-  EXPECT_EQ(at(ainv, 2, 2), 0.25);
+  EXPECT_EQ(inverseOf(diagonal({1, 4}), 2), (Rows{{1, 0}, {0, 0.25}}));
 }
 
 TEST(Orthogonalisation, StopsInMidSweepOnceAFullRunOfPairsNeedsNothing) {
@@ -133,13 +147,10 @@ TEST(Orthogonalisation, StopsInMidSweepOnceAFullRunOfPairsNeedsNothing) {
   // (1, 2) of the second then complete three consecutive quiet pairs, so the
   // second sweep stops after its first pair: 4 pairs, not 6.
   Square a = diagonal({1, 4, 0.25});
-  Vector15 sv = {};
-  std::int32_t pairs = 0;
-  ASSERT_EQ(orthogonaliseColumns(a.m, sv, 3, ld, &pairs), InversionStatus::ok);
-  EXPECT_EQ(pairs, 4);
-  EXPECT_EQ(sv[0], 4.0);
-  EXPECT_EQ(sv[1], 1.0);
-  EXPECT_EQ(sv[2], 0.25);
+  const Orthogonalised o = orthogonalised(a, 3);
+  ASSERT_EQ(o.status, InversionStatus::ok);
+  EXPECT_EQ(o.pairs, 4);
+  EXPECT_EQ(o.singularValues, (std::vector<double>{4, 1, 0.25}));
 }
 
 TEST(Orthogonalisation, ARotationRestartsTheCountOfQuietPairs) {
@@ -147,13 +158,10 @@ TEST(Orthogonalisation, ARotationRestartsTheCountOfQuietPairs) {
   // of the second sweep end the iteration: 6 pairs.  Counting on from the
   // first quiet pair would stop after 5.
   Square a = diagonal({4, 1, 9});
-  Vector15 sv = {};
-  std::int32_t pairs = 0;
-  ASSERT_EQ(orthogonaliseColumns(a.m, sv, 3, ld, &pairs), InversionStatus::ok);
-  EXPECT_EQ(pairs, 6);
-  EXPECT_EQ(sv[0], 9.0);
-  EXPECT_EQ(sv[1], 4.0);
-  EXPECT_EQ(sv[2], 1.0);
+  const Orthogonalised o = orthogonalised(a, 3);
+  ASSERT_EQ(o.status, InversionStatus::ok);
+  EXPECT_EQ(o.pairs, 6);
+  EXPECT_EQ(o.singularValues, (std::vector<double>{9, 4, 1}));
 }
 
 // The inverse by Gauss-Jordan elimination with partial pivoting in long double.
