@@ -59,6 +59,17 @@ std::vector<std::vector<double>> inverseOf(Square a, int n) {
 
 using Rows = std::vector<std::vector<double>>;
 
+// diag(`values`) orthogonalised takes `pairs` pairs and gives these singular
+// values.
+void expectOrthogonalisation(std::initializer_list<double> values, std::int32_t pairs,
+                             const std::vector<double>& singularValues) {
+  Square a = diagonal(values);
+  const Orthogonalised o = orthogonalised(a, static_cast<int>(values.size()));
+  ASSERT_EQ(o.status, InversionStatus::ok);
+  EXPECT_EQ(o.pairs, pairs);
+  EXPECT_EQ(o.singularValues, singularValues);
+}
+
 TEST(MatrixProducts, SumInIncreasingIndexOrderWithTheirOwnOrientation) {
   // 1 + 2^54 rounds to 2^54, so the terms (1, 2^54, -2^54) sum to 0 left to
   // right and to 1 in any order that adds the large ones first.
@@ -146,22 +157,14 @@ TEST(Orthogonalisation, StopsInMidSweepOnceAFullRunOfPairsNeedsNothing) {
   // Only pair (1, 2) rotates.  Pairs (1, 3) and (2, 3) of the first sweep and
   // (1, 2) of the second then complete three consecutive quiet pairs, so the
   // second sweep stops after its first pair: 4 pairs, not 6.
-  Square a = diagonal({1, 4, 0.25});
-  const Orthogonalised o = orthogonalised(a, 3);
-  ASSERT_EQ(o.status, InversionStatus::ok);
-  EXPECT_EQ(o.pairs, 4);
-  EXPECT_EQ(o.singularValues, (std::vector<double>{4, 1, 0.25}));
+  expectOrthogonalisation({1, 4, 0.25}, 4, {4, 1, 0.25});
 }
 
 TEST(Orthogonalisation, ARotationRestartsTheCountOfQuietPairs) {
   // (1, 2) is quiet, (1, 3) and (2, 3) rotate, and only the three quiet pairs
   // of the second sweep end the iteration: 6 pairs.  Counting on from the
   // first quiet pair would stop after 5.
-  Square a = diagonal({4, 1, 9});
-  const Orthogonalised o = orthogonalised(a, 3);
-  ASSERT_EQ(o.status, InversionStatus::ok);
-  EXPECT_EQ(o.pairs, 6);
-  EXPECT_EQ(o.singularValues, (std::vector<double>{9, 4, 1}));
+  expectOrthogonalisation({4, 1, 9}, 6, {9, 4, 1});
 }
 
 // The inverse by Gauss-Jordan elimination with partial pivoting in long double.
