@@ -191,6 +191,23 @@ void gaussJordanInverse(const Square& a, int n, long double inverse[14][14]) {
     for (int j = 0; j < n; ++j) inverse[i][j] = w[i][n + j];
 }
 
+// `a` (order n) inverted by invertSymmetric, and independently by
+// elimination.
+struct Inverses {
+  InversionStatus status = InversionStatus::ok;
+  Matrix15 routine = {};
+  Vector15 singularValues = {};
+  long double elimination[14][14] = {};
+};
+
+Inverses inverses(Square a, int n) {
+  Inverses inv;
+  gaussJordanInverse(a, n, inv.elimination);
+  Matrix15 work = {};
+  inv.status = invertSymmetric(a.m, inv.routine, inv.singularValues, work, static_cast<std::int16_t>(n), ld);
+  return inv;
+}
+
 TEST(Inversion, RandomPositiveDefiniteMatricesOfEveryOrder) {
   std::mt19937 random(20240611);
   std::uniform_real_distribution<double> uniform(-1.0, 1.0);
@@ -209,13 +226,10 @@ TEST(Inversion, RandomPositiveDefiniteMatricesOfEveryOrder) {
           for (int k = 0; k < n; ++k) sum += m[i - 1][k] * m[j - 1][k];
           a(i, j) = scale * (sum / n + (i == j ? 0.2 : 0.0));
         }
-      Square input = a;
-      Matrix15 ainv = {}, work = {};
-      Vector15 sv = {};
-      ASSERT_EQ(invertSymmetric(a.m, ainv, sv, work, static_cast<std::int16_t>(n), ld), InversionStatus::ok);
-
-      long double expected[14][14];
-      gaussJordanInverse(input, n, expected);
+      const Inverses inv = inverses(a, n);
+      ASSERT_EQ(inv.status, InversionStatus::ok);
+      const Matrix15& ainv = inv.routine;
+      const auto& expected = inv.elimination;
       long double largest = 0;
       for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) largest = std::max(largest, std::fabs(expected[i][j]));
@@ -224,12 +238,12 @@ TEST(Inversion, RandomPositiveDefiniteMatricesOfEveryOrder) {
           EXPECT_NEAR(static_cast<double>(at(ainv, i, j)), static_cast<double>(expected[i - 1][j - 1]),
                       static_cast<double>(largest) * 1e-8)
               << "(" << i << ", " << j << ")";
-      for (int j = 2; j <= n; ++j) EXPECT_GE(sv[j - 2], sv[j - 1]);
+      for (int j = 2; j <= n; ++j) EXPECT_GE(inv.singularValues[j - 2], inv.singularValues[j - 1]);
       // The inverse times the input is the identity.
       for (int i = 1; i <= n; ++i)
         for (int j = 1; j <= n; ++j) {
           double sum = 0.0;
-          for (int k = 1; k <= n; ++k) sum += at(ainv, i, k) * input(k, j);
+          for (int k = 1; k <= n; ++k) sum += at(ainv, i, k) * a(k, j);
           EXPECT_NEAR(sum, i == j ? 1.0 : 0.0, 1e-8);
         }
     }
@@ -291,13 +305,10 @@ TEST(Inversion, AccurateWhateverTheUnitsOfTheVariablesAndNearSingular) {
   for (const ScaleCase& c : cases) {
     SCOPED_TRACE(c.name);
     const int n = static_cast<int>(c.eigenvalues.size());
-    Square a = scaledCovariance(c.eigenvalues, c.scales, 11);
-    Square input = a;
-    Matrix15 ainv = {}, work = {};
-    Vector15 sv = {};
-    ASSERT_EQ(invertSymmetric(a.m, ainv, sv, work, static_cast<std::int16_t>(n), ld), InversionStatus::ok);
-    long double expected[14][14];
-    gaussJordanInverse(input, n, expected);
+    const Inverses inv = inverses(scaledCovariance(c.eigenvalues, c.scales, 11), n);
+    ASSERT_EQ(inv.status, InversionStatus::ok);
+    const Matrix15& ainv = inv.routine;
+    const auto& expected = inv.elimination;
     for (int i = 1; i <= n; ++i)
       for (int j = 1; j <= n; ++j) {
         // Relative to the row's and the column's scale: the inverse of a
