@@ -32,13 +32,14 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/harness/case_folder.h"
+#include "tests/harness/clock_mask.h"
 #include "tests/harness/run_program.h"
+#include "tests/harness/scratch_folder.h"
 
 namespace {
 
@@ -207,34 +208,28 @@ std::vector<std::string> words(const std::string& s) {
   return w;
 }
 
-// A shell word for `s`.
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 // Runs the commands in order in one shell in a scratch copy of `folder`;
 // returns what each printed.
 std::vector<std::string> runSession(const std::string& folder, const std::vector<std::string>& commands) {
-  char pattern[] = "/tmp/predsel-docs-XXXXXX";
-  if (!mkdtemp(pattern)) return {};
-  const std::string scratch = pattern;
-  std::string script = "cp -R " + quoted(harness::sourcePath(folder)) + "/. " + quoted(scratch) + " || exit 99\n";
-  script += "cd " + quoted(scratch) + " || exit 99\n";
-  script += "PATH=" + quoted(PREDSEL_BIN_DIR) + ":$PATH; export PATH\n";
+  // The copy is a folder of the scratch folder, the script beside it, so
+  // that the commands see nothing but the copy.
+  const harness::ScratchFolder scratch("predsel-docs");
+  const std::string copy = scratch.path("session");
+  std::string script = "mkdir " + harness::shellWord(copy) + " || exit 99\n";
+  script +=
+      "cp -R " + harness::shellWord(harness::sourcePath(folder)) + "/. " + harness::shellWord(copy) + " || exit 99\n";
+  script += "cd " + harness::shellWord(copy) + " || exit 99\n";
+  script += "PATH=" + harness::shellWord(PREDSEL_BIN_DIR) + ":$PATH; export PATH\n";
   script += "exec 2>&1 </dev/null\n";
   for (const auto& command : commands) script += "printf '\\036'\n" + command + "\n";
-  const std::string scriptPath = scratch + ".sh";
-  std::ofstream(scriptPath) << script;
+  scratch.put("session.sh", script);
 
   std::string output;
-  if (FILE* shell = popen(("sh " + quoted(scriptPath)).c_str(), "r")) {
+  if (FILE* shell = popen(("sh " + harness::shellWord(scratch.path("session.sh"))).c_str(), "r")) {
     char buffer[4096];
     for (size_t n; (n = fread(buffer, 1, sizeof buffer, shell)) > 0;) output.append(buffer, n);
     pclose(shell);
   }
-  std::system(("rm -rf " + quoted(scratch) + " " + quoted(scriptPath)).c_str());
 
   std::vector<std::string> printed;
   size_t at = output.find('\036');

@@ -18,6 +18,7 @@
 #include <ostream>
 
 #include "tests/harness/case_folder.h"
+#include "tests/harness/clock_mask.h"
 #include "tests/harness/run_program.h"
 
 namespace {
@@ -114,8 +115,8 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info) {
   return n;
 }
 
-INSTANTIATE_TEST_SUITE_P(E2E, ThroughPipes, ::testing::ValuesIn(allCases()), caseName);
-INSTANTIATE_TEST_SUITE_P(E2E, AtTerminal, ::testing::ValuesIn(terminalCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(CaseFolders, ThroughPipes, ::testing::ValuesIn(allCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(CaseFolders, AtTerminal, ::testing::ValuesIn(terminalCases()), caseName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ThroughPipes);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(AtTerminal);
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/harness/answers.h"
 #include "tests/harness/run_program.h"
 
 namespace {
@@ -94,11 +95,9 @@ TEST_P(HitrankrInvariance, TablesOfTheBreastCancerDataStayTheExactLeaveOneOutHit
     for (int v = 0; v < 5; ++v) data += exact(r[v]) + ",";
     data += exact(r[5]) + "\n";
   }
-  harness::RunSpec spec;
-  spec.program = "hitrankr";
-  spec.input = "5\n0\n1\n2\n31\n6\n-9\nDATA.DAT\n(6F30.0)\n0\n";
-  spec.files = {{"DATA.DAT", data}};
-  const harness::RunResult r = harness::runProgram(spec);
+  const harness::RunResult r = harness::runAnswering(
+      "hitrankr", harness::answers({"5", "0", "1", "2", "31", "6", "-9", "DATA.DAT", "(6F30.0)", "0"}),
+      {{"DATA.DAT", data}});
   EXPECT_EQ(r.exitStatus, 0);
   const std::string expected = harness::readFile(harness::sourcePath(std::string(breastCancer) + "/expected/stdout"));
   EXPECT_EQ(harness::visible(tables(r.output)), harness::visible(tables(expected)));
@@ -145,11 +144,7 @@ TEST_P(LambdselInvariance, BlocksOfTheIrisMatricesStayTheSame) {
       input += "\n";
     }
   }
-  harness::RunSpec spec;
-  spec.program = "lambdsel";
-  spec.input = "IRISSEL.DAT\n";
-  spec.files = {{"IRISSEL.DAT", input}};
-  const harness::RunResult r = harness::runProgram(spec);
+  const harness::RunResult r = harness::runAnswering("lambdsel", "IRISSEL.DAT\n", {{"IRISSEL.DAT", input}});
   EXPECT_EQ(r.exitStatus, 0);
   const std::string expected =
       harness::readFile(harness::sourcePath("tests/e2e/lambdsel/iris/expected/files/IRISSEL.RPT"));
@@ -201,11 +196,7 @@ std::string allusetsInput(const Table& observations) {
 }
 
 harness::RunResult allusets(const std::string& input) {
-  harness::RunSpec spec;
-  spec.program = "allusets";
-  spec.input = "IRIS.INP\n";
-  spec.files = {{"IRIS.INP", input}};
-  return harness::runProgram(spec);
+  return harness::runAnswering("allusets", "IRIS.INP\n", {{"IRIS.INP", input}});
 }
 
 Table irisObservations() {

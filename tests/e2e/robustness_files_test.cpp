@@ -12,12 +12,11 @@
 #include <string>
 
 #include "tests/e2e/robustness_support.h"
+#include "tests/harness/answers.h"
 
 namespace {
 
 using namespace robustness;
-
-const std::string irisAnswers = "4\n0\n1\n2\n10\n3\n-9\nIRISVV.DAT\n(4F5.1,F3.0)\n0\n";
 
 // What hitrankr writes for the iris example when nothing fails.
 std::string irisConsole() {
@@ -40,21 +39,17 @@ void expectConsolePrefix(const std::string& got, const std::string& whole) {
 // A larger lambdsel report: 20 variables, every size from 1 to 19 reported
 // (about 8 kB, so that it fills several buffers).
 std::string twentyVariables(const std::string& reportName) {
-  std::string text = reportName + "\n20100  3 119\n\nTWENTY UNCORRELATED VARIABLES\n(20F5.0)\n";
-  for (int matrix = 0; matrix < 2; ++matrix)
-    for (int i = 1; i <= 20; ++i) {
-      for (int j = 1; j <= 20; ++j) {
-        const int value = i != j ? 0 : matrix == 0 ? 10 : i;
-        std::string field = std::to_string(value);
-        text += std::string(5 - field.size(), ' ') + field;
-      }
-      text += "\n";
-    }
-  return text;
+  std::vector<double> e(20 * 20), h(20 * 20);
+  for (int i = 0; i < 20; ++i) {
+    e[static_cast<std::size_t>(i * 21)] = 10;
+    h[static_cast<std::size_t>(i * 21)] = i + 1;
+  }
+  return selectionFile(reportName + "\n20100  3 119\n\nTWENTY UNCORRELATED VARIABLES\n(20F5.0)\n", 20, e, h, "%5.0f");
 }
 
 TEST(FullDisk, ListingOnAFullDiskEndsHitrankrWith6422AfterTheConsoleShowedEverythingBefore) {
-  const harness::RunResult r = runInsideSmallDisk("hitrankr", 0, irisAnswers, {{"IRISVV.DAT", example("IRISVV.DAT")}});
+  const harness::RunResult r =
+      runInsideSmallDisk("hitrankr", 0, irisAnswers(), {{"IRISVV.DAT", example("IRISVV.DAT")}});
   if (r.exitStatus == noNamespace) GTEST_SKIP() << "no mount namespace here: " << r.error;
   EXPECT_EQ(r.exitStatus, 1);
   ASSERT_EQ(r.files.count("HITRANKR.LIS"), 1u);  // created, then nothing fitted
@@ -68,7 +63,7 @@ TEST(FullDisk, AnOldListingIsKeptWholeWhenItsReplacementMeetsAFullDisk) {
   // The old listing takes the disk's last page: nothing of the new one
   // fits, and a fragment must not take the old one's place.
   const harness::RunResult r = runInsideSmallDisk(
-      "hitrankr", 4096, irisAnswers, {{"IRISVV.DAT", example("IRISVV.DAT")}}, "echo old listing > HITRANKR.LIS");
+      "hitrankr", 4096, irisAnswers(), {{"IRISVV.DAT", example("IRISVV.DAT")}}, "echo old listing > HITRANKR.LIS");
   if (r.exitStatus == noNamespace) GTEST_SKIP() << "no mount namespace here: " << r.error;
   EXPECT_EQ(r.exitStatus, 1);
   EXPECT_EQ(r.error, report("F6422: WRITE(HITRANKR.LIS)", "disk full"));
@@ -79,7 +74,7 @@ TEST(FullDisk, AnOldListingIsKeptWholeWhenItsReplacementMeetsAFullDisk) {
 TEST(FullDisk, AStopWhoseListingIsStillBufferedReportsTheFailedCloseInsteadOfTheStop) {
   // The empty-group stop: the listing's few records are still in the buffer
   // when the program stops, so the close at the stop is their only write.
-  const std::string answers = "1\n0\n1\n2\n5\n5\n-9\nEMPTY.DAT\n(F4.0,F2.0)\n0\n";
+  const std::string answers = harness::answers({"1", "0", "1", "2", "5", "5", "-9", "EMPTY.DAT", "(F4.0,F2.0)", "0"});
   const harness::RunResult r = runInsideSmallDisk("hitrankr", 0, answers, {{"EMPTY.DAT", ""}});
   if (r.exitStatus == noNamespace) GTEST_SKIP() << "no mount namespace here: " << r.error;
   EXPECT_EQ(r.exitStatus, 1);
@@ -127,7 +122,7 @@ TEST(WriteRefused, AListingBeyondTheFileSizeLimitEndsWith6421AndKeepsWhatWasWrit
   // instead of stopping the program with a signal.  The first buffer fits;
   // the rest of the listing goes out when hitrankr closes it at the end.
   const harness::RunResult r =
-      runPrepared("hitrankr", "ulimit -f 2\ntrap '' XFSZ", irisAnswers, {{"IRISVV.DAT", example("IRISVV.DAT")}});
+      runPrepared("hitrankr", "ulimit -f 2\ntrap '' XFSZ", irisAnswers(), {{"IRISVV.DAT", example("IRISVV.DAT")}});
   EXPECT_EQ(r.exitStatus, 1);
   EXPECT_EQ(r.error, report("F6421: CLOSE(HITRANKR.LIS)", "write refused by the system"));
   ASSERT_EQ(r.files.count("HITRANKR.LIS"), 1u);
@@ -169,7 +164,7 @@ TEST(WriteRefused, AReadOnlyListingEndsHitrankrWith6421AtItsFirstRecord) {
                                                std::string(inOwnNamespace) +
                                                "mount --bind . . && mount -o remount,bind,ro . || exit 77\n"
                                                "cd ../RO && \"$0\"' \"$PROGRAM\"",
-                                           irisAnswers, {{"IRISVV.DAT", example("IRISVV.DAT")}});
+                                           irisAnswers(), {{"IRISVV.DAT", example("IRISVV.DAT")}});
   if (r.exitStatus == noNamespace) GTEST_SKIP() << "no mount namespace here: " << r.error;
   EXPECT_EQ(r.exitStatus, 1);
   EXPECT_EQ(r.error, report("F6421: WRITE(HITRANKR.LIS)", "write refused by the system"));
@@ -224,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OpenCase{"hitrankr_listing_is_a_directory",
                                "hitrankr",
                                "mkdir HITRANKR.LIS",
-                               irisAnswers,
+                               irisAnswers(),
                                {{"IRISVV.DAT", example("IRISVV.DAT")}},
                                report("F6414: OPEN(HITRANKR.LIS)", "access denied"),
                                "Enter 1 (0 OTHERWISE) for Unequal Priors -",
@@ -233,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "hitrankr_data_unreadable",
                           "hitrankr",
                           "ln -s /proc/self/mem MEM.DAT",
-                          "4\n0\n1\n2\n10\n3\n-9\nMEM.DAT\n(4F5.1,F3.0)\n0\n",
+                          irisAnswers("MEM.DAT"),
                           {},
                           report("F6500: READ(MEM.DAT)", "read failure reported by the system"),
                           "BEGIN TIME = ",
@@ -313,7 +308,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
 
 TEST(DataFileIsADirectory, HitrankrAsksAgainAndRunsOnTheNextName) {
-  const std::string answers = "4\n0\n1\n2\n10\n3\n-9\nDATA\nIRISVV.DAT\n(4F5.1,F3.0)\n0\n";
+  const std::string answers =
+      harness::answers({"4", "0", "1", "2", "10", "3", "-9", "DATA", "IRISVV.DAT", "(4F5.1,F3.0)", "0"});
   const harness::RunResult r = runPrepared("hitrankr", "mkdir DATA", answers, {{"IRISVV.DAT", example("IRISVV.DAT")}});
   EXPECT_EQ(r.exitStatus, 0);
   EXPECT_EQ(r.error, "");

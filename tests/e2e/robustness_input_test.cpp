@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/e2e/robustness_support.h"
+#include "tests/harness/answers.h"
 
 namespace {
 
@@ -22,8 +23,6 @@ std::string withLine(std::string text, int line, const std::string& from, const 
   if (at == std::string::npos || at > text.find('\n', start)) return "(no such text)";
   return text.replace(at, from.size(), to);
 }
-
-const std::string irisAnswers = "4\n0\n1\n2\n10\n3\n-9\nIRISVV.DAT\n(4F5.1,F3.0)\n0\n";
 
 // What each program has written to its report or listing before the
 // failure: hitrankr its header up to the begin time, allusets its banner,
@@ -53,11 +52,7 @@ class FormWrong : public ::testing::TestWithParam<WrongInput> {};
 
 TEST_P(FormWrong, EndsWithTheRunTimeErrorReportAndKeepsWhatWasWritten) {
   const WrongInput& c = GetParam();
-  harness::RunSpec spec;
-  spec.program = c.program;
-  spec.input = c.answers;
-  spec.files = c.files;
-  const harness::RunResult r = harness::runProgram(spec);
+  const harness::RunResult r = harness::runAnswering(c.program, c.answers, c.files);
   EXPECT_EQ(r.exitStatus, 1);
   EXPECT_EQ(harness::visible(r.error), harness::visible(c.error));
   EXPECT_EQ(r.output.find("Stop - Program terminated."), std::string::npos);
@@ -72,31 +67,31 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WrongInput{"hitrankr_letter_in_a_value",
                    "hitrankr",
-                   irisAnswers,
+                   irisAnswers(),
                    {{"IRISVV.DAT", withLine(example("IRISVV.DAT"), 3, "6.9", "6.x")}},
                    report("F6103: READ(IRISVV.DAT)", "characters left over after real number"),
                    {{"HITRANKR.LIS", listingHeader()}}},
         WrongInput{"hitrankr_value_beyond_the_range",
                    "hitrankr",
-                   irisAnswers,
+                   irisAnswers(),
                    {{"IRISVV.DAT", withLine(example("IRISVV.DAT"), 3, "  6.9", "2E309")}},
                    report("F6104: READ(IRISVV.DAT)", "real value out of range"),
                    {{"HITRANKR.LIS", listingHeader()}}},
         WrongInput{"hitrankr_faulty_format",
                    "hitrankr",
-                   "4\n0\n1\n2\n10\n3\n-9\nIRISVV.DAT\n(4F5.1,F3)\n0\n",
+                   harness::answers({"4", "0", "1", "2", "10", "3", "-9", "IRISVV.DAT", "(4F5.1,F3)", "0"}),
                    {{"IRISVV.DAT", example("IRISVV.DAT")}},
                    report("F6987: READ(IRISVV.DAT)", "point missing after width in FORMAT"),
                    {{"HITRANKR.LIS", withLine(listingHeader(), 9, "(4F5.1,F3.0)", "(4F5.1,F3)  ")}}},
         WrongInput{"hitrankr_answers_end",
                    "hitrankr",
-                   "4\n0\n1\n2\n10\n3\n-9\nNONE.DAT\n",
+                   harness::answers({"4", "0", "1", "2", "10", "3", "-9", "NONE.DAT"}),
                    {},
                    report("F6501: READ(CON)", "end of file encountered"),
                    {}},
         WrongInput{"hitrankr_letter_in_an_answer",
                    "hitrankr",
-                   "4\n0\nx\n",
+                   harness::answers({"4", "0", "x"}),
                    {},
                    report("F6101: READ(CON)", "invalid character in integer"),
                    {}},

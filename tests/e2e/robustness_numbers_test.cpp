@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/e2e/robustness_support.h"
+#include "tests/harness/answers.h"
 
 namespace {
 
@@ -47,12 +48,10 @@ std::string irisData(const std::function<double(int, double)>& change) {
 }
 
 harness::RunResult hitrankr(const std::string& data, int bestTotal = 10, int bestPerSize = 3) {
-  harness::RunSpec spec;
-  spec.program = "hitrankr";
-  spec.input =
-      "4\n0\n1\n2\n" + std::to_string(bestTotal) + "\n" + std::to_string(bestPerSize) + "\n-9\nDATA.DAT\n(5F30.0)\n0\n";
-  spec.files = {{"DATA.DAT", data}};
-  return harness::runProgram(spec);
+  return harness::runAnswering("hitrankr",
+                               harness::answers({"4", "0", "1", "2", std::to_string(bestTotal),
+                                                 std::to_string(bestPerSize), "-9", "DATA.DAT", "(5F30.0)", "0"}),
+                               {{"DATA.DAT", data}});
 }
 
 // The console from the first table to the end time.
@@ -142,11 +141,9 @@ TEST(HitrankrExtremes, ExactlyCollinearVariablesLeaveTheirSubsetsOutInsteadOfSco
     std::snprintf(sum, sizeof sum, "%5.1f", std::stod(line.substr(0, 5)) + std::stod(line.substr(10, 5)));
     data += line.substr(0, 15) + sum + line.substr(20) + "\n";
   }
-  harness::RunSpec spec;
-  spec.program = "hitrankr";
-  spec.input = "4\n0\n1\n2\n20\n5\n-9\nDATA.DAT\n(4F5.1,F3.0)\n0\n";
-  spec.files = {{"DATA.DAT", data}};
-  const harness::RunResult r = harness::runProgram(spec);
+  const harness::RunResult r = harness::runAnswering(
+      "hitrankr", harness::answers({"4", "0", "1", "2", "20", "5", "-9", "DATA.DAT", "(4F5.1,F3.0)", "0"}),
+      {{"DATA.DAT", data}});
   EXPECT_EQ(r.exitStatus, 0);
   EXPECT_NE(r.output.find("NOTE:     2 subset(s) left out: singular covariance within the subset\r\n"
                           "First left out: variables  1  3  4\r\n"),
@@ -167,11 +164,9 @@ TEST(HitrankrExtremes, AGroupOfTwoSubjectsIsClassifiedLeavingEachOfThemOut) {
     if (line.substr(20) == "  1" && ++groupOne > 2) line.replace(20, 3, "  3");
     data += line + "\n";
   }
-  harness::RunSpec spec;
-  spec.program = "hitrankr";
-  spec.input = "4\n0\n1\n2\n20\n5\n-9\nDATA.DAT\n(4F5.1,F3.0)\n0\n";
-  spec.files = {{"DATA.DAT", data}};
-  const harness::RunResult r = harness::runProgram(spec);
+  const harness::RunResult r = harness::runAnswering(
+      "hitrankr", harness::answers({"4", "0", "1", "2", "20", "5", "-9", "DATA.DAT", "(4F5.1,F3.0)", "0"}),
+      {{"DATA.DAT", data}});
   EXPECT_EQ(r.exitStatus, 0);
   EXPECT_NE(r.output.find("GROUP ONE (N =   2) MEANS"), std::string::npos);
   EXPECT_FALSE(showsUndefined(r.output));
@@ -273,31 +268,24 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RejectCase>& info) { return std::string(info.param.name); });
 
 // E and H of four variables, row by row, under (4F12.0), sizes 1 to 3.
-std::string fourVariables(const std::vector<double>& e, const std::vector<double>& h) {
-  std::string text = "SEL.RPT\n 4 50  2 1 3\n\nFOUR VARIABLES\n(4F12.0)\n";
-  for (const std::vector<double>* m : {&e, &h})
-    for (int i = 0; i < 4; ++i) {
-      for (int j = 0; j < 4; ++j) {
-        char field[16];
-        std::snprintf(field, sizeof field, "%12.4g", (*m)[4 * i + j]);
-        text += field;
-      }
-      text += "\n";
-    }
-  return text;
+// The run ends normally and prints no undefined number; its report.
+std::string fourVariablesReport(const std::vector<double>& e, const std::vector<double>& h) {
+  const harness::RunResult r =
+      lambdsel(selectionFile("SEL.RPT\n 4 50  2 1 3\n\nFOUR VARIABLES\n(4F12.0)\n", 4, e, h, "%12.4g"));
+  EXPECT_EQ(r.exitStatus, 0);
+  const std::string report = harness::fileLeft(r, "SEL.RPT");
+  EXPECT_FALSE(showsUndefined(report));
+  return report;
 }
 
 TEST(LambdselExtremes, AConstantVariableNeverEntersASubset) {
   // Variable 4 has no variation at all: its row and column are zero in both.
   const std::vector<double> e = {10, 2, 1, 0, 2, 10, 3, 0, 1, 3, 10, 0, 0, 0, 0, 0};
   const std::vector<double> h = {5, 1, 0, 0, 1, 3, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0};
-  const harness::RunResult r = lambdsel(fourVariables(e, h));
-  EXPECT_EQ(r.exitStatus, 0);
-  const std::string report = harness::fileLeft(r, "SEL.RPT");
+  const std::string report = fourVariablesReport(e, h);
   EXPECT_NE(report.find("*** SUBSET OF SIZE  3 ***\r\n\r\nX( 3)   X( 2)   X( 1)\r\n"), std::string::npos)
       << harness::visible(report);
   EXPECT_EQ(report.find("X( 4)"), std::string::npos);
-  EXPECT_FALSE(showsUndefined(report));
 }
 
 TEST(LambdselExtremes, ExactlyCollinearVariablesNeverStandTogetherInASubset) {
@@ -305,12 +293,9 @@ TEST(LambdselExtremes, ExactlyCollinearVariablesNeverStandTogetherInASubset) {
   // of them has no residual error variance and is skipped.
   const std::vector<double> e = {1, 2, 3, 0, 2, 5, 7, 0, 3, 7, 10, 0, 0, 0, 0, 1};
   const std::vector<double> h = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  const harness::RunResult r = lambdsel(fourVariables(e, h));
-  EXPECT_EQ(r.exitStatus, 0);
-  const std::string report = harness::fileLeft(r, "SEL.RPT");
+  const std::string report = fourVariablesReport(e, h);
   EXPECT_NE(report.find("*** SUBSET OF SIZE  3 ***\r\n\r\nX( 4)   X( 2)   X( 3)\r\n"), std::string::npos)
       << harness::visible(report);
-  EXPECT_FALSE(showsUndefined(report));
 }
 
 TEST(LambdselExtremes, MatricesOfAVerySmallScaleGiveTheExampleBlocks) {
@@ -353,11 +338,8 @@ TEST(AllusetsExtremes, ObservationsScaledByPowersOfTwoNearTheEndsOfTheFloatRange
       harness::readFile(harness::sourcePath("tests/e2e/allusets/iris/expected/files/IRIS.RPT"));
   // 2^120 times the data is near 1e37, 2^-120 near 1e-36 (32-bit floats).
   for (int exponent : {120, -120}) {
-    harness::RunSpec spec;
-    spec.program = "allusets";
-    spec.input = "IRIS.INP\n";
-    spec.files = {{"IRIS.INP", scaledObservations(exponent)}};
-    const harness::RunResult r = harness::runProgram(spec);
+    const harness::RunResult r =
+        harness::runAnswering("allusets", "IRIS.INP\n", {{"IRIS.INP", scaledObservations(exponent)}});
     EXPECT_EQ(r.exitStatus, 0) << exponent << r.error;
     EXPECT_EQ(harness::visible(harness::fileLeft(r, "IRIS.RPT")), harness::visible(expected)) << exponent;
   }
@@ -366,11 +348,7 @@ TEST(AllusetsExtremes, ObservationsScaledByPowersOfTwoNearTheEndsOfTheFloatRange
 TEST(AllusetsExtremes, AValueBeyondTheFloatRangeEndsWithTheReadError) {
   std::string input = scaledObservations(0);
   input.replace(input.find("5.099999905e+00"), 15, "   1.0e+39     ");
-  harness::RunSpec spec;
-  spec.program = "allusets";
-  spec.input = "IRIS.INP\n";
-  spec.files = {{"IRIS.INP", input}};
-  const harness::RunResult r = harness::runProgram(spec);
+  const harness::RunResult r = harness::runAnswering("allusets", "IRIS.INP\n", {{"IRIS.INP", input}});
   EXPECT_EQ(r.exitStatus, 1);
   EXPECT_EQ(r.error, report("F6104: READ(IRIS.INP)", "real value out of range"));
 }
@@ -384,11 +362,7 @@ TEST(AllusetsExtremes, AGroupOfTwoObservationsGivesRatiosBetweenZeroAndOne) {
     if (record >= 5 + 2 && record < 5 + 50) continue;
     input += line + "\n";
   }
-  harness::RunSpec spec;
-  spec.program = "allusets";
-  spec.input = "IRIS.INP\n";
-  spec.files = {{"IRIS.INP", input}};
-  const harness::RunResult r = harness::runProgram(spec);
+  const harness::RunResult r = harness::runAnswering("allusets", "IRIS.INP\n", {{"IRIS.INP", input}});
   EXPECT_EQ(r.exitStatus, 0) << r.error;
   const std::string report = harness::fileLeft(r, "IRIS.RPT");
   EXPECT_FALSE(showsUndefined(report));

@@ -12,6 +12,7 @@
 
 #include "tests/e2e/robustness_support.h"
 #include "tests/engines/sample_matrices.h"
+#include "tests/harness/answers.h"
 
 namespace {
 
@@ -30,7 +31,8 @@ TEST(LongNames, HitrankrAsksAgainForADataFileNameLongerThanItsFieldInsteadOfOpen
   harness::RunSpec spec;
   spec.program = "hitrankr";
   // The first 64 characters of the first answer name an existing file.
-  spec.input = "4\n0\n1\n2\n10\n3\n-9\n" + name64 + ".OLD\nIRIS.DAT\n(4F5.1,F3.0)\n0\n";
+  spec.input =
+      harness::answers({"4", "0", "1", "2", "10", "3", "-9", name64 + ".OLD", "IRIS.DAT", "(4F5.1,F3.0)", "0"});
   spec.files = {{name64, "1 1 1 1 1\n"}, {"IRIS.DAT", example("IRISVV.DAT")}};
   const harness::RunResult r = harness::runProgram(spec);
   EXPECT_EQ(r.exitStatus, 0) << r.error;
@@ -41,7 +43,7 @@ TEST(LongNames, HitrankrAsksAgainForADataFileNameLongerThanItsFieldInsteadOfOpen
       << harness::visible(r.output);
   EXPECT_NE(r.output.find("SUBJECTS READ =    100"), std::string::npos);
   // A name of exactly 64 characters is taken.
-  spec.input = "4\n0\n1\n2\n10\n3\n-9\n" + name64 + "\n(4F5.1,F3.0)\n0\n";
+  spec.input = irisAnswers(name64);
   spec.files = {{name64, example("IRISVV.DAT")}};
   const harness::RunResult whole = harness::runProgram(spec);
   EXPECT_EQ(whole.exitStatus, 0) << whole.error;
@@ -77,11 +79,7 @@ TEST_P(LongInputNames, AreAskedForAgainInsteadOfOpeningTheirFirst24Characters) {
 harness::RunResult withRecordOne(const NameCase& c, const std::string& record) {
   std::string input = example(c.input);
   input.replace(0, input.find('\n'), record);
-  harness::RunSpec spec;
-  spec.program = c.program;
-  spec.input = "SEL.DAT\n";
-  spec.files = {{"SEL.DAT", input}};
-  return harness::runProgram(spec);
+  return harness::runAnswering(c.program, "SEL.DAT\n", {{"SEL.DAT", input}});
 }
 
 TEST_P(LongInputNames, AReportNameLongerThan24EndsTheRunBeforeAnyFileIsCreated) {
@@ -110,19 +108,9 @@ INSTANTIATE_TEST_SUITE_P(Programs, LongInputNames,
 
 // A lambdsel input of n variables under (6E26.17), E and H row by row.
 std::string selectionInput(int n, const char* sizes, const std::vector<double>& e, const std::vector<double>& h) {
-  std::string text =
+  const std::string head =
       "SEL.RPT\n" + std::to_string(n).insert(0, n < 10 ? " " : "") + "150  2" + sizes + "\n\nTIED RATIOS\n(6E26.17)\n";
-  for (const std::vector<double>* m : {&e, &h})
-    for (int i = 0; i < n; ++i) {
-      for (int j = 0; j < n; ++j) {
-        char field[32];
-        std::snprintf(field, sizeof field, "%26.17E", (*m)[static_cast<std::size_t>(i * n + j)]);
-        text += field;
-        if (j % 6 == 5 && j + 1 < n) text += "\n";
-      }
-      text += "\n";
-    }
-  return text;
+  return selectionFile(head, n, e, h, "%26.17E", 6);
 }
 
 struct TieCase {
@@ -202,11 +190,9 @@ std::string tinyIris() {
 }
 
 TEST(SquaresOfZero, HitrankrStopsWithTheTooSmallMessageInsteadOfAllMeansZero) {
-  harness::RunSpec spec;
-  spec.program = "hitrankr";
-  spec.input = "4\n0\n1\n2\n10\n3\n-9\nDATA.DAT\n(5F30.0)\n0\n";
-  spec.files = {{"DATA.DAT", tinyIris()}};
-  const harness::RunResult r = harness::runProgram(spec);
+  const harness::RunResult r = harness::runAnswering(
+      "hitrankr", harness::answers({"4", "0", "1", "2", "10", "3", "-9", "DATA.DAT", "(5F30.0)", "0"}),
+      {{"DATA.DAT", tinyIris()}});
   EXPECT_EQ(r.exitStatus, 1);
   EXPECT_EQ(r.error, "");
   const std::string ending =
@@ -219,9 +205,7 @@ TEST(SquaresOfZero, HitrankrStopsWithTheTooSmallMessageInsteadOfAllMeansZero) {
   std::istringstream lines(example("IRISVV.DAT"));
   std::string line, constant;
   while (std::getline(lines, line)) constant += line.replace(5, 5, "  0.0") + "\n";
-  spec.input = "4\n0\n1\n2\n10\n3\n-9\nDATA.DAT\n(4F5.1,F3.0)\n0\n";
-  spec.files = {{"DATA.DAT", constant}};
-  const harness::RunResult zero = harness::runProgram(spec);
+  const harness::RunResult zero = harness::runAnswering("hitrankr", irisAnswers("DATA.DAT"), {{"DATA.DAT", constant}});
   EXPECT_EQ(zero.exitStatus, 0);
   EXPECT_NE(zero.output.find("subset(s) left out: singular covariance"), std::string::npos);
 }
@@ -262,11 +246,9 @@ TEST(SquaresOfZero, PredselRefusesThemInEachSearchFromData) {
 // ------------------------------------------------- status of own messages
 
 TEST(OwnMessages, GroupCodesThatMatchNoRecordEndWithStatus1AndTheStopMessage) {
-  harness::RunSpec spec;
-  spec.program = "hitrankr";
-  spec.input = "4\n0\n1\n3\n10\n3\n-9\nIRIS.DAT\n(4F5.1,F3.0)\n0\n";
-  spec.files = {{"IRIS.DAT", example("IRISVV.DAT")}};
-  const harness::RunResult r = harness::runProgram(spec);
+  const harness::RunResult r = harness::runAnswering(
+      "hitrankr", harness::answers({"4", "0", "1", "3", "10", "3", "-9", "IRIS.DAT", "(4F5.1,F3.0)", "0"}),
+      {{"IRIS.DAT", example("IRISVV.DAT")}});
   EXPECT_EQ(r.exitStatus, 1);
   EXPECT_EQ(r.error, "");
   const std::string ending =
@@ -279,17 +261,7 @@ TEST(OwnMessages, GroupCodesThatMatchNoRecordEndWithStatus1AndTheStopMessage) {
 
 // E and H of three variables under (3F8.0), sizes 1 to 2.
 std::string threeVariables(const std::vector<double>& e, const std::vector<double>& h) {
-  std::string text = "SEL.RPT\n 3 20  2 1 2\n\nTHREE VARIABLES\n(3F12.0)\n";
-  for (const std::vector<double>* m : {&e, &h})
-    for (int i = 0; i < 3; ++i) {
-      for (int j = 0; j < 3; ++j) {
-        char field[16];
-        std::snprintf(field, sizeof field, "%12.6g", (*m)[static_cast<std::size_t>(3 * i + j)]);
-        text += field;
-      }
-      text += "\n";
-    }
-  return text;
+  return selectionFile("SEL.RPT\n 3 20  2 1 2\n\nTHREE VARIABLES\n(3F12.0)\n", 3, e, h, "%12.6g");
 }
 
 std::string matrixCsv(const std::vector<double>& m) {
@@ -328,18 +300,8 @@ TEST_P(Definiteness, IsCheckedBeforeTheSearchRelativeToTheDiagonals) {
     // Printed with six digits: the scaled matrices are written as E
     // fields instead.
     std::string input = threeVariables(c.e, c.h);
-    if (scale != 1.0) {
-      input = "SEL.RPT\n 3 20  2 1 2\n\nTHREE VARIABLES\n(3E26.17)\n";
-      for (const std::vector<double>* m : {&e, &h})
-        for (int i = 0; i < 3; ++i) {
-          for (int j = 0; j < 3; ++j) {
-            char field[32];
-            std::snprintf(field, sizeof field, "%26.17E", (*m)[static_cast<std::size_t>(3 * i + j)]);
-            input += field;
-          }
-          input += "\n";
-        }
-    }
+    if (scale != 1.0)
+      input = selectionFile("SEL.RPT\n 3 20  2 1 2\n\nTHREE VARIABLES\n(3E26.17)\n", 3, e, h, "%26.17E");
     spec.files = {{"SEL.DAT", input}};
     const harness::RunResult r = harness::runProgram(spec);
     const std::string report = harness::fileLeft(r, "SEL.RPT");

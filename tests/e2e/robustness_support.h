@@ -1,22 +1,32 @@
-// Shared by the robustness tests: the bundled examples, runs of a program
+// Shared by the robustness tests: the bundled examples, hitrankr's answers
+// for the iris flowers, lambdsel's input from matrices, runs of a program
 // behind a few shell commands that prepare its working folder (links,
-// directories, a full or read-only file system, a file-size limit), and
-// the clock masking of hitrankr's report.
+// directories, a full or read-only file system, a file-size limit).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "tests/harness/answers.h"
+#include "tests/harness/clock_mask.h"
 #include "tests/harness/run_program.h"
 
 namespace robustness {
 
 using harness::example;
+using harness::maskClock;
 
-inline std::string quoted(const std::string& text) { return "'" + text + "'"; }
+// hitrankr's answers for the iris flowers: four predictors, none forced,
+// groups 1 and 2, the ten best subsets and three a size, -9 for missing,
+// the data in `dataFile` under (4F5.1,F3.0), equal priors.
+inline std::string irisAnswers(const std::string& dataFile = "IRISVV.DAT") {
+  return harness::answers({"4", "0", "1", "2", "10", "3", "-9", dataFile, "(4F5.1,F3.0)", "0"});
+}
 
 // `setup` runs in the working folder first, then `program` (its console the
 // run's), then `after`; the run's status is the program's.  The shell word
@@ -27,13 +37,33 @@ inline harness::RunResult runPrepared(const std::string& program, const std::str
                                       const std::string& after = "") {
   harness::RunSpec spec;
   spec.program = "/bin/sh";
-  std::string script = "PROGRAM=" + quoted(harness::binaryPath(program)) + "\n" + setup + "\n";
+  std::string script = "PROGRAM=" + harness::shellWord(harness::binaryPath(program)) + "\n" + setup + "\n";
   if (setup.find("$PROGRAM") == std::string::npos) script += "\"$PROGRAM\"\nstatus=$?\n" + after + "\nexit $status\n";
   spec.arguments = {"-c", script};
   spec.input = input;
   spec.files = files;
   spec.timeoutSeconds = 60;
   return harness::runProgram(spec);
+}
+
+// lambdsel's input: `head` (the report name, the parameter record, the title
+// and the FORMAT, each with its line end), then E and H of n variables row by
+// row, each element printed by the printf conversion `field`, at most
+// `perRecord` elements a record (a longer row goes on in the next record).
+inline std::string selectionFile(const std::string& head, int n, const std::vector<double>& e,
+                                 const std::vector<double>& h, const char* field, int perRecord = 20) {
+  std::string text = head;
+  for (const std::vector<double>* m : {&e, &h})
+    for (int i = 0; i < n; ++i) {
+      for (int j = 0; j < n; ++j) {
+        char element[40];
+        std::snprintf(element, sizeof element, field, (*m)[static_cast<std::size_t>(i * n + j)]);
+        text += element;
+        if (j % perRecord == perRecord - 1 && j + 1 < n) text += "\n";
+      }
+      text += "\n";
+    }
+  return text;
 }
 
 // Mounting in a namespace of our own gives a file system of a chosen size
@@ -76,17 +106,6 @@ inline harness::RunResult runInsideSmallDisk(const std::string& program, int fre
                             "cd FULL && \"$0\"\nstatus=$?\n"
                             "rm filler\nfor f in *; do [ -L \"$f\" ] || cp \"$f\" ..; done\nexit $status' \"$PROGRAM\"";
   return runPrepared(program, setup, input, files);
-}
-
-// "hh:mm:ss:cc" in place of the clock digits after BEGIN TIME and END TIME.
-inline std::string maskClock(std::string text) {
-  for (const std::string key : {"BEGIN TIME = ", "END   TIME = "}) {
-    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
-      const std::size_t start = at + key.size();
-      if (start + 11 <= text.size()) text.replace(start, 11, "hh:mm:ss:cc");
-    }
-  }
-  return text;
 }
 
 // The standard error of a run ended by a failure the library reports.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <map>
 #include <string>
 #include <tuple>
@@ -17,11 +18,6 @@
 namespace {
 
 using namespace robustness;
-
-const std::string irisAnswers = "4\n0\n1\n2\n10\n3\n-9\nIRISVV.DAT\n(4F5.1,F3.0)\n0\n";
-std::string answersFor(const std::string& dataFile) {
-  return "4\n0\n1\n2\n10\n3\n-9\n" + dataFile + "\n(4F5.1,F3.0)\n0\n";
-}
 
 std::string iris() { return example("IRISVV.DAT"); }
 std::string irisListing() {
@@ -108,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         SystemCase{"standard_output_closed",
                    "hitrankr",
                    "exec >&-",
-                   irisAnswers,
+                   irisAnswers(),
                    {{"IRISVV.DAT", iris()}},
                    1,
                    report("F6421: WRITE(CON)", refused),
@@ -128,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         SystemCase{"listing_links_to_a_file_outside",
                    "hitrankr",
                    "mkdir OUTSIDE && echo keep > OUTSIDE/VICTIM && ln -s OUTSIDE/VICTIM HITRANKR.LIS",
-                   irisAnswers,
+                   irisAnswers(),
                    {{"IRISVV.DAT", iris()}},
                    1,
                    report("F6414: OPEN(HITRANKR.LIS)", linkRefused),
@@ -137,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
         SystemCase{"listing_links_nowhere",
                    "hitrankr",
                    "ln -s NEWFILE HITRANKR.LIS",
-                   irisAnswers,
+                   irisAnswers(),
                    {{"IRISVV.DAT", iris()}},
                    1,
                    report("F6414: OPEN(HITRANKR.LIS)", linkRefused),
@@ -146,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         SystemCase{"listing_links_to_the_data",
                    "hitrankr",
                    "ln -s IRISVV.DAT HITRANKR.LIS",
-                   irisAnswers,
+                   irisAnswers(),
                    {{"IRISVV.DAT", iris()}},
                    1,
                    report("F6414: OPEN(HITRANKR.LIS)", linkRefused),
@@ -155,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
         SystemCase{"listing_is_a_hard_link_to_the_data",
                    "hitrankr",
                    "ln IRISVV.DAT HITRANKR.LIS",
-                   irisAnswers,
+                   irisAnswers(),
                    {{"IRISVV.DAT", iris()}},
                    1,
                    report("F6413: OPEN(HITRANKR.LIS)", "file already connected to another unit"),
@@ -164,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
         SystemCase{"data_named_as_the_listing_under_another_spelling",
                    "hitrankr",
                    "",
-                   answersFor("./HITRANKR.LIS"),
+                   irisAnswers("./HITRANKR.LIS"),
                    {{"HITRANKR.LIS", iris()}},
                    1,
                    report("F6413: OPEN(HITRANKR.LIS)", "file already connected to another unit"),
@@ -174,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
         SystemCase{"hitrankr_console_on_dev_full",
                    "hitrankr",
                    "exec > /dev/full",
-                   irisAnswers,
+                   irisAnswers(),
                    {{"IRISVV.DAT", iris()}},
                    1,
                    report("F6422: WRITE(CON)", "disk full"),
@@ -203,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
         SystemCase{"hitrankr_data_from_a_fifo",
                    "hitrankr",
                    "mv IRISVV.DAT SOURCE && mkfifo IRISVV.DAT\ncat SOURCE > IRISVV.DAT &",
-                   irisAnswers,
+                   irisAnswers(),
                    {{"IRISVV.DAT", iris()}},
                    0,
                    "",
@@ -214,15 +210,15 @@ INSTANTIATE_TEST_SUITE_P(
             "hitrankr",
             "cat SOURCE | \"$PROGRAM\" 3<&0 < ANSWERS",
             "",
-            {{"SOURCE", iris()}, {"ANSWERS", answersFor("/dev/fd/3")}},
+            {{"SOURCE", iris()}, {"ANSWERS", irisAnswers("/dev/fd/3")}},
             0,
             "",
             "SUBJECTS READ =    100",
-            {{"SOURCE", iris()}, {"ANSWERS", answersFor("/dev/fd/3")}, {"HITRANKR.LIS", listingFor("/dev/fd/3")}}},
+            {{"SOURCE", iris()}, {"ANSWERS", irisAnswers("/dev/fd/3")}, {"HITRANKR.LIS", listingFor("/dev/fd/3")}}},
         SystemCase{"hitrankr_data_from_a_file_as_dev_fd_3",
                    "hitrankr",
                    "exec 3< SOURCE",
-                   answersFor("/dev/fd/3"),
+                   irisAnswers("/dev/fd/3"),
                    {{"SOURCE", iris()}},
                    0,
                    "",
@@ -242,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "wait $reader\n"
                    "rm HITRANKR.LIS\n"
                    "exit $status",
-                   irisAnswers,
+                   irisAnswers(),
                    {{"IRISVV.DAT", iris()}},
                    0,
                    "",
@@ -279,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
         SystemCase{"hitrankr_data_from_dev_zero",
                    "hitrankr",
                    "",
-                   answersFor("/dev/zero"),
+                   irisAnswers("/dev/zero"),
                    {},
                    1,
                    report("F6510: READ(/dev/zero)", tooLong),
@@ -298,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
         SystemCase{"hitrankr_data_open_at_the_descriptor_limit",
                    "hitrankr",
                    atDescriptorLimit,
-                   irisAnswers,
+                   irisAnswers(),
                    {{"IRISVV.DAT", iris()}},
                    1,
                    report("F6417: OPEN(IRISVV.DAT)", "too many open files"),
@@ -327,9 +323,9 @@ TEST(LastFlush, RefusedItEndsTheRunWith6421AndKeepsWhatFitted) {
 TEST(StandardOutputClosed, AtATerminalTheDataIsIntactAndTheRunEndsWith6421) {
   harness::RunSpec spec;
   spec.program = "/bin/sh";
-  spec.arguments = {"-c", "exec " + quoted(harness::binaryPath("hitrankr")) + " >&-"};
+  spec.arguments = {"-c", "exec " + harness::shellWord(harness::binaryPath("hitrankr")) + " >&-"};
   spec.mode = harness::ConsoleMode::terminal;
-  spec.input = irisAnswers;
+  spec.input = irisAnswers();
   spec.files = {{"IRISVV.DAT", iris()}};
   spec.timeoutSeconds = 60;
   const harness::RunResult r = harness::runProgram(spec);
@@ -362,14 +358,16 @@ TEST_P(KilledHalfWay, TheOldListingStaysAndNoReplacementIsLeft) {
       "kill $writer\n"
       "rm PID\n"
       "exit $status";
-  const harness::RunResult r = runPrepared("hitrankr", setup, answersFor("DATA.DAT"));
+  const harness::RunResult r = runPrepared("hitrankr", setup, irisAnswers("DATA.DAT"));
   ASSERT_FALSE(r.timedOut);
   EXPECT_EQ(r.exitStatus, 128 + signalNumber);
   EXPECT_EQ(r.files, (std::map<std::string, std::string>{{"HITRANKR.LIS", "old listing\n"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, KilledHalfWay, ::testing::Values(SIGINT, SIGTERM, SIGPIPE, SIGHUP, SIGQUIT, SIGXFSZ),
-                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "SIG" + std::string(sigabbrev_np(info.param));
+                         });
 
 TEST(TwentyAtOnce, EveryRunEndsNormallyAndTheListingIsOneRunsWhole) {
   // With and without an old listing in the folder: no run refuses another
@@ -386,7 +384,8 @@ TEST(TwentyAtOnce, EveryRunEndsNormallyAndTheListingIsOneRunsWhole) {
                               "for p in $pids; do wait $p || failed=$((failed + 1)); done\n"
                               "cat ERR* >&2\nrm ERR*\n"
                               "exit $failed";
-    const harness::RunResult r = runPrepared("hitrankr", setup, "", {{"IRISVV.DAT", iris()}, {"ANSWERS", irisAnswers}});
+    const harness::RunResult r =
+        runPrepared("hitrankr", setup, "", {{"IRISVV.DAT", iris()}, {"ANSWERS", irisAnswers()}});
     EXPECT_EQ(r.exitStatus, 0) << before;
     EXPECT_EQ(r.error, "") << before;
     EXPECT_EQ(r.files.size(), 3u) << before;  // data, answers and the listing: nothing left beside them
@@ -403,7 +402,7 @@ TEST(Replacing, TheNewListingKeepsTheOldListingsModeAndANewOneHasTheModeOfANewFi
   };
   for (const auto& [setup, mode] : cases) {
     const harness::RunResult r =
-        runPrepared("hitrankr", setup, irisAnswers, {{"IRISVV.DAT", iris()}}, "stat -c %a HITRANKR.LIS > MODE");
+        runPrepared("hitrankr", setup, irisAnswers(), {{"IRISVV.DAT", iris()}}, "stat -c %a HITRANKR.LIS > MODE");
     EXPECT_EQ(r.exitStatus, 0) << setup;
     EXPECT_EQ(harness::fileLeft(r, "MODE"), mode) << setup;
     EXPECT_EQ(maskClock(harness::fileLeft(r, "HITRANKR.LIS")), irisListing()) << setup;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "tests/engines/sample_matrices.h"
@@ -44,17 +45,15 @@ struct SelectionInput {
   double totalSscp[leadingDimension * variableCapacity] = {};
 };
 
-ExchangeProblem exchangeProblem(const SelectionInput& input) {
-  ExchangeProblem problem;
-  problem.variableCount = input.variableCount;
-  problem.leadingDimension = leadingDimension;
-  problem.errorSscp = input.errorSscp;
-  problem.totalSscp = input.totalSscp;
-  problem.errorDf = input.errorDf;
-  problem.hypothesisDf = input.hypothesisDf;
-  problem.minSubsetSize = input.minSubsetSize;
-  problem.maxSubsetSize = input.maxSubsetSize;
-  return problem;
+ExchangeProblem exchangeProblem(const SelectionInput& in) {
+  return {.variableCount = in.variableCount,
+          .leadingDimension = leadingDimension,
+          .errorSscp = in.errorSscp,
+          .totalSscp = in.totalSscp,
+          .errorDf = in.errorDf,
+          .hypothesisDf = in.hypothesisDf,
+          .minSubsetSize = in.minSubsetSize,
+          .maxSubsetSize = in.maxSubsetSize};
 }
 
 // The work space of twenty variables.
@@ -159,6 +158,12 @@ struct RandomCase {
 
 class RandomSearch : public ::testing::TestWithParam<RandomCase> {};
 
+std::string caseName(const ::testing::TestParamInfo<RandomCase>& info) {
+  const RandomCase& c = info.param;
+  return "n" + std::to_string(c.n) + "_q" + std::to_string(c.q) + "_sizes_" + std::to_string(c.minSize) + "_to_" +
+         std::to_string(c.maxSize) + "_seed_" + std::to_string(c.seed);
+}
+
 TEST_P(RandomSearch, ReportsTrueLambdasBestEntryRatiosAndExchangeOptimalSubsets) {
   const RandomCase& c = GetParam();
   SelectionInput in = randomInput(c.n, c.q, c.minSize, c.maxSize, c.seed);
@@ -219,7 +224,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RandomSearch,
                                            RandomCase{9, 2, 3, 8, 3u}, RandomCase{12, 4, 1, 11, 4u},
                                            RandomCase{20, 3, 1, 19, 5u}, RandomCase{20, 5, 4, 12, 6u},
                                            RandomCase{10, 2, 4, 4, 7u}, RandomCase{10, 3, 2, 2, 8u},
-                                           RandomCase{7, 2, 1, 1, 9u}, RandomCase{15, 6, 9, 9, 10u}));
+                                           RandomCase{7, 2, 1, 1, 9u}, RandomCase{15, 6, 9, 9, 10u}),
+                         caseName);
 
 std::vector<int> sizes(const Recorder& rec) {
   std::vector<int> s;

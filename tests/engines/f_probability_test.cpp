@@ -7,6 +7,9 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+
+#include "tests/harness/test_names.h"
 
 namespace engines::exchange {
 namespace {
@@ -18,6 +21,12 @@ struct TailCase {
 };
 
 class FTail : public ::testing::TestWithParam<TailCase> {};
+
+std::string caseName(const ::testing::TestParamInfo<TailCase>& info) {
+  const TailCase& c = info.param;
+  return harness::testName("F " + harness::shortest(c.f) + " with " + harness::shortest(c.df1) + " and " +
+                           harness::shortest(c.df2));
+}
 
 TEST_P(FTail, MatchesKnownProbability) {
   const TailCase& c = GetParam();
@@ -42,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FTail,
                              TailCase{4.0, 5, 1, 0.3617, 0.003},
                              // Degrees of freedom a little off integers still select the case
                              // by their integer part plus 0.1.
-                             TailCase{4.0, 0.95, 30, 0.0546, 0.0002}));
+                             TailCase{4.0, 0.95, 30, 0.0546, 0.0002}),
+                         caseName);
 
 TEST(FTail, DegreesOfFreedomOneForErrorAreTheComplementOfTheSwappedRatio) {
   // P(F(d1,1) > x) = 1 - P(F(1,d1) > 1/x): both sides use the same t

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <vector>
 
 namespace engines::hitrate {
 namespace {
@@ -27,6 +28,46 @@ Square diagonal(std::initializer_list<double> values) {
   int i = 1;
   for (double v : values) s(i, i) = v, ++i;
   return s;
+}
+
+// The columns of `a` (order n) orthogonalised: the pairs the rotations took
+// and the singular values, largest first.
+struct Orthogonalised {
+  InversionStatus status;
+  std::int32_t pairs = 0;
+  std::vector<double> singularValues;
+};
+
+Orthogonalised orthogonalised(Square& a, int n) {
+  Vector15 sv = {};
+  Orthogonalised o;
+  o.status = orthogonaliseColumns(a.m, sv, static_cast<std::int16_t>(n), ld, &o.pairs);
+  o.singularValues.assign(sv, sv + n);
+  return o;
+}
+
+// The inverse of `a` (order n), row by row.
+std::vector<std::vector<double>> inverseOf(Square a, int n) {
+  Matrix15 ainv = {}, work = {};
+  Vector15 sv = {};
+  EXPECT_EQ(invertSymmetric(a.m, ainv, sv, work, static_cast<std::int16_t>(n), ld), InversionStatus::ok);
+  std::vector<std::vector<double>> rows(static_cast<std::size_t>(n));
+  for (int i = 1; i <= n; ++i)
+    for (int j = 1; j <= n; ++j) rows[static_cast<std::size_t>(i - 1)].push_back(at(ainv, i, j));
+  return rows;
+}
+
+using Rows = std::vector<std::vector<double>>;
+
+// diag(`values`) orthogonalised takes `pairs` pairs and gives these singular
+// values.
+void expectOrthogonalisation(std::initializer_list<double> values, std::int32_t pairs,
+                             const std::vector<double>& singularValues) {
+  Square a = diagonal(values);
+  const Orthogonalised o = orthogonalised(a, static_cast<int>(values.size()));
+  ASSERT_EQ(o.status, InversionStatus::ok);
+  EXPECT_EQ(o.pairs, pairs);
+  EXPECT_EQ(o.singularValues, singularValues);
 }
 
 TEST(MatrixProducts, SumInIncreasingIndexOrderWithTheirOwnOrientation) {
@@ -85,75 +126,45 @@ TEST(Inversion, OrderOneIsTheReciprocalWithoutIteration) {
 
 TEST(Orthogonalisation, IdentityConvergesAfterOnePair) {
   Square a = diagonal({1, 1});
-  Vector15 sv = {};
-  std::int32_t pairs = 0;
-  ASSERT_EQ(orthogonaliseColumns(a.m, sv, 2, ld, &pairs), InversionStatus::ok);
-  EXPECT_EQ(pairs, 1);
-  EXPECT_EQ(sv[0], 1.0);
-  EXPECT_EQ(sv[1], 1.0);
+  const Orthogonalised o = orthogonalised(a, 2);
+  ASSERT_EQ(o.status, InversionStatus::ok);
+  EXPECT_EQ(o.pairs, 1);
+  EXPECT_EQ(o.singularValues, (std::vector<double>{1, 1}));
   EXPECT_EQ(a(1, 1), 1.0);
   EXPECT_EQ(a(2, 1), 0.0);
   EXPECT_EQ(a(1, 2), 0.0);
   EXPECT_EQ(a(2, 2), 1.0);
 
-  Square b = diagonal({1, 1});
-  Matrix15 ainv = {}, work = {};
-  ASSERT_EQ(invertSymmetric(b.m, ainv, sv, work, 2, ld), InversionStatus::ok);
-  EXPECT_EQ(at(ainv, 1, 1), 1.0);
-  EXPECT_EQ(at(ainv, 2, 1), 0.0);
-  EXPECT_EQ(at(ainv, 1, 2), 0.0);
-  EXPECT_EQ(at(ainv, 2, 2), 1.0);
+  EXPECT_EQ(inverseOf(diagonal({1, 1}), 2), (Rows{{1, 0}, {0, 1}}));
 }
 
 TEST(Orthogonalisation, ShorterColumnFirstIsRotatedBehindTheLongerOne) {
   Square a = diagonal({1, 4});
-  Vector15 sv = {};
-  std::int32_t pairs = 0;
-  ASSERT_EQ(orthogonaliseColumns(a.m, sv, 2, ld, &pairs), InversionStatus::ok);
-  EXPECT_EQ(pairs, 2);  // the rotation, then one pair that needs nothing
-  EXPECT_EQ(sv[0], 4.0);
-  EXPECT_EQ(sv[1], 1.0);
+  const Orthogonalised o = orthogonalised(a, 2);
+  ASSERT_EQ(o.status, InversionStatus::ok);
+  EXPECT_EQ(o.pairs, 2);  // the rotation, then one pair that needs nothing
+  EXPECT_EQ(o.singularValues, (std::vector<double>{4, 1}));
   // Column 1 became (0, 4) and column 2 (-1, 0) before normalisation.
-  EXPECT_EQ(a(1, 1) * sv[0], 0.0);
-  EXPECT_EQ(a(2, 1) * sv[0], 4.0);
-  EXPECT_EQ(a(1, 2) * sv[1], -1.0);
-  EXPECT_EQ(a(2, 2) * sv[1], 0.0);
+  EXPECT_EQ(a(1, 1) * o.singularValues[0], 0.0);
+  EXPECT_EQ(a(2, 1) * o.singularValues[0], 4.0);
+  EXPECT_EQ(a(1, 2) * o.singularValues[1], -1.0);
+  EXPECT_EQ(a(2, 2) * o.singularValues[1], 0.0);
 
-  Square b = diagonal({1, 4});
-  Matrix15 ainv = {}, work = {};
-  ASSERT_EQ(invertSymmetric(b.m, ainv, sv, work, 2, ld), InversionStatus::ok);
-  EXPECT_EQ(at(ainv, 1, 1), 1.0);
-  EXPECT_EQ(at(ainv, 2, 1), 0.0);
-  EXPECT_EQ(at(ainv, 1, 2), 0.0);
-  EXPECT_EQ(at(ainv, 2, 2), 0.25);
+  EXPECT_EQ(inverseOf(diagonal({1, 4}), 2), (Rows{{1, 0}, {0, 0.25}}));
 }
 
 TEST(Orthogonalisation, StopsInMidSweepOnceAFullRunOfPairsNeedsNothing) {
   // Only pair (1, 2) rotates.  Pairs (1, 3) and (2, 3) of the first sweep and
   // (1, 2) of the second then complete three consecutive quiet pairs, so the
   // second sweep stops after its first pair: 4 pairs, not 6.
-  Square a = diagonal({1, 4, 0.25});
-  Vector15 sv = {};
-  std::int32_t pairs = 0;
-  ASSERT_EQ(orthogonaliseColumns(a.m, sv, 3, ld, &pairs), InversionStatus::ok);
-  EXPECT_EQ(pairs, 4);
-  EXPECT_EQ(sv[0], 4.0);
-  EXPECT_EQ(sv[1], 1.0);
-  EXPECT_EQ(sv[2], 0.25);
+  expectOrthogonalisation({1, 4, 0.25}, 4, {4, 1, 0.25});
 }
 
 TEST(Orthogonalisation, ARotationRestartsTheCountOfQuietPairs) {
   // (1, 2) is quiet, (1, 3) and (2, 3) rotate, and only the three quiet pairs
   // of the second sweep end the iteration: 6 pairs.  Counting on from the
   // first quiet pair would stop after 5.
-  Square a = diagonal({4, 1, 9});
-  Vector15 sv = {};
-  std::int32_t pairs = 0;
-  ASSERT_EQ(orthogonaliseColumns(a.m, sv, 3, ld, &pairs), InversionStatus::ok);
-  EXPECT_EQ(pairs, 6);
-  EXPECT_EQ(sv[0], 9.0);
-  EXPECT_EQ(sv[1], 4.0);
-  EXPECT_EQ(sv[2], 1.0);
+  expectOrthogonalisation({4, 1, 9}, 6, {9, 4, 1});
 }
 
 // The inverse by Gauss-Jordan elimination with partial pivoting in long double.
@@ -180,6 +191,23 @@ void gaussJordanInverse(const Square& a, int n, long double inverse[14][14]) {
     for (int j = 0; j < n; ++j) inverse[i][j] = w[i][n + j];
 }
 
+// `a` (order n) inverted by invertSymmetric, and independently by
+// elimination.
+struct Inverses {
+  InversionStatus status = InversionStatus::ok;
+  Matrix15 routine = {};
+  Vector15 singularValues = {};
+  long double elimination[14][14] = {};
+};
+
+Inverses inverses(Square a, int n) {
+  Inverses inv;
+  gaussJordanInverse(a, n, inv.elimination);
+  Matrix15 work = {};
+  inv.status = invertSymmetric(a.m, inv.routine, inv.singularValues, work, static_cast<std::int16_t>(n), ld);
+  return inv;
+}
+
 TEST(Inversion, RandomPositiveDefiniteMatricesOfEveryOrder) {
   std::mt19937 random(20240611);
   std::uniform_real_distribution<double> uniform(-1.0, 1.0);
@@ -198,13 +226,10 @@ TEST(Inversion, RandomPositiveDefiniteMatricesOfEveryOrder) {
           for (int k = 0; k < n; ++k) sum += m[i - 1][k] * m[j - 1][k];
           a(i, j) = scale * (sum / n + (i == j ? 0.2 : 0.0));
         }
-      Square input = a;
-      Matrix15 ainv = {}, work = {};
-      Vector15 sv = {};
-      ASSERT_EQ(invertSymmetric(a.m, ainv, sv, work, static_cast<std::int16_t>(n), ld), InversionStatus::ok);
-
-      long double expected[14][14];
-      gaussJordanInverse(input, n, expected);
+      const Inverses inv = inverses(a, n);
+      ASSERT_EQ(inv.status, InversionStatus::ok);
+      const Matrix15& ainv = inv.routine;
+      const auto& expected = inv.elimination;
       long double largest = 0;
       for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) largest = std::max(largest, std::fabs(expected[i][j]));
@@ -213,12 +238,12 @@ TEST(Inversion, RandomPositiveDefiniteMatricesOfEveryOrder) {
           EXPECT_NEAR(static_cast<double>(at(ainv, i, j)), static_cast<double>(expected[i - 1][j - 1]),
                       static_cast<double>(largest) * 1e-8)
               << "(" << i << ", " << j << ")";
-      for (int j = 2; j <= n; ++j) EXPECT_GE(sv[j - 2], sv[j - 1]);
+      for (int j = 2; j <= n; ++j) EXPECT_GE(inv.singularValues[j - 2], inv.singularValues[j - 1]);
       // The inverse times the input is the identity.
       for (int i = 1; i <= n; ++i)
         for (int j = 1; j <= n; ++j) {
           double sum = 0.0;
-          for (int k = 1; k <= n; ++k) sum += at(ainv, i, k) * input(k, j);
+          for (int k = 1; k <= n; ++k) sum += at(ainv, i, k) * a(k, j);
           EXPECT_NEAR(sum, i == j ? 1.0 : 0.0, 1e-8);
         }
     }
@@ -280,13 +305,10 @@ TEST(Inversion, AccurateWhateverTheUnitsOfTheVariablesAndNearSingular) {
   for (const ScaleCase& c : cases) {
     SCOPED_TRACE(c.name);
     const int n = static_cast<int>(c.eigenvalues.size());
-    Square a = scaledCovariance(c.eigenvalues, c.scales, 11);
-    Square input = a;
-    Matrix15 ainv = {}, work = {};
-    Vector15 sv = {};
-    ASSERT_EQ(invertSymmetric(a.m, ainv, sv, work, static_cast<std::int16_t>(n), ld), InversionStatus::ok);
-    long double expected[14][14];
-    gaussJordanInverse(input, n, expected);
+    const Inverses inv = inverses(scaledCovariance(c.eigenvalues, c.scales, 11), n);
+    ASSERT_EQ(inv.status, InversionStatus::ok);
+    const Matrix15& ainv = inv.routine;
+    const auto& expected = inv.elimination;
     for (int i = 1; i <= n; ++i)
       for (int j = 1; j <= n; ++j) {
         // Relative to the row's and the column's scale: the inverse of a

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/harness/test_names.h"
+
 namespace {
 
 std::atomic<long> allocations{0};
@@ -106,9 +108,19 @@ struct WalkCase {
   std::string text;
   std::vector<ItemKind> kinds;
   std::string expected;
+  const char* name = nullptr;  // where the FORMAT and the kinds do not tell the row apart
 };
 
 void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.text; }
+
+// The FORMAT and the kinds of the elements, as the letters of the constants above.
+std::string caseName(const ::testing::TestParamInfo<WalkCase>& info) {
+  const WalkCase& c = info.param;
+  if (c.name) return c.name;
+  std::string kinds;
+  for (ItemKind kind : c.kinds) kinds += kind == I ? 'I' : kind == J ? 'J' : kind == R ? 'R' : kind == S ? 'S' : 'T';
+  return harness::testName(kinds.empty() ? c.text : c.text + " for " + kinds);
+}
 
 class FormatWalk : public ::testing::TestWithParam<WalkCase> {};
 
@@ -123,22 +135,26 @@ INSTANTIATE_TEST_SUITE_P(
     EdgeCases, FormatWalk,
     ::testing::Values(WalkCase{"(8F3.0,F2.0)", times(9, R), nine},
                       // four-character groups, each followed by four blanks: 160 characters
-                      WalkCase{"(8F3    .0,F    2.0)    " + std::string(17 * 8, ' '), times(9, R), nine},
+                      WalkCase{"(8F3    .0,F    2.0)    " + std::string(17 * 8, ' '), times(9, R), nine,
+                               "the_FORMAT_padded_to_160_characters"},
                       WalkCase{"(3X)", times(2, R), "R3 E6206"},
                       WalkCase{"(I5,(2F5.1))", join({I}, times(5, R)), "I5 F5.1 F5.1 / F5.1 F5.1 / F5.1 end"},
                       WalkCase{"(I5,Q)", {I}, "I5 E6989"}, WalkCase{"(X)", {R}, "E6984"},
                       WalkCase{"(,I5)", {I}, "E6989"}, WalkCase{"(I5.7)", {I}, "E6990"},
                       WalkCase{"(F10)", {R}, "E6987"}, WalkCase{"(BX)", {R}, "E6985"}, WalkCase{"(I)", {I}, "E6980"},
-                      WalkCase{"I5", {I}, "E6981"}, WalkCase{nested(16), {I}, "I5 end"},
-                      WalkCase{nested(17), {I}, "E6986"}, WalkCase{"('abc')", {}, "'abc' end"}));
+                      WalkCase{"I5", {I}, "E6981", "I5_without_parentheses_for_I"},
+                      WalkCase{nested(16), {I}, "I5 end", "sixteen_nested_groups"},
+                      WalkCase{nested(17), {I}, "E6986", "seventeen_nested_groups"},
+                      WalkCase{"('abc')", {}, "'abc' end"}),
+    caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Notation, FormatWalk,
     ::testing::Values(
         // blanks, tabs, letter case, commas left out
         WalkCase{"( 1 0X , i 5 )", {I}, "R10 I5 end"}, WalkCase{"(\tI5\t,\tF10 . 2)", {I, R}, "I5 F10.2 end"},
-        WalkCase{"(I5F10.2)", {I, R}, "I5 F10.2 end"}, WalkCase{"(I5,)", {I}, "I5 end"}, WalkCase{"()", {}, "end"},
-        WalkCase{"(I5) anything (after it", {I}, "I5 end"},
+        WalkCase{"(I5F10.2)", {I, R}, "I5 F10.2 end"}, WalkCase{"(I5,)", {I}, "I5 end"},
+        WalkCase{"()", {}, "end", "empty_parentheses"}, WalkCase{"(I5) anything (after it", {I}, "I5 end"},
         // scale factors: directly followed by D, E, F, G; signed; kept across reversion
         WalkCase{"(1PE12.4,-2PD10.3,+0PG9.2,F5.1)", times(4, R), "E12.4p1 D10.3p-2 G9.2 F5.1 end"},
         WalkCase{"(SP,2PF5.1,(BZ,F5.1))", times(4, R), "F5.1p2+ F5.1p2+z / F5.1p2+z / F5.1p2+z end"},
@@ -165,7 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"(2(2(I1),'-'))", times(4, I), "I1 I1 '-' I1 I1 '-' end"},
         WalkCase{"(I2,2(F3.0,F4.0))", join({I}, times(6, R)), "I2 F3.0 F4.0 F3.0 F4.0 / F3.0 F4.0 end"},
         WalkCase{"(I2,2(F3.0),'x',(I1),'y')", {I, R, R, I, J}, "I2 F3.0 F3.0 'x' I1 'y' / I1 'y' end"},
-        WalkCase{"('a',(I1),(F2.0))", {I, R, I}, "'a' I1 F2.0 / E6207"}));
+        WalkCase{"('a',(I1),(F2.0))", {I, R, I}, "'a' I1 F2.0 / E6207"}),
+    caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, FormatWalk,
@@ -181,10 +198,11 @@ INSTANTIATE_TEST_SUITE_P(
                       WalkCase{"(T)", {}, "E6980"}, WalkCase{"(TL,I5)", {I}, "E6980"}, WalkCase{"(TR)", {}, "E6980"},
                       WalkCase{"(B)", {}, "E6985"}, WalkCase{"(F10,2)", {R}, "E6987"}, WalkCase{"(E10)", {R}, "E6987"},
                       WalkCase{"(I5", {I}, "I5 E6988"}, WalkCase{"(I5,(F5.1)", {I, R}, "I5 F5.1 E6988"},
-                      WalkCase{"('abc", {}, "E6988"}, WalkCase{"(5HABC", {}, "E6988"}, WalkCase{"", {}, "E6981"},
-                      WalkCase{"   ", {}, "E6981"}, WalkCase{"(2147483647X)", {}, "R2147483647 end"},
-                      WalkCase{"(2147483648X)", {}, "E6991"}, WalkCase{"(99999999999I5)", {I}, "E6991"},
-                      WalkCase{"(I5.2147483648)", {I}, "E6991"}));
+                      WalkCase{"('abc", {}, "E6988"}, WalkCase{"(5HABC", {}, "E6988"},
+                      WalkCase{"", {}, "E6981", "empty"}, WalkCase{"   ", {}, "E6981", "blanks"},
+                      WalkCase{"(2147483647X)", {}, "R2147483647 end"}, WalkCase{"(2147483648X)", {}, "E6991"},
+                      WalkCase{"(99999999999I5)", {I}, "E6991"}, WalkCase{"(I5.2147483648)", {I}, "E6991"}),
+    caseName);
 
 TEST(FormatCompile, TheLongPaddedTextCompilesLikeTheShortOne) {
   std::string text = "(8F3    .0,F    2.0)    " + std::string(17 * 8, ' ');

@@ -7,10 +7,8 @@ namespace {
 
 using fmtio::ConsoleDialogue;
 using fmtio::IoItem;
-using fmtio::IoOptions;
+using fmtio_test::statusBack;
 using fmtio_test::UnitFixture;
-
-constexpr IoOptions returnErrors{true, false};
 
 class ListInput : public UnitFixture {};
 
@@ -104,7 +102,7 @@ TEST_F(ListInput, Errors) {
     std::int16_t v = -1;
     char t[4] = {'-', '-', '-', '-'};
     IoItem item = c.text ? IoItem::text(t, 4) : IoItem::of(v);
-    EXPECT_EQ(ConsoleDialogue::readList({item}, returnErrors), c.status);
+    EXPECT_EQ(ConsoleDialogue::readList({item}, statusBack), c.status);
     EXPECT_EQ(v, -1);
   }
 }
@@ -112,7 +110,7 @@ TEST_F(ListInput, Errors) {
 TEST_F(ListInput, AnErrorStopsTheReadKeepingWhatWasFilled) {
   restart("1 x 3\n4\n");
   std::int16_t v[3] = {0, 0, 0};
-  EXPECT_EQ(ConsoleDialogue::readList({IoItem::integers(v, 3)}, returnErrors), 6101);
+  EXPECT_EQ(ConsoleDialogue::readList({IoItem::integers(v, 3)}, statusBack), 6101);
   EXPECT_EQ(v[0], 1);
   EXPECT_EQ(v[2], 0);
   // The rest of the line went with the failed READ.
@@ -155,7 +153,7 @@ TEST_F(TextInput, LinesIntoFixedLengthText) {
 TEST_F(TextInput, TerminalLineLongerThanTheBufferIs6407) {
   restart(std::string(140, 'a') + "\nnext\n", true);
   char name[10];
-  EXPECT_EQ(ConsoleDialogue::readText(name, 10, returnErrors), 6407);
+  EXPECT_EQ(ConsoleDialogue::readText(name, 10, statusBack), 6407);
   ASSERT_EQ(ConsoleDialogue::readText(name, 10), 0);
   EXPECT_EQ(std::string(name, 10), "next      ");
 }

@@ -5,22 +5,16 @@
 #include <vector>
 
 #include "tests/fmtio/unit_fixture.h"
+#include "tests/harness/run_program.h"
+#include "tests/harness/test_names.h"
 
 namespace {
 
 using fmtio::FormatSpec;
 using fmtio::IoItem;
-using fmtio::IoOptions;
 using fmtio::IoStatus;
 using fmtio::RecordReader;
-
-constexpr IoOptions statusBack{true, false};
-
-std::string harness_visible(const std::string& bytes) {
-  std::string out;
-  for (char c : bytes) out += c == '\r' ? std::string("<CR>") : c == '\n' ? std::string("<LF>") : std::string(1, c);
-  return out;
-}
+using fmtio_test::statusBack;
 
 // Elements of a READ list, spelt as letters: i 16-bit and j 32-bit integer,
 // r 64-bit and s 32-bit real, a 4-character and w 10-character text.  Before
@@ -87,10 +81,17 @@ struct ReadCase {
   std::string file;  // the bytes of the data file
   std::string kinds;
   IoStatus status;
-  std::string values;  // the elements after the READ
+  std::string values;          // the elements after the READ
+  const char* name = nullptr;  // where the FORMAT, the record and the kinds do not tell the row apart
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.format << " on " << harness_visible(c.file); }
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.format << " on " << harness::visibleInLine(c.file); }
+
+std::string caseName(const ::testing::TestParamInfo<ReadCase>& info) {
+  const ReadCase& c = info.param;
+  if (c.name) return c.name;
+  return harness::testName(c.format + " on " + c.file + (c.kinds.empty() ? "" : " into " + c.kinds));
+}
 
 class FormattedRead : public fmtio_test::UnitFixture, public ::testing::WithParamInterface<ReadCase> {};
 
@@ -110,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
     EdgeCases, FormattedRead,
     ::testing::Values(ReadCase{"(8F3.0,F2.0)", "  1  2  3  4  5  6  7  812\r\n", "rrrrrrrrr", 0, "1 2 3 4 5 6 7 8 12"},
                       ReadCase{"(8F3    .0,F    2.0)    " + std::string(17 * 8, ' '), "  1  2  3  4  5  6  7  812\r\n",
-                               "rrrrrrrrr", 0, "1 2 3 4 5 6 7 8 12"},
+                               "rrrrrrrrr", 0, "1 2 3 4 5 6 7 8 12", "the_FORMAT_padded_to_160_characters"},
                       ReadCase{"(3X)", "  1.5  2.5\r\n", "rr", 6206, "-1 -1"},
                       ReadCase{"(I5,(2F5.1))", "    7  1.5  2.5\r\n  3.5  4.5\r\n  5.5  9.9\r\n", "irrrrr", 0,
                                "7 1.5 2.5 3.5 4.5 5.5"},
@@ -121,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"(X)", "1\r\n", "r", 6984, "-1"}, ReadCase{"(,I5)", "1\r\n", "i", 6989, "99"},
                       ReadCase{"(I5.7)", "1\r\n", "i", 6990, "99"}, ReadCase{"(F10)", "1\r\n", "r", 6987, "-1"},
                       ReadCase{"(BX)", "1\r\n", "r", 6985, "-1"}, ReadCase{"(I)", "1\r\n", "i", 6980, "99"},
-                      ReadCase{"I5", "1\r\n", "i", 6981, "99"}, ReadCase{nested(17), "1\r\n", "i", 6986, "99"},
+                      ReadCase{"I5", "1\r\n", "i", 6981, "99", "I5_without_parentheses_on_1_into_i"},
+                      ReadCase{nested(17), "1\r\n", "i", 6986, "99", "seventeen_nested_groups"},
                       ReadCase{"('abc')", "1\r\n", "", 6509, ""},
                       ReadCase{"(I2,'abc',I2)", "1 2\r\n", "ii", 6509, "1 99"},
                       // every other FORMAT error at the first READ that reaches it, the
@@ -129,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"(I2,0I5)", "12\r\n", "ii", 6982, "12 99"},
                       ReadCase{"(I2,2T5)", "12\r\n", "ii", 6983, "12 99"},
                       ReadCase{"(I2,(I2)", "1234\r\n", "iii", 6988, "12 34 99"},
-                      ReadCase{"(I2,2147483648I2)", "1234\r\n", "ii", 6991, "12 99"}));
+                      ReadCase{"(I2,2147483648I2)", "1234\r\n", "ii", 6991, "12 99"}),
+    caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, FormattedRead,
@@ -143,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"(BZ,I5,BN,I5)", " 1 2  1 2 \r\n", "ii", 0, "1020 12"},
         ReadCase{"(BZ,F6.0)", "1.5E 2\r\n", "r", 0, "150"}, ReadCase{"(BZ,F7.0)", "1.5E2  \r\n", "r", 0, "1.5e+200"},
         ReadCase{"(BZ,F5.0)", "  1\r\n", "r", 0, "1"}, ReadCase{"(BZ,I5,I2)", "   1\r\n", "ii", 0, "1 0"},
-        ReadCase{"(I5)", "\t1\t2\r\n", "i", 0, "12"}, ReadCase{"(I5)", "     \r\n", "i", 0, "0"},
+        ReadCase{"(I5)", "\t1\t2\r\n", "i", 0, "12", "I5_on_tab_1_tab_2_into_i"},
+        ReadCase{"(I5)", "     \r\n", "i", 0, "0"},
         // integers: sign, radix form, range of the element
         ReadCase{"(I6,I6)", "  -123  +045\r\n", "ij", 0, "-123 45"}, ReadCase{"(I8)", " 16#7fff\r\n", "i", 0, "32767"},
         ReadCase{"(I6)", " 40000\r\n", "i", 6100, "99"}, ReadCase{"(I6)", " 40000\r\n", "j", 0, "40000"},
@@ -158,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"(2P,F6.2)", "  12.5\r\n", "r", 0, "0.125"}, ReadCase{"(F5.1)", "  abc\r\n", "r", 6102, "-1"},
         ReadCase{"(F5.1)", "1.5x \r\n", "r", 6103, "-1"}, ReadCase{"(F8.0)", "1E999   \r\n", "r", 6104, "-1"},
         ReadCase{"(F6.0)", "  1E39\r\n", "s", 6104, "-1"},
-        ReadCase{"(F120.0)", std::string(110, '1') + "\r\n", "r", 6103, "-1"},
+        ReadCase{"(F120.0)", std::string(110, '1') + "\r\n", "r", 6103, "-1", "F120_0_on_110_digits_into_r"},
         ReadCase{"(F10.0)", "0.1\r\n", "s", 0, "0.1"}, ReadCase{"(F5.0)", "    -\r\n", "r", 0, "0"},
         // A: wide fields keep their last columns, narrow ones are blank filled
         ReadCase{"(A4,A6,A2,A)", "ABCDEFGHIJKLMNOP\r\n", "aaaa", 0, "'ABCD' 'GHIJ' 'KL  ' 'MNOP'"},
@@ -171,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"(T0,I2,T2147483647,I2)", "12\r\n", "ii", 0, "12 0"},
         // kinds
         ReadCase{"(I5)", "1\r\n", "a", 6205, "'####'"}, ReadCase{"(F5.0)", "1\r\n", "i", 6207, "99"},
-        ReadCase{"(L5)", "T\r\n", "r", 6206, "-1"}, ReadCase{"(I2,I2)", "1 2 \r\n", "is", 6206, "1 -1"}));
+        ReadCase{"(L5)", "T\r\n", "r", 6206, "-1"}, ReadCase{"(I2,I2)", "1 2 \r\n", "is", 6206, "1 -1"}),
+    caseName);
 
 class ReadRecords : public fmtio_test::UnitFixture {
  protected:

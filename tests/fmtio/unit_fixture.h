@@ -3,54 +3,31 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "fmtio/connection.h"
 #include "fmtio/fmtio.h"
 #include "fmtio/testing.h"
+#include "tests/harness/in_process.h"
 
 namespace fmtio_test {
 
+// A failed statement gives its status back to the test instead of ending
+// the run.
+inline constexpr fmtio::IoOptions statusBack{true, false};
+
 class UnitFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    char pattern[] = "/tmp/fmtio_units_XXXXXX";
-    folder_ = mkdtemp(pattern);
-    std::filesystem::current_path(folder_);
-    fmtio::testing::install(capture);
-  }
-  void TearDown() override {
-    fmtio::testing::uninstall();
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(folder_);
-  }
-
   // Installs again with these keyboard bytes and arguments.
   void restart(std::string input, bool terminal = false, std::vector<std::string> arguments = {}) {
-    fmtio::testing::uninstall();
-    capture = {};
-    capture.input = std::move(input);
-    capture.inputIsTerminal = capture.outputIsTerminal = terminal;
-    fmtio::testing::install(capture, std::move(arguments));
+    run_.restart(std::move(input), terminal ? harness::ConsoleMode::terminal : harness::ConsoleMode::pipes,
+                 std::move(arguments));
   }
 
-  static void putFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
-  static std::string fileBytes(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  void putFile(const std::string& name, const std::string& bytes) const { run_.putFile(name, bytes); }
+  std::string fileBytes(const std::string& name) const { return run_.file(name); }
 
   // One WRITE of finished records through the record-level contract.
   static fmtio::IoStatus writeRecords(fmtio::UnitNumber unit, std::vector<std::string> records, bool backslash = false,
@@ -84,20 +61,16 @@ class UnitFixture : public ::testing::Test {
   // Runs `body`, which must end the run; returns the exit status.
   template <typename Body>
   int runEnds(Body body) {
-    try {
-      body();
-    } catch (const fmtio::testing::RunEnded& e) {
-      return e.exitStatus;
-    }
+    if (run_.run(body)) return run_.exitStatus;
     ADD_FAILURE() << "the run did not end";
     return -1;
   }
 
-  fmtio::testing::ConsoleCapture capture;
-
  private:
-  std::filesystem::path previous_;
-  std::string folder_;
+  harness::InProcess run_;
+
+ protected:
+  fmtio::testing::ConsoleCapture& capture = run_.capture;
 };
 
 }  // namespace fmtio_test

@@ -1,5 +1,10 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "fmtio/console.h"
 #include "tests/fmtio/unit_fixture.h"
@@ -9,9 +14,8 @@ namespace {
 using fmtio::closeUnit;
 using fmtio::IoOptions;
 using fmtio::openUnit;
+using fmtio_test::statusBack;
 using fmtio_test::UnitFixture;
-
-constexpr IoOptions returnErrors{true, false};
 
 class DiskFiles : public UnitFixture {};
 
@@ -106,8 +110,8 @@ TEST_F(DiskFiles, EveryStatementAfterEndOfFileFailsWith6405UntilClosed) {
   std::string r;
   ASSERT_EQ(readRecord(5, r), 0);
   EXPECT_EQ(readRecord(5, r, {false, true}), fmtio::endOfFile);
-  EXPECT_EQ(readRecord(5, r, returnErrors), 6405);
-  EXPECT_EQ(writeRecords(5, {"y"}, false, returnErrors), 6405);
+  EXPECT_EQ(readRecord(5, r, statusBack), 6405);
+  EXPECT_EQ(writeRecords(5, {"y"}, false, statusBack), 6405);
   ASSERT_EQ(closeUnit(5), 0);
   ASSERT_EQ(openUnit(5, "IN.DAT", "OLD"), 0);
   EXPECT_EQ(readRecord(5, r), 0);
@@ -137,13 +141,6 @@ TEST_F(DiskFiles, ProgramEndClosesEveryUnitSoFilesKeepTheirRecords) {
 }  // namespace
 
 namespace {
-
-using fmtio::closeUnit;
-using fmtio::IoOptions;
-using fmtio::openUnit;
-using fmtio_test::UnitFixture;
-
-constexpr IoOptions returned{true, false};
 
 class Opening : public UnitFixture {};
 
@@ -210,14 +207,14 @@ TEST_F(Opening, AUnitNotConnectedIsConnectedByABlankName) {
 TEST_F(Opening, StatusErrors) {
   putFile("OLD.DAT", "x\n");
   std::filesystem::create_directory("FOLDER");
-  EXPECT_EQ(openUnit(1, "MISSING.DAT", "OLD", "NULL", returned), 6416);
-  EXPECT_EQ(openUnit(1, "OLD.DAT", "NEW", "NULL", returned), 6415);
-  EXPECT_EQ(openUnit(1, "OLD.DAT", "SCRATCH", "NULL", returned), 6415);
-  EXPECT_EQ(openUnit(1, "FOLDER", "OLD", "NULL", returned), 6414);
-  EXPECT_EQ(openUnit(1, "NODIR/X.DAT", "NEW", "NULL", returned), 6416);
-  EXPECT_EQ(openUnit(1, "OLD.DAT", "OLDER", "NULL", returned), 6412);
-  EXPECT_EQ(openUnit(1, "OLD.DAT", "OLD", "ZEROS", returned), 6412);
-  EXPECT_EQ(openUnit(1, "OLD.DAT", "  old ", " zero", returned), 0);
+  EXPECT_EQ(openUnit(1, "MISSING.DAT", "OLD", "NULL", statusBack), 6416);
+  EXPECT_EQ(openUnit(1, "OLD.DAT", "NEW", "NULL", statusBack), 6415);
+  EXPECT_EQ(openUnit(1, "OLD.DAT", "SCRATCH", "NULL", statusBack), 6415);
+  EXPECT_EQ(openUnit(1, "FOLDER", "OLD", "NULL", statusBack), 6414);
+  EXPECT_EQ(openUnit(1, "NODIR/X.DAT", "NEW", "NULL", statusBack), 6416);
+  EXPECT_EQ(openUnit(1, "OLD.DAT", "OLDER", "NULL", statusBack), 6412);
+  EXPECT_EQ(openUnit(1, "OLD.DAT", "OLD", "ZEROS", statusBack), 6412);
+  EXPECT_EQ(openUnit(1, "OLD.DAT", "  old ", " zero", statusBack), 0);
   EXPECT_EQ(fileBytes("OLD.DAT"), "x\n");
 }
 
@@ -237,7 +234,7 @@ TEST_F(Opening, TooManyOpenFilesIs6417AndEndsTheRunThoughTheStatusWasAskedFor) {
     // needs descriptors of its own around it.
     const int exitStatus = runEnds([status, &tight] {
       setrlimit(RLIMIT_NOFILE, &tight);
-      openUnit(1, status[0] == 'N' ? "ANY.DAT" : "OLD.DAT", status, "NULL", returned);
+      openUnit(1, status[0] == 'N' ? "ANY.DAT" : "OLD.DAT", status, "NULL", statusBack);
     });
     setrlimit(RLIMIT_NOFILE, &saved);
     EXPECT_EQ(exitStatus, 1) << status;
@@ -249,7 +246,7 @@ TEST_F(Opening, TooManyOpenFilesIs6417AndEndsTheRunThoughTheStatusWasAskedFor) {
 
 TEST_F(Opening, AFileHeldByAnotherUnitIs6413) {
   ASSERT_EQ(openUnit(7, "Shared.Dat", "NEW"), 0);
-  EXPECT_EQ(openUnit(8, "SHARED.DAT", "UNKNOWN", "NULL", returned), 6413);
+  EXPECT_EQ(openUnit(8, "SHARED.DAT", "UNKNOWN", "NULL", statusBack), 6413);
   EXPECT_EQ(runEnds([] { openUnit(8, "shared.dat"); }), 1);
   EXPECT_EQ(capture.error,
             "\r\nrun-time error F6413: OPEN(shared.dat)\r\n- file already connected to another unit\r\n");
@@ -269,10 +266,10 @@ TEST_F(Opening, TheNullDeviceMayServeManyUnits) {
 
 TEST_F(Opening, TwentyUnitsAtMost) {
   for (int u = 1; u <= 20; ++u) ASSERT_EQ(openUnit(u, "F" + std::to_string(u) + ".DAT"), 0);
-  EXPECT_EQ(openUnit(21, "F21.DAT", "UNKNOWN", "NULL", returned), 6418);
+  EXPECT_EQ(openUnit(21, "F21.DAT", "UNKNOWN", "NULL", statusBack), 6418);
   ASSERT_EQ(openUnit(20, "F20.DAT", "UNKNOWN", "ZERO"), 0);  // the same file again
   ASSERT_EQ(closeUnit(3), 0);
-  EXPECT_EQ(openUnit(21, "F21.DAT", "UNKNOWN", "NULL", returned), 0);
+  EXPECT_EQ(openUnit(21, "F21.DAT", "UNKNOWN", "NULL", statusBack), 0);
 }
 
 TEST_F(Opening, TheSameFileAgainOnlyChangesBlankZero) {
@@ -328,15 +325,15 @@ TEST_F(Opening, DeviceNamesOnlyBeforeTheLastPeriod) {
 
 TEST_F(Opening, APrinterThatTheMachineLacksFailsTheOpen) {
   if (std::filesystem::exists("/dev/lp0")) GTEST_SKIP() << "this machine has a printer device";
-  EXPECT_EQ(openUnit(7, "PRN", "UNKNOWN", "NULL", returned), 6416);
-  EXPECT_EQ(openUnit(7, "lpt1.txt", "UNKNOWN", "NULL", returned), 6416);
+  EXPECT_EQ(openUnit(7, "PRN", "UNKNOWN", "NULL", statusBack), 6416);
+  EXPECT_EQ(openUnit(7, "lpt1.txt", "UNKNOWN", "NULL", statusBack), 6416);
 }
 
 TEST_F(Opening, AWriteTheSystemDoesNotCompleteIs6422WhenTheDiskIsFull) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP();
   ASSERT_EQ(openUnit(7, "/dev/full", "OLD"), 0);
   ASSERT_EQ(writeRecords(7, {"x"}), 0);  // still in the buffer
-  EXPECT_EQ(closeUnit(7, returned), 6422);
+  EXPECT_EQ(closeUnit(7, statusBack), 6422);
 }
 
 TEST_F(Opening, CloseOfAUnitNotConnectedIsIgnored) { EXPECT_EQ(closeUnit(33), 0); }
@@ -347,11 +344,11 @@ TEST_F(Opening, TheSameFileUnderAnotherNameIs6413) {
   std::filesystem::create_symlink("DATA.DAT", "SOFT.DAT");
   ASSERT_EQ(openUnit(5, "DATA.DAT", "OLD"), 0);
   for (const char* other : {"./DATA.DAT", "HARD.DAT", "SOFT.DAT"}) {
-    EXPECT_EQ(openUnit(7, other, "OLD", "NULL", returned), 6413) << other;
-    EXPECT_EQ(openUnit(7, other, "UNKNOWN", "NULL", returned), 6413) << other;
+    EXPECT_EQ(openUnit(7, other, "OLD", "NULL", statusBack), 6413) << other;
+    EXPECT_EQ(openUnit(7, other, "UNKNOWN", "NULL", statusBack), 6413) << other;
   }
   ASSERT_EQ(closeUnit(5), 0);
-  EXPECT_EQ(openUnit(7, "HARD.DAT", "OLD", "NULL", returned), 0);
+  EXPECT_EQ(openUnit(7, "HARD.DAT", "OLD", "NULL", statusBack), 0);
   EXPECT_EQ(fileBytes("DATA.DAT"), "x\n");
 }
 
@@ -418,19 +415,16 @@ TEST_F(DiskFiles, RecordsHaveALengthLimit) {
     putFile("LONG.DAT", c.bytes);
     ASSERT_EQ(openUnit(5, "LONG.DAT", "OLD"), 0);
     std::string r;
-    EXPECT_EQ(readRecord(5, r, returned), c.status);
+    EXPECT_EQ(readRecord(5, r, statusBack), c.status);
     ASSERT_EQ(closeUnit(5), 0);
     restart(c.bytes, false);  // the same as redirected answers
-    EXPECT_EQ(readRecord(5, r, returned), c.status);
+    EXPECT_EQ(readRecord(5, r, statusBack), c.status);
   }
 }
 
 }  // namespace
 
 namespace {
-
-using fmtio::openUnit;
-using fmtio_test::UnitFixture;
 
 class SystemFailures : public UnitFixture {};
 

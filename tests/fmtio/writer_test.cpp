@@ -8,6 +8,8 @@
 
 #include "fmtio/console.h"
 #include "tests/fmtio/unit_fixture.h"
+#include "tests/harness/run_program.h"
+#include "tests/harness/test_names.h"
 
 namespace {
 
@@ -17,20 +19,6 @@ using fmtio::IoItem;
 using fmtio::IoStatus;
 using fmtio::RecordWriter;
 using fmtio::starUnit;
-
-std::string shown(const std::string& bytes) {
-  std::string out;
-  for (char c : bytes) {
-    switch (c) {
-      case '\r': out += "<CR>"; break;
-      case '\n': out += "<LF>"; break;
-      case '\f': out += "<FF>"; break;
-      case '\b': out += "<BS>"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
 
 class Writing : public fmtio_test::UnitFixture {
  protected:
@@ -53,6 +41,10 @@ struct FieldCase {
 };
 
 void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.format << " with " << c.value; }
+
+std::string caseName(const ::testing::TestParamInfo<FieldCase>& info) {
+  return harness::testName(info.param.format + " with " + harness::shortest(info.param.value));
+}
 
 class RealFields : public Writing, public ::testing::WithParamInterface<FieldCase> {};
 
@@ -77,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // digit positions beyond the 16th are zeros
                       FieldCase{"(F25.1)", 1234567890123456789.0, "    1234567890123457000.0"},
                       FieldCase{"(F22.20)", 0.1, " .10000000000000000000"}, FieldCase{"(2PF8.2)", 1.5, "  150.00"},
-                      FieldCase{"(-1PF8.3)", 1.5, "    .150"}));
+                      FieldCase{"(-1PF8.3)", 1.5, "    .150"}),
+    caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Exponent, RealFields,
@@ -88,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"(E12.4E3)", 1.0e100, "  .1000E+101"}, FieldCase{"(E10.4E1)", 1.0e15, "**********"},
                       FieldCase{"(E10.4E1)", 1.0e5, "  .1000E+6"}, FieldCase{"(E10.4E2)", 1.0e100, " .1000+101"},
                       FieldCase{"(D10.3)", 1234.5, "  .123D+04"}, FieldCase{"(SP,E10.3)", 1.5, " +.150E+01"},
-                      FieldCase{"(E8.4)", 1234.5, "********"}));
+                      FieldCase{"(E8.4)", 1234.5, "********"}),
+    caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     General, RealFields,
@@ -98,13 +92,15 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"(G10.3)", 0.09999, "  .100E+00"}, FieldCase{"(G10.3)", 0.0, "  .000    "},
                       FieldCase{"(G10.3)", -5.0, " -5.00    "}, FieldCase{"(2PG12.4)", 12.5, "   12.50    "},
                       FieldCase{"(2PG12.4)", 12345.0, "  12.345E+03"}, FieldCase{"(G12.4E3)", 5.0, "  5.000     "},
-                      FieldCase{"(G12.4E3)", 0.05, "  .5000E-001"}, FieldCase{"(G12.4E1)", 5.0, "    5.000   "}));
+                      FieldCase{"(G12.4E3)", 0.05, "  .5000E-001"}, FieldCase{"(G12.4E1)", 5.0, "    5.000   "}),
+    caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     NotFinite, RealFields,
     ::testing::Values(FieldCase{"(F10.2)", inf, "  Infinity"}, FieldCase{"(F10.2)", -inf, " -Infinity"},
                       FieldCase{"(SP,E12.4)", inf, "   +Infinity"}, FieldCase{"(F5.1)", inf, "  Inf"},
-                      FieldCase{"(G6.1)", std::nan(""), "   NaN"}, FieldCase{"(F2.0)", std::nan(""), "**"}));
+                      FieldCase{"(G6.1)", std::nan(""), "   NaN"}, FieldCase{"(F2.0)", std::nan(""), "**"}),
+    caseName);
 
 TEST_F(Writing, IntegerFields) {
   std::int16_t big = 1000, neg = -99, seven = 7, zero = 0;
@@ -156,7 +152,7 @@ TEST_F(Writing, RecordEndsAtSlashReversionAndStatementEnd) {
   EXPECT_EQ(onDisk("(1P,E11.3)", {IoItem::reals(x, 2)}), "  1.235E+03\r\n  5.000E-01\r\n");
 }
 
-TEST_F(Writing, Part13DiskExamples) {
+TEST_F(Writing, ReportRecordsKeepColumnOneOnDisk) {
   std::int16_t three = 3;
   double quarter = 0.25, half = 0.5;
   EXPECT_EQ(onDisk("(' ',I5,7F10.4)", {IoItem::of(three), IoItem::of(quarter)}), "     3     .2500\r\n");
@@ -211,11 +207,11 @@ class ConsoleWriting : public fmtio_test::UnitFixture, public ::testing::WithPar
   // What standard output has received, buffered bytes included.
   std::string screen() {
     fmtio::detail::flushStandardStreams();
-    return shown(capture.output);
+    return harness::visibleInLine(capture.output);
   }
 };
 
-TEST_P(ConsoleWriting, Part13ConsoleExamples) {
+TEST_P(ConsoleWriting, ReportAndProgressRecordsTakeColumnOneAsCarriageControl) {
   std::int16_t three = 3;
   double quarter = 0.25;
   RecordWriter::write(6, FormatSpec::compile("(' FIRST')"));
@@ -266,7 +262,7 @@ TEST_P(ConsoleWriting, DualWriterWritesTheConsoleThenTheListingFile) {
   both.writeList({});
   fmtio::closeUnit(7);
   EXPECT_EQ(screen(), "SUBJECTS READ =   150<CR><LF><CR><LF> END<CR><LF>");
-  EXPECT_EQ(shown(fileBytes("HITRANKR.LIS")), " SUBJECTS READ =   150<CR><LF>0 END<CR><LF> <CR><LF>");
+  EXPECT_EQ(harness::visibleInLine(fileBytes("HITRANKR.LIS")), " SUBJECTS READ =   150<CR><LF>0 END<CR><LF> <CR><LF>");
 }
 
 TEST_P(ConsoleWriting, FieldExamplesOnTheConsoleLoseColumnOneToCarriageControl) {

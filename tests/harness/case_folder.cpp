@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 #include <fstream>
 
 namespace harness {
@@ -34,23 +33,6 @@ RunSpec caseRun(const std::string& caseFolder, const std::string& program) {
   for (const auto& f : folderEntries(caseFolder + "/input", false))
     spec.files[f] = readFile(caseFolder + "/input/" + f);
   return spec;
-}
-
-std::string maskClock(std::string text) {
-  for (const char* label : {"BEGIN TIME = ", "END   TIME = "}) {
-    const std::string key = label;
-    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
-      size_t start = at + key.size();
-      if (start + 11 > text.size()) continue;
-      bool clock = true;
-      for (size_t k = 0; k < 11; ++k) {
-        char c = text[start + k];
-        clock = clock && (k % 3 == 2 ? c == ':' : (c == ' ' || std::isdigit(static_cast<unsigned char>(c))));
-      }
-      if (clock) text.replace(start, 11, "hh:mm:ss:cc");
-    }
-  }
-  return text;
 }
 
 }  // namespace harness

@@ -1,6 +1,6 @@
 // What the end-to-end case folders (tests/e2e/<program>/<case>/, described
 // in tests/e2e/case_folders_test.cpp) and the manual's examples share: how a
-// folder becomes a run, and the clock digits every comparison masks.
+// folder becomes a run.
 #pragma once
 
 #include <string>
@@ -16,9 +16,5 @@ std::vector<std::string> folderEntries(const std::string& folder, bool wantDirec
 // The run a case folder describes: `args`, `answers` and the files of
 // `input/` (through pipes; the caller may change the mode).
 RunSpec caseRun(const std::string& caseFolder, const std::string& program);
-
-// "hh:mm:ss:cc" in place of the clock after each "BEGIN TIME = " and
-// "END   TIME = ", each two-character field digits or blanks.
-std::string maskClock(std::string text);
 
 }  // namespace harness

@@ -1,6 +1,5 @@
 #include "tests/harness/run_program.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -21,56 +20,12 @@
 #include <thread>
 #include <utility>
 
+#include "tests/harness/scratch_folder.h"
+
 namespace harness {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string makeFolder() {
-  char pattern[] = "/tmp/predsel-run-XXXXXX";
-  if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-  return pattern;
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-std::map<std::string, std::string> collectFiles(const std::string& folder) {
-  std::map<std::string, std::string> files;
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return files;
-  while (dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    std::string path = folder + "/" + name;
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) files[name] = readFile(path);
-  }
-  closedir(dir);
-  return files;
-}
-
-void removeFolder(const std::string& folder) {
-  DIR* dir = opendir(folder.c_str());
-  if (dir) {
-    while (dirent* entry = readdir(dir)) {
-      std::string name = entry->d_name;
-      if (name == "." || name == "..") continue;
-      std::string path = folder + "/" + name;
-      struct stat st;
-      if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        chmod(path.c_str(), 0700);
-        removeFolder(path);
-      } else {
-        unlink(path.c_str());
-      }
-    }
-    closedir(dir);
-  }
-  rmdir(folder.c_str());
-}
 
 std::vector<char*> argv(const std::string& path, const std::vector<std::string>& arguments) {
   std::vector<char*> v;
@@ -255,30 +210,26 @@ RunResult runProgram(const RunSpec& spec) {
   // the answers are written to: that write fails with EPIPE, which is
   // handled, instead of killing the test.
   signal(SIGPIPE, SIG_IGN);
-  std::string folder = makeFolder();
-  for (const auto& [name, bytes] : spec.files) writeFile(folder + "/" + name, bytes);
+  const ScratchFolder folder("predsel-run");
+  for (const auto& [name, bytes] : spec.files) folder.put(name, bytes);
   std::string path = binaryPath(spec.program);
   RunResult result;
-  try {
-    if (spec.mode == ConsoleMode::pipes)
-      runWithPipes(spec, path, folder, result);
-    else
-      runAtTerminal(spec, path, folder, result);
-  } catch (...) {
-    removeFolder(folder);
-    throw;
-  }
-  result.files = collectFiles(folder);
-  removeFolder(folder);
+  if (spec.mode == ConsoleMode::pipes)
+    runWithPipes(spec, path, folder.path(), result);
+  else
+    runAtTerminal(spec, path, folder.path(), result);
+  result.files = folder.regularFiles();
   return result;
 }
 
-std::string visible(std::string_view bytes) {
+namespace {
+
+std::string shownBytes(std::string_view bytes, bool breakLines) {
   std::string s;
   for (unsigned char c : bytes) {
     switch (c) {
       case '\r': s += "<CR>"; break;
-      case '\n': s += "<LF>\n"; break;
+      case '\n': s += breakLines ? "<LF>\n" : "<LF>"; break;
       case '\f': s += "<FF>"; break;
       case '\b': s += "<BS>"; break;
       default:
@@ -294,6 +245,12 @@ std::string visible(std::string_view bytes) {
   return s;
 }
 
+}  // namespace
+
+std::string visible(std::string_view bytes) { return shownBytes(bytes, true); }
+
+std::string visibleInLine(std::string_view bytes) { return shownBytes(bytes, false); }
+
 RunResult runWithFiles(std::string_view program, std::vector<std::string> arguments,
                        std::map<std::string, std::string> files) {
   RunSpec spec;
@@ -301,6 +258,20 @@ RunResult runWithFiles(std::string_view program, std::vector<std::string> argume
   spec.arguments = std::move(arguments);
   spec.files = std::move(files);
   return runProgram(spec);
+}
+
+RunResult runAnswering(std::string_view program, std::string answers, std::map<std::string, std::string> files) {
+  RunSpec spec;
+  spec.program = std::string(program);
+  spec.input = std::move(answers);
+  spec.files = std::move(files);
+  return runProgram(spec);
+}
+
+std::string shellWord(std::string_view text) {
+  std::string word = "'";
+  for (char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return word + "'";
 }
 
 std::string fileLeft(const RunResult& result, const std::string& name) {

@@ -42,10 +42,15 @@ RunResult runProgram(const RunSpec& spec);
 RunResult runWithFiles(std::string_view program, std::vector<std::string> arguments,
                        std::map<std::string, std::string> files);
 
+// The program run with `answers` on standard input (through a pipe) and
+// these files, without arguments.
+RunResult runAnswering(std::string_view program, std::string answers, std::map<std::string, std::string> files);
+
 // A file the run left in its folder, or "" when it left none of that name.
 std::string fileLeft(const RunResult& result, const std::string& name);
 
 std::string binaryPath(std::string_view program);
+std::string shellWord(std::string_view text);       // `text` quoted for sh, whatever it holds
 std::string sourcePath(std::string_view relative);  // a path below the source tree
 std::string example(const std::string& name);       // a file of the bundled examples/
 std::string readFile(const std::string& path);
@@ -54,5 +59,8 @@ bool fileExists(const std::string& path);
 // Visible form of bytes for failure messages: CR, LF, FF, BS and other
 // control bytes as <CR>, <LF>, ... , with a line break after each LF.
 std::string visible(std::string_view bytes);
+// The same on one line, for a test's own name of a case and for texts
+// compared in one piece.
+std::string visibleInLine(std::string_view bytes);
 
 }  // namespace harness

@@ -7,19 +7,20 @@
 #include <vector>
 
 #include "fmtio/fmtio.h"
-#include "tests/hitrankr/in_process.h"
+#include "tests/harness/answers.h"
+#include "tests/harness/clock_mask.h"
+#include "tests/harness/in_process.h"
 
 namespace hitrankr {
 namespace {
 
-using testing::InProcess;
-using testing::occurrences;
+using harness::answers;
+using harness::InProcess;
 
-// The answers of a whole dialogue, one per line, after the given first ones.
-std::string answers(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\n";
-  return s;
+int occurrences(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
 }
 
 struct DialogueCase {
@@ -305,10 +306,8 @@ TEST(DialogueConsole, PromptsThroughPipes) {
 
 // At a terminal every read ends the prompt's line first.
 TEST(DialogueConsole, PromptsAtTerminal) {
-  InProcess run(answers({"1", "0", "1", "2", "0", "0", "0", "D.DAT", "(2F2.0)", "0"}));
-  run.capture.inputIsTerminal = true;
-  run.capture.outputIsTerminal = true;
-  fmtio::testing::install(run.capture);
+  InProcess run(answers({"1", "0", "1", "2", "0", "0", "0", "D.DAT", "(2F2.0)", "0"}), {},
+                harness::ConsoleMode::terminal);
   run.putFile("D.DAT", "");
   ASSERT_FALSE(run.run([] { runDialogue(); }));
   run.finish();
@@ -340,7 +339,7 @@ TEST(RunHeader, ListingFileBytes) {
     fmtio::closeUnit(7);
   }));
   run.finish();
-  const std::string lis = testing::maskClock(run.file("HITRANKR.LIS"));
+  const std::string lis = harness::maskClock(run.file("HITRANKR.LIS"));
   const std::string expected = std::string(17, ' ') + "***TWO GROUP PREDICTOR VARIABLE SELECTION***\r\n" +
                                std::string(21, ' ') + "***BY THE PREDSEL MAINTAINERS***\r\n" + std::string(23, ' ') +
                                "***THE PREDSEL PROJECT***\r\n" + "\r\n" + std::string(13, ' ') +
@@ -365,7 +364,7 @@ TEST(RunHeader, ListingFileBytes) {
   EXPECT_EQ(s.bestPerSize, 50);
   // On the console: column 1 consumed, each record after the line end the
   // next one writes; the block follows the last prompt's open line.
-  const std::string console = testing::maskClock(run.capture.output);
+  const std::string console = harness::maskClock(run.capture.output);
   EXPECT_NE(
       console.find("Group two = \r\n" + std::string(16, ' ') + "***TWO GROUP PREDICTOR VARIABLE SELECTION***\r\n" +
                    std::string(20, ' ') + "***BY THE PREDSEL MAINTAINERS***\r\n"),

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fmtio/fmtio.h"
-#include "fmtio/testing.h"
+#include "tests/harness/in_process.h"
 #include "tests/hitrankr/classic_two_groups.h"
 
 namespace hitrankr {
@@ -116,16 +116,14 @@ struct Search {
 
   void run() {
     // The console goes to memory; ending the run flushes it.
-    fmtio::testing::ConsoleCapture capture;
-    fmtio::testing::install(capture);
-    try {
+    harness::InProcess run;
+    EXPECT_TRUE(run.run([&] {
       runEnumeration(data->settings, data->statistics, data->subjects, *result);
       fmtio::endProgram(0);
-    } catch (const fmtio::testing::RunEnded& end) {
-      EXPECT_EQ(end.exitStatus, 0);
-    }
-    fmtio::testing::uninstall();
-    console = capture.output;
+    }));
+    EXPECT_EQ(run.exitStatus, 0);
+    run.finish();
+    console = run.capture.output;
   }
   std::vector<int> percentages() const {
     // The I4 field before each " % COMPLETE.".

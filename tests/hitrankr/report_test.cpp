@@ -6,12 +6,13 @@
 #include <string>
 
 #include "fmtio/fmtio.h"
-#include "tests/hitrankr/in_process.h"
+#include "tests/harness/clock_mask.h"
+#include "tests/harness/in_process.h"
 
 namespace hitrankr {
 namespace {
 
-using testing::InProcess;
+using harness::InProcess;
 
 SubsetRecord subset(std::initializer_list<int> variables, int hits1, int hits2) {
   SubsetRecord r;
@@ -30,15 +31,27 @@ void addBySize(SearchResult& t, const SubsetRecord& r) {
   ++t.sizeCount[static_cast<std::size_t>(r.size - 1)];
 }
 
-// Writes the tables with unit 7 open; closes it afterwards.
-std::string listingOf(InProcess& run, RunSettings& settings, SearchResult& result) {
-  EXPECT_FALSE(run.run([&] {
-    fmtio::openUnit(7, "HITRANKR.LIS");
-    writeBestTables(settings, result);
-    fmtio::closeUnit(7);
-  })) << run.capture.error;
-  return run.file("HITRANKR.LIS");
-}
+// The tables of a run of `predictors` predictors that asked for `perSize`
+// best subsets of each size, printed inside the test process.
+struct Tables {
+  Tables(int predictors, int perSize) {
+    settings.predictorCount = predictors;
+    settings.bestPerSize = perSize;
+  }
+  // Writes the tables with unit 7 open, closes it, and gives the file.
+  std::string listing() {
+    EXPECT_FALSE(run.run([&] {
+      fmtio::openUnit(7, "HITRANKR.LIS");
+      writeBestTables(settings, result);
+      fmtio::closeUnit(7);
+    })) << run.capture.error;
+    return run.file("HITRANKR.LIS");
+  }
+
+  InProcess run;
+  RunSettings settings;
+  SearchResult result;
+};
 
 const char* const headings =
     "\r\n"
@@ -50,19 +63,15 @@ const char* const headings =
 // counts are 3, 3 and 1, so the per-size title shows 3; each size's rows in
 // decreasing order of total, each size closed by a one-blank record.
 TEST(BestTables, BothTablesWithSeparators) {
-  InProcess run("");
-  RunSettings settings;
-  settings.predictorCount = 3;
-  settings.bestPerSize = 5;
-  static SearchResult result;
-  result = SearchResult{};
-  for (const auto& r : {subset({1, 3}, 7, 2), subset({2}, 6, 2), subset({1, 2, 3}, 5, 2)}) result.overall.push_back(r);
+  Tables t(3, 5);
+  for (const auto& r : {subset({1, 3}, 7, 2), subset({2}, 6, 2), subset({1, 2, 3}, 5, 2)})
+    t.result.overall.push_back(r);
   // Insertion order, that of binary counting.
   for (const auto& r : {subset({1}, 3, 2), subset({2}, 6, 2), subset({1, 2}, 4, 2), subset({3}, 2, 2),
                         subset({1, 3}, 7, 2), subset({2, 3}, 1, 2), subset({1, 2, 3}, 5, 2)})
-    addBySize(result, r);
+    addBySize(t.result, r);
 
-  const std::string lis = listingOf(run, settings, result);
+  const std::string lis = t.listing();
   EXPECT_EQ(lis, std::string("\r\n"
                              " The   3 subsets with the highest total hit rate\r\n") +
                      headings +
@@ -82,24 +91,19 @@ TEST(BestTables, BothTablesWithSeparators) {
                      " \r\n"
                      "        5    2      7  1  2  3\r\n"
                      " \r\n");
-  EXPECT_EQ(settings.bestPerSize, 3);
-  run.finish();
+  EXPECT_EQ(t.settings.bestPerSize, 3);
+  t.run.finish();
   // On the console the separator is a blank line.
-  EXPECT_NE(run.capture.output.find("       2    2      4  3\r\n\r\n       7    2      9  1  3"), std::string::npos)
-      << run.capture.output;
+  EXPECT_NE(t.run.capture.output.find("       2    2      4  3\r\n\r\n       7    2      9  1  3"), std::string::npos)
+      << t.run.capture.output;
 }
 
 // Variable 1 forced: sizes 1, 2, 3 hold 1, 2 and 1 rows; the title shows 2.
 TEST(BestTables, ForcedVariableLowersTheCountToTheLargestSize) {
-  InProcess run("");
-  RunSettings settings;
-  settings.predictorCount = 3;
-  settings.bestPerSize = 5;
-  static SearchResult result;
-  result = SearchResult{};
+  Tables t(3, 5);
   for (const auto& r : {subset({1}, 4, 4), subset({1, 2}, 5, 4), subset({1, 3}, 5, 5), subset({1, 2, 3}, 6, 6)})
-    addBySize(result, r);
-  const std::string lis = listingOf(run, settings, result);
+    addBySize(t.result, r);
+  const std::string lis = t.listing();
   const std::string perSize = lis.substr(lis.find(" The (up to)"));
   EXPECT_EQ(perSize, std::string(" The (up to)  2 best subsets of each size\r\n") + headings +
                          "        4    4      8  1\r\n"
@@ -112,32 +116,22 @@ TEST(BestTables, ForcedVariableLowersTheCountToTheLargestSize) {
 }
 
 TEST(BestTables, EmptyTablesPrintTitlesAndHeadingsOnly) {
-  InProcess run("");
-  RunSettings settings;
-  settings.predictorCount = 2;
-  settings.bestPerSize = 0;
-  static SearchResult result;
-  result = SearchResult{};
-  const std::string lis = listingOf(run, settings, result);
+  Tables t(2, 0);
+  const std::string lis = t.listing();
   EXPECT_EQ(lis, std::string("\r\n The   0 subsets with the highest total hit rate\r\n") + headings +
                      "\r\n The (up to)  0 best subsets of each size\r\n" + headings);
 }
 
 TEST(BestTables, WideCountAndFullRow) {
-  InProcess run("");
-  RunSettings settings;
-  settings.predictorCount = 14;
-  settings.bestPerSize = 140;
-  static SearchResult result;
-  result = SearchResult{};
+  Tables t(14, 140);
   // A hand-made table with 100 rows of one size: the title's I3 runs into
   // "(up to)".
-  for (int k = 0; k < 100; ++k) addBySize(result, subset({1}, 1, 1));
-  result.overall.push_back(subset({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 300, 250));
-  const std::string lis = listingOf(run, settings, result);
+  for (int k = 0; k < 100; ++k) addBySize(t.result, subset({1}, 1, 1));
+  t.result.overall.push_back(subset({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 300, 250));
+  const std::string lis = t.listing();
   EXPECT_NE(lis.find("\r\n The (up to)100 best subsets of each size\r\n"), std::string::npos);
   EXPECT_NE(lis.find("\r\n      300  250    550  1  2  3  4  5  6  7  8  9 10 11 12 13 14\r\n"), std::string::npos);
-  EXPECT_EQ(settings.bestPerSize, 100);
+  EXPECT_EQ(t.settings.bestPerSize, 100);
 }
 
 TEST(LeftOutNotice, CountReasonAndFirstSubset) {
@@ -165,8 +159,8 @@ TEST(FinishRun, EndTimeCloseAndStop) {
     finishRun();
   }));
   EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(testing::maskClock(run.file("HITRANKR.LIS")), " END   TIME = hh:mm:ss:cc\r\n");
-  EXPECT_EQ(testing::maskClock(run.capture.output), "END   TIME = hh:mm:ss:cc\r\nStop - Program terminated.\r\n\r\n");
+  EXPECT_EQ(harness::maskClock(run.file("HITRANKR.LIS")), " END   TIME = hh:mm:ss:cc\r\n");
+  EXPECT_EQ(harness::maskClock(run.capture.output), "END   TIME = hh:mm:ss:cc\r\nStop - Program terminated.\r\n\r\n");
 }
 
 }  // namespace

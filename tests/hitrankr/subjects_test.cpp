@@ -8,12 +8,12 @@
 #include <string>
 
 #include "fmtio/fmtio.h"
-#include "tests/hitrankr/in_process.h"
+#include "tests/harness/in_process.h"
 
 namespace hitrankr {
 namespace {
 
-using testing::InProcess;
+using harness::InProcess;
 
 struct CodeCase {
   double code;

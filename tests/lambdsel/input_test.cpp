@@ -6,6 +6,9 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include "tests/harness/test_names.h"
 
 namespace lambdsel {
 namespace {
@@ -59,6 +62,16 @@ struct CheckCase {
 
 class InputCheck : public ::testing::TestWithParam<CheckCase> {};
 
+std::string caseName(const ::testing::TestParamInfo<CheckCase>& info) {
+  const CheckCase& c = info.param;
+  std::string text = "n " + std::to_string(c.n) + " error df " + std::to_string(c.errorDf) + " hypothesis df " +
+                     std::to_string(c.hypothesisDf) + " sizes " + std::to_string(c.minSize) + " to " +
+                     std::to_string(c.maxSize);
+  if (!c.order.empty()) text += " order";
+  for (int v : c.order) text += " " + std::to_string(v);
+  return harness::testName(text);
+}
+
 TEST_P(InputCheck, RejectsWhatTheSearchCannotHandle) {
   const CheckCase& c = GetParam();
   SelectionInput in = parameters(c.n, c.errorDf, c.hypothesisDf, c.minSize, c.maxSize);
@@ -106,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{6, 4, 2, 2, 9, {}, "THE D.F. FOR ERROR IS 4; A SUBSET OF 5 VARIABLES NEEDS AT LEAST 5."},
         CheckCase{6, 5, 2, 2, 9, {}, nullptr},
         CheckCase{6, 5, 2, 6, 2, {}, "THE D.F. FOR ERROR IS 5; A SUBSET OF 6 VARIABLES NEEDS AT LEAST 6."},
-        CheckCase{6, 6, 2, 6, 2, {}, nullptr}));
+        CheckCase{6, 6, 2, 6, 2, {}, nullptr}),
+    caseName);
 
 TEST(LargestReportedSize, IsTheMaximumWhenReachableElseNMinusOneOrTheStartAtN) {
   EXPECT_EQ(largestReportedSize(parameters(6, 20, 2, 1, 3)), 3);

@@ -4,47 +4,29 @@
 #include "lambdsel/report.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <climits>
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <string>
 
 #include "fmtio/fmtio.h"
-#include "fmtio/testing.h"
 #include "lambdsel/input.h"
+#include "tests/harness/in_process.h"
 
 namespace lambdsel {
 namespace {
 
-// The report unit connected to a fresh file in a temporary folder; the file's
+// The report unit connected to a fresh file in a scratch folder; the file's
 // bytes once the unit is closed.
 class ReportFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/lambdsel-unit-XXXXXX";
-    folder_ = mkdtemp(pattern);
-    fmtio::testing::install(capture_);
-    ASSERT_EQ(fmtio::openUnit(reportUnit, folder_ + "/R.RPT", "NEW"), 0);
-  }
-  void TearDown() override {
-    fmtio::testing::uninstall();
-    EXPECT_EQ(std::system(("rm -rf '" + folder_ + "'").c_str()), 0);
-  }
+  void SetUp() override { ASSERT_EQ(fmtio::openUnit(reportUnit, run_.path("R.RPT"), "NEW"), 0); }
   std::string written() {
     fmtio::closeUnit(reportUnit);
-    std::ifstream in(folder_ + "/R.RPT", std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return run_.file("R.RPT");
   }
 
-  fmtio::testing::ConsoleCapture capture_;
-  std::string folder_;
+  harness::InProcess run_;
 };
 
 const std::string separator = "," + std::string(75, '.') + "\r\n";
@@ -89,18 +71,10 @@ TEST_F(ReportFile, RedundancyNoticeFollowsAnEmptyRecord) {
 TEST_F(ReportFile, ASizeThatDidNotSettleEndsTheRunWithANoticeInTheReportAndOnTheConsole) {
   const std::string reason =
       "THE EXCHANGES FOR SIZE 3 DID NOT SETTLE WITHIN 10000 EXCHANGES; NO SUBSET OF THAT SIZE IS REPORTED.";
-  int status = -1;
-  try {
-    stopOnUnsettledSize(3);
-  } catch (const fmtio::testing::RunEnded& end) {
-    status = end.exitStatus;
-  }
-  EXPECT_EQ(status, 1);
-  EXPECT_EQ(capture_.output, "***ERROR:  " + reason + "\r\n");
-  std::ifstream in(folder_ + "/R.RPT", std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  EXPECT_EQ(s.str(), "\r\n**** SEARCH STOPPED: " + reason + "\r\n");
+  EXPECT_TRUE(run_.run([] { stopOnUnsettledSize(3); }));
+  EXPECT_EQ(run_.exitStatus, 1);
+  EXPECT_EQ(run_.capture.output, "***ERROR:  " + reason + "\r\n");
+  EXPECT_EQ(run_.file("R.RPT"), "\r\n**** SEARCH STOPPED: " + reason + "\r\n");
 }
 
 }  // namespace

@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "predsel/input/column_names.h"
 #include "predsel/input/delimiter.h"
 #include "predsel/input/text_source.h"
+#include "tests/harness/scratch_folder.h"
 #include "tests/predsel/command_failure.h"
 
 namespace predsel {
@@ -143,31 +142,23 @@ TEST(DelimiterName, TheNamesAUserGives) {
 
 class DelimitedFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ =
-        std::filesystem::temp_directory_path() / ("predsel_input_" + std::to_string(getpid()) + "_" +
-                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
   std::string write(const std::string& name, const std::string& bytes) {
-    const std::string path = (folder_ / name).string();
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
+    folder_.put(name, bytes);
+    return folder_.path(name);
   }
-  std::filesystem::path folder_;
+  harness::ScratchFolder folder_{"predsel-input"};
 };
 
 TEST_F(DelimitedFile, ReadsAFileAndNamesItAsGiven) {
   const std::string path = write("s.csv", "x;g\n1;a\n2\n");
   const DelimitedTable table = readDelimitedFile(write("t.csv", "x;g\n1;a\n"));
-  EXPECT_EQ(table.source, (folder_ / "t.csv").string());
+  EXPECT_EQ(table.source, folder_.path("t.csv"));
   EXPECT_EQ(recordsOf(table), (Rows{{"1", "a"}}));
   EXPECT_EQ(failureOf([&] { readDelimitedFile(path); }).message, path + ":3: 1 field where the header has 2");
   EXPECT_EQ(failureOf([] { readDelimitedFile("no/such.csv"); }).message,
             "no/such.csv: cannot read: No such file or directory");
-  EXPECT_EQ(failureOf([&] { readDelimitedFile(folder_.string()); }).message,
-            folder_.string() + ": cannot read: Is a directory");
+  EXPECT_EQ(failureOf([&] { readDelimitedFile(folder_.path()); }).message,
+            folder_.path() + ": cannot read: Is a directory");
 }
 
 TEST_F(DelimitedFile, ALineWithoutEndIsRefusedBeforeItFillsMemory) {
@@ -176,9 +167,8 @@ TEST_F(DelimitedFile, ALineWithoutEndIsRefusedBeforeItFillsMemory) {
   // The limit as the file is read, before any parsing.
   std::string bytes = "x,g\n1,a\n";
   bytes.append(longestLine + 1, '7');
-  EXPECT_EQ(
-      failureOf([&] { readSource(write("long.csv", bytes)); }).message,
-      (folder_ / "long.csv").string() + ":3: the line is longer than 64 MiB without a line end; is this a text file?");
+  EXPECT_EQ(failureOf([&] { readSource(write("long.csv", bytes)); }).message,
+            folder_.path("long.csv") + ":3: the line is longer than 64 MiB without a line end; is this a text file?");
   bytes.resize(8 + longestLine);
   EXPECT_EQ(readSource(write("longest.csv", bytes + "\n")).bytes.size(), 9 + longestLine);
 }
