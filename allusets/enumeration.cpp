@@ -1,4 +1,4 @@
-#include "allusets/usets.h"
+#include "allusets/enumeration.h"
 
 #include "fmtio/fmtio.h"
 

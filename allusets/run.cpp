@@ -1,7 +1,7 @@
 #include "allusets/run.h"
 
+#include "allusets/enumeration.h"
 #include "allusets/input.h"
-#include "allusets/usets.h"
 #include "fmtio/fmtio.h"
 
 namespace allusets {
