@@ -2,6 +2,7 @@
 
 #include "allusets/enumeration.h"
 #include "allusets/input.h"
+#include "allusets/report.h"
 #include "fmtio/fmtio.h"
 
 namespace allusets {
@@ -19,6 +20,7 @@ void run() {
   enumeration = EnumerationResult{};
 
   readGroupedInput(input);
+  writeListsPageEject();
   enumerateAllSubsets(input, enumeration);
   writeUratioReport(input.variableCount, enumeration);
   fmtio::stopProgram();
