@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fmtio/fmtio.h"
+#include "hitrankr/report.h"
 #include "tests/hitrankr/in_process.h"
 
 namespace hitrankr {
