@@ -1,10 +1,7 @@
 #include "allusets/input.h"
 
-#include <algorithm>
-#include <cstring>
-#include <string>
-#include <string_view>
-
+#include "allusets/report.h"
+#include "classic/input_and_report.h"
 #include "fmtio/fmtio.h"
 
 namespace allusets {
@@ -13,27 +10,6 @@ namespace {
 
 using fmtio::FormatSpec;
 using fmtio::IoItem;
-
-// The input file name: the answer's first 24 characters, asked again while
-// the answer is longer, since a name cut to 24 could name another file.
-void askInputFileName(char (&name)[24]) {
-  static const FormatSpec prompt = FormatSpec::compile("('    ENTER INPUT FILENAME:  ',\\)");
-  static const FormatSpec tooLong = FormatSpec::compile("(' ***ERROR:  THE FILE NAME IS LONGER THAN 24 CHARACTERS.')");
-  fmtio::ConsoleDialogue::askWholeText(prompt, tooLong, name, sizeof name);
-}
-
-// Record 1: the report file name in columns 1-24; what follows a blank
-// (a note, say) is not part of it.  A name that runs on past column 24 is
-// refused before anything is created: cut to 24 it could name another file.
-void readReportFileName(char (&name)[24]) {
-  bool fits = false;
-  fmtio::RecordReader::readName(inputUnit, name, sizeof name, fits);
-  if (fits) return;
-  static const FormatSpec tooLong =
-      FormatSpec::compile("(' ***ERROR:  THE REPORT FILE NAME IS LONGER THAN 24 CHARACTERS.')");
-  fmtio::RecordWriter::write(fmtio::starUnit, tooLong);
-  fmtio::endProgram(1);
-}
 
 // Input outside the program's capacity: the reason goes to the console and
 // to the report, which keeps its banner, and the run ends with status 1.
@@ -78,25 +54,8 @@ void readParameters(GroupedInput& input) {
 
 }  // namespace
 
-void writeUratioBanner() {
-  static const FormatSpec banner = FormatSpec::compile(
-      "(/,/,/,/,/,/,/,/,'1',/,"
-      "'   PREDSEL, 1991: A PROGRAM TO COMPUTE ALL POSSIBLE SUBSETS FOR DISCRIMINANT',/,"
-      "'       ANALYSES BY THEIR U RATIOS, BASED ON A MAINFRAME PROGRAM BY THE',/,"
-      "'       AUTHOR OF THE METHOD.',/,"
-      "/,"
-      "'   THE METHOD: A 1975 ARTICLE ON THE COMPUTATIONS FOR VARIABLE SELECTION',/,"
-      "'       IN DISCRIMINANT ANALYSIS.')");
-  fmtio::RecordWriter::write(reportUnit, banner);
-}
-
 void readGroupedInput(GroupedInput& input) {
-  char inputFileName[24];
-  askInputFileName(inputFileName);
-  fmtio::openUnit(inputUnit, std::string_view(inputFileName, 24), "OLD");
-
-  readReportFileName(input.outputFileName);
-  fmtio::openUnit(reportUnit, std::string_view(input.outputFileName, 24), "NEW");
+  classic::openInputAndReport(inputUnit, reportUnit, input.outputFileName);
   writeUratioBanner();
 
   readParameters(input);

@@ -1,5 +1,5 @@
-// The input of allusets: the dialogue, the input and report files, the
-// banner, the grouped observations, and the within-groups (W) and total (T)
+// The input of allusets: the input and report files, the grouped
+// observations, and the within-groups (W) and total (T)
 // sums-of-squares-and-cross-products matrices formed from them.
 #pragma once
 
@@ -35,8 +35,5 @@ struct GroupedInput {
 // The report file stays open.  Input outside the program's capacity ends the
 // run here, with a message on the console and in the report (exit status 1).
 void readGroupedInput(GroupedInput& input);
-
-// The fifteen records that open the report.
-void writeUratioBanner();
 
 }  // namespace allusets

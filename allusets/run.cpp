@@ -1,7 +1,8 @@
 #include "allusets/run.h"
 
+#include "allusets/enumeration.h"
 #include "allusets/input.h"
-#include "allusets/usets.h"
+#include "allusets/report.h"
 #include "fmtio/fmtio.h"
 
 namespace allusets {
@@ -19,6 +20,7 @@ void run() {
   enumeration = EnumerationResult{};
 
   readGroupedInput(input);
+  writeListsPageEject();
   enumerateAllSubsets(input, enumeration);
   writeUratioReport(input.variableCount, enumeration);
   fmtio::stopProgram();

@@ -1,9 +1,10 @@
 // Numbers to field texts and field texts to numbers.
 //
 // Output starts from the value's decimal expansion (at most 16 significant
-// digits, correctly rounded) and does every further rounding on those
-// digits, half up, so that a field shows what the 16-digit expansion says
-// (2.675 is 2.675000000000000 and rounds to 2.68 under F5.2).  Every length
+// digits of a 64-bit real, 7 of a 32-bit one, correctly rounded) and does
+// every further rounding on those digits, half up, so that a field shows
+// what the expansion says (2.675 is 2.675000000000000 and rounds to 2.68
+// under F5.2; the 32-bit 9.995 is 9.995000 and rounds to 10.00).  Every length
 // is worked out in 64-bit arithmetic and compared with the capacity before
 // anything is written, because widths, d, e and scale factors may come from
 // a FORMAT a user typed.
@@ -33,8 +34,8 @@ struct Digits {
   char at(long long i) const { return i >= 0 && i < count ? d[i] : '0'; }
 };
 
-Digits load(double value) {
-  DecimalExpansion x = expandDecimal(value);
+Digits load(double value, int significantDigits) {
+  DecimalExpansion x = expandDecimal(value, significantDigits);
   Digits w;
   if (x.digits[0] == '0') return w;
   w.negative = x.negative;
@@ -157,12 +158,12 @@ int integerText(std::int64_t value, int m, bool plusSign, char* out, int capacit
   return static_cast<int>(p - out);
 }
 
-int fixedText(double value, int d, int scale, bool plusSign, char* out, int capacity) {
+int fixedText(double value, int d, int scale, bool plusSign, char* out, int capacity, int significantDigits) {
   if (!std::isfinite(value)) return nonFiniteText(value, plusSign, out, capacity);
   if (d < 0) d = 0;
   if (d >= capacity) return -1;  // the point and d digits alone do not fit
 
-  Digits w = load(value);
+  Digits w = load(value, significantDigits);
   if (w.count != 0) w.decpt += scale;  // times 10^k is a shift of the point
   roundTo(w, w.decpt + d);
 
@@ -185,7 +186,8 @@ int fixedText(double value, int d, int scale, bool plusSign, char* out, int capa
   return static_cast<int>(p - out);
 }
 
-int exponentText(double value, int d, int e, int scale, char letter, bool plusSign, char* out, int capacity) {
+int exponentText(double value, int d, int e, int scale, char letter, bool plusSign, char* out, int capacity,
+                 int significantDigits) {
   if (!std::isfinite(value)) return nonFiniteText(value, plusSign, out, capacity);
   if (d < 0) d = 0;
   const long long k = scale;
@@ -196,7 +198,7 @@ int exponentText(double value, int d, int e, int scale, char letter, bool plusSi
   const long long mantissa = k > 0 ? static_cast<long long>(d) + 2 : static_cast<long long>(d) + 1;
   if (mantissa > capacity) return -1;
 
-  Digits w = load(value);
+  Digits w = load(value, significantDigits);
   roundTo(w, significant);
   const long long exponent = w.count != 0 ? w.decpt - k : 0;
   const unsigned long long magnitude = static_cast<unsigned long long>(exponent < 0 ? -exponent : exponent);
@@ -251,27 +253,28 @@ int exponentText(double value, int d, int e, int scale, char letter, bool plusSi
   return static_cast<int>(p - out);
 }
 
-int generalText(double value, int d, int e, int scale, bool plusSign, char* out, int capacity) {
+int generalText(double value, int d, int e, int scale, bool plusSign, char* out, int capacity, int significantDigits) {
   if (!std::isfinite(value)) return nonFiniteText(value, plusSign, out, capacity);
   if (d < 0) d = 0;
-  const DecimalExpansion x = expandDecimal(value);
+  const DecimalExpansion x = expandDecimal(value, significantDigits);
   const int decpt = x.digits[0] == '0' ? 0 : x.decpt;
-  if (decpt < 0 || decpt > d) return exponentText(value, d, e, scale, 'E', plusSign, out, capacity);
+  if (decpt < 0 || decpt > d) return exponentText(value, d, e, scale, 'E', plusSign, out, capacity, significantDigits);
 
   // F form in the place of the mantissa, blanks in the place of the
   // exponent; the scale factor does not apply.
   const long long blanks = (e <= 0 ? 2LL : static_cast<long long>(e)) + 2;
   if (blanks > capacity) return -1;
-  const int n = fixedText(value, d - decpt, 0, plusSign, out, capacity - static_cast<int>(blanks));
+  const int n = fixedText(value, d - decpt, 0, plusSign, out, capacity - static_cast<int>(blanks), significantDigits);
   if (n < 0) return -1;
   std::memset(out + n, ' ', static_cast<std::size_t>(blanks));
   return n + static_cast<int>(blanks);
 }
 
-int listRealText(double value, char* out, int capacity) {
+int listRealText(double value, char* out, int capacity, int significantDigits) {
   if (!std::isfinite(value)) return nonFiniteText(value, false, out, capacity);
-  const Digits w = load(value);
-  if (w.count != 0 && w.decpt >= 1 && w.decpt < 8) return fixedText(value, 15, 0, false, out, capacity);
+  const Digits w = load(value, significantDigits);
+  if (w.count != 0 && w.decpt >= 1 && w.decpt < 8)
+    return fixedText(value, 15, 0, false, out, capacity, significantDigits);
 
   // One digit, the point, 15 digits, E, the exponent's sign and three digits.
   const int length = (w.negative ? 1 : 0) + 22;

@@ -26,6 +26,11 @@ struct DecimalExpansion {
 // For finite values; significantDigits is 16 for 64-bit reals (7 for 32-bit).
 DecimalExpansion expandDecimal(double value, int significantDigits = 16);
 
+// The real text functions below work on the expansion with
+// `significantDigits` digits: 16 for a 64-bit real, 7 for a 32-bit one
+// (passed exactly, widened), so that a 32-bit real is rounded on the 7
+// digits it shows.
+
 // Iw.m: digits of |value| extended with zeros to at least m; '-' for a
 // negative value; '+' under SP only when a digit is shown; empty for 0 with m = 0.
 int integerText(std::int64_t value, int m, bool plusSign, char* out, int capacity);
@@ -33,18 +38,20 @@ int integerText(std::int64_t value, int m, bool plusSign, char* out, int capacit
 // 16-digit expansion; no digit before the point for a zero integer part
 // unless d = 0; a negative value whose digits shown are all 0 gets no sign,
 // under SP too.
-int fixedText(double value, int d, int scale, bool plusSign, char* out, int capacity);
+int fixedText(double value, int d, int scale, bool plusSign, char* out, int capacity, int significantDigits = 16);
 // Ew.d / Ew.dEe / Dw.d; letter is 'E' or 'D'; e = 0 means the default form
 // (two digits, or the sign and three digits without the letter beyond 99);
 // e = 2 given explicitly is the same form.  A scale factor outside
 // -d < k <= d + 1, or a default-form exponent beyond 999, gives -1.
-int exponentText(double value, int d, int e, int scale, char letter, bool plusSign, char* out, int capacity);
+int exponentText(double value, int d, int e, int scale, char letter, bool plusSign, char* out, int capacity,
+                 int significantDigits = 16);
 // Gw.d / Gw.dEe (e = 0: default), F or E chosen from decpt before rounding.
-int generalText(double value, int d, int e, int scale, bool plusSign, char* out, int capacity);
+int generalText(double value, int d, int e, int scale, bool plusSign, char* out, int capacity,
+                int significantDigits = 16);
 // The list-directed form of a 64-bit real (F24.15 when 1 <= decpt < 8,
 // otherwise one digit, the point, 15 digits, the letter E, the exponent's
 // sign and three digits: «1.000000000000000E+010»; at most 23 characters).
-int listRealText(double value, char* out, int capacity);
+int listRealText(double value, char* out, int capacity, int significantDigits = 16);
 
 // Infinities and values that are not a number get this one text under every
 // numeric descriptor: «Infinity», «-Infinity» («+Infinity» under SP) and

@@ -60,9 +60,12 @@ class OutputRecord {
 void editOutput(OutputRecord& record, const FormatEntry& edit, ItemKind kind, const void* element, std::int32_t length,
                 int scale, bool signPlus);
 
-// The value of a real element; a 32-bit one becomes the double nearest to
-// its 7-digit decimal expansion, so that it prints with 7 digits.
+// The value of a real element, a 32-bit one widened exactly; it prints with
+// significantDigitsOf(kind) digits: 16 for a 64-bit real, 7 for a 32-bit
+// one.  (A double nearest to the 7 digits would not do: its own 16 digits
+// can differ, as 9.994999999999999 for 9.995.)
 double realValue(ItemKind kind, const void* element);
+int significantDigitsOf(ItemKind kind);
 std::int64_t integerValue(ItemKind kind, const void* element);
 
 // A buffer for one field's text (shared: statements never overlap).

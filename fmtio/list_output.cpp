@@ -64,7 +64,7 @@ class ListStatement {
     const bool real = kind == ItemKind::real32 || kind == ItemKind::real64;
     const std::int64_t columns = real ? realColumns : integerColumns;
     char* out = fieldBuffer();
-    int n = real ? listRealText(realValue(kind, element), out, static_cast<int>(columns))
+    int n = real ? listRealText(realValue(kind, element), out, static_cast<int>(columns), significantDigitsOf(kind))
                  : integerText(integerValue(kind, element), 1, false, out, static_cast<int>(columns));
     const std::int64_t needed = columns + (first ? 0 : 1);
     if (record_.length() + needed > listRecordLength)

@@ -1,8 +1,5 @@
 // The record buffer of a WRITE and the field each data edit descriptor
 // places in it.
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "fmtio/decimal.h"
@@ -62,15 +59,10 @@ double realValue(ItemKind kind, const void* element) {
   }
   float f;
   std::memcpy(&f, element, sizeof f);
-  const double v = f;
-  if (!std::isfinite(v) || v == 0) return v;
-  // The 7-digit expansion read back as a double has that same expansion
-  // with 16 digits, so every field text shows 7 significant digits.
-  const DecimalExpansion x = expandDecimal(v, 7);
-  char text[40];
-  std::snprintf(text, sizeof text, "%s0.%se%d", x.negative ? "-" : "", x.digits, x.decpt);
-  return std::strtod(text, nullptr);
+  return f;
 }
+
+int significantDigitsOf(ItemKind kind) { return kind == ItemKind::real32 ? 7 : 16; }
 
 std::int64_t integerValue(ItemKind kind, const void* element) {
   if (kind == ItemKind::integer16) {
@@ -102,14 +94,17 @@ void editOutput(OutputRecord& record, const FormatEntry& edit, ItemKind kind, co
   int n = -1;
   switch (edit.letter) {
     case 'I': n = integerText(integerValue(kind, element), edit.digits, signPlus, out, capacity); break;
-    case 'F': n = fixedText(realValue(kind, element), edit.digits, scale, signPlus, out, capacity); break;
+    case 'F':
+      n = fixedText(realValue(kind, element), edit.digits, scale, signPlus, out, capacity, significantDigitsOf(kind));
+      break;
     case 'E':
     case 'D':
       n = exponentText(realValue(kind, element), edit.digits, edit.exponent, scale, edit.letter, signPlus, out,
-                       capacity);
+                       capacity, significantDigitsOf(kind));
       break;
     case 'G':
-      n = generalText(realValue(kind, element), edit.digits, edit.exponent, scale, signPlus, out, capacity);
+      n = generalText(realValue(kind, element), edit.digits, edit.exponent, scale, signPlus, out, capacity,
+                      significantDigitsOf(kind));
       break;
     default: break;  // the walk hands no element to L or Z
   }

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "fmtio/fmtio.h"
-#include "hitrankr/clock.h"
 
 namespace hitrankr {
 namespace {
@@ -174,43 +173,6 @@ RunSettings runDialogue() {
   askDataFormat(s);
   askPriors(s);
   return s;
-}
-
-void writeRunHeader(RunSettings& s) {
-  // The listing's name is the program's own: never written through a link.
-  fmtio::openUnit(7, "HITRANKR.LIS", "UNKNOWN", "NULL", {.ownName = true});
-  const fmtio::DualWriter both(6, 7);
-
-  static const FormatSpec header = FormatSpec::compile(
-      "(17X,'***TWO GROUP PREDICTOR VARIABLE SELECTION***'/"
-      "21X,'***BY THE PREDSEL MAINTAINERS***'/"
-      "23X,'***THE PREDSEL PROJECT***'//"
-      "13X,'***SEND QUESTIONS AND COMMENTS TO THE PREDSEL MAINTAINERS***'///"
-      "' FILE NAME = ',A80/"
-      "' FORMAT = ',20A4/"
-      "' PREDICTORS = ',I5/"
-      "' GROUP ONE INDEX = ',I5/"
-      "' GROUP TWO INDEX = ',I5/"
-      "' MISSING DATA CODE = ',F5.0/"
-      "' NUMBER OF BEST SUBSETS = ',I5/"
-      "' NUMBER OF BEST SUBSETS OF EACH SIZE = ',I5)");
-  both.write(header, {IoItem::text(s.dataFileName, sizeof s.dataFileName),
-                      IoItem::text(&s.dataFormat[0][0], sizeof s.dataFormat[0], 20), IoItem::of(s.predictorCount),
-                      IoItem::of(s.groupOneCode), IoItem::of(s.groupTwoCode), IoItem::of(s.missingCode),
-                      IoItem::of(s.bestTotal), IoItem::of(s.bestPerSize)});
-
-  if (s.forcedCount > 0) {
-    static const FormatSpec forced = FormatSpec::compile("(' FORCED VARIABLES =',13I3)");
-    both.write(forced, {IoItem::integers(s.forcedVariables, s.forcedCount)});
-  }
-
-  static const FormatSpec priors = FormatSpec::compile("(/,' PRIORS = ',2F10.4)");
-  both.write(priors, {IoItem::reals(s.priors, 2)});
-
-  s.beginTime = readClock();
-  static const FormatSpec begin = FormatSpec::compile("(/,' BEGIN TIME = ',3(I2,':'),I2)");
-  both.write(begin, {IoItem::of(s.beginTime.hour), IoItem::of(s.beginTime.minute), IoItem::of(s.beginTime.second),
-                     IoItem::of(s.beginTime.hundredths)});
 }
 
 }  // namespace hitrankr

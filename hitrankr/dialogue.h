@@ -1,4 +1,4 @@
-// The run's dialogue on the console and the header block of the report.
+// The run's dialogue on the console.
 #pragma once
 
 #include "hitrankr/settings.h"
@@ -8,10 +8,5 @@ namespace hitrankr {
 // Asks the twelve questions in order, re-asking or capping out-of-range
 // answers; leaves the data file connected to unit 5 and the cut-off computed.
 RunSettings runDialogue();
-
-// Connects the listing file to unit 7 and writes the header block, the forced
-// variables, the priors and the begin time (read here into `beginTime`) to
-// the console and then to the listing file.
-void writeRunHeader(RunSettings& settings);
 
 }  // namespace hitrankr

@@ -1,5 +1,7 @@
 #include "hitrankr/report.h"
 
+#include <cmath>
+
 #include "fmtio/fmtio.h"
 #include "hitrankr/clock.h"
 
@@ -8,6 +10,9 @@ namespace {
 
 using fmtio::FormatSpec;
 using fmtio::IoItem;
+
+// The console's unit: the progress line goes there alone.
+constexpr fmtio::UnitNumber console = 6;
 
 void writeHeadings(const fmtio::DualWriter& both) {
   static const FormatSpec first = FormatSpec::compile("(/,'           HITS      VARIABLES')");
@@ -33,6 +38,111 @@ void writeRow(const fmtio::DualWriter& both, const SubsetRecord& row) {
 }
 
 }  // namespace
+
+void writeRunHeader(RunSettings& s) {
+  // The listing's name is the program's own: never written through a link.
+  fmtio::openUnit(7, "HITRANKR.LIS", "UNKNOWN", "NULL", {.ownName = true});
+  const fmtio::DualWriter both(6, 7);
+
+  static const FormatSpec header = FormatSpec::compile(
+      "(17X,'***TWO GROUP PREDICTOR VARIABLE SELECTION***'/"
+      "21X,'***BY THE PREDSEL MAINTAINERS***'/"
+      "23X,'***THE PREDSEL PROJECT***'//"
+      "13X,'***SEND QUESTIONS AND COMMENTS TO THE PREDSEL MAINTAINERS***'///"
+      "' FILE NAME = ',A80/"
+      "' FORMAT = ',20A4/"
+      "' PREDICTORS = ',I5/"
+      "' GROUP ONE INDEX = ',I5/"
+      "' GROUP TWO INDEX = ',I5/"
+      "' MISSING DATA CODE = ',F5.0/"
+      "' NUMBER OF BEST SUBSETS = ',I5/"
+      "' NUMBER OF BEST SUBSETS OF EACH SIZE = ',I5)");
+  both.write(header, {IoItem::text(s.dataFileName, sizeof s.dataFileName),
+                      IoItem::text(&s.dataFormat[0][0], sizeof s.dataFormat[0], 20), IoItem::of(s.predictorCount),
+                      IoItem::of(s.groupOneCode), IoItem::of(s.groupTwoCode), IoItem::of(s.missingCode),
+                      IoItem::of(s.bestTotal), IoItem::of(s.bestPerSize)});
+
+  if (s.forcedCount > 0) {
+    static const FormatSpec forced = FormatSpec::compile("(' FORCED VARIABLES =',13I3)");
+    both.write(forced, {IoItem::integers(s.forcedVariables, s.forcedCount)});
+  }
+
+  static const FormatSpec priors = FormatSpec::compile("(/,' PRIORS = ',2F10.4)");
+  both.write(priors, {IoItem::reals(s.priors, 2)});
+
+  s.beginTime = readClock();
+  static const FormatSpec begin = FormatSpec::compile("(/,' BEGIN TIME = ',3(I2,':'),I2)");
+  both.write(begin, {IoItem::of(s.beginTime.hour), IoItem::of(s.beginTime.minute), IoItem::of(s.beginTime.second),
+                     IoItem::of(s.beginTime.hundredths)});
+}
+
+void writeSubjectsRead(std::int32_t count) {
+  static const FormatSpec subjectsRead = FormatSpec::compile("(/,' SUBJECTS READ = ',I6)");
+  fmtio::DualWriter(6, 7).write(subjectsRead, {IoItem::of(count)});
+}
+
+void writeIndexedValues(const double* values, int n) {
+  static const FormatSpec pairs = FormatSpec::compile("(4(I6,') ',F10.4))");
+  std::int16_t index[variableSlots];
+  IoItem items[2 * variableSlots];
+  for (int k = 0; k < n; ++k) {
+    index[k] = static_cast<std::int16_t>(k + 1);
+    items[2 * k] = IoItem::of(index[k]);
+    items[2 * k + 1] = IoItem::of(values[k]);
+  }
+  fmtio::DualWriter(6, 7).write(pairs, fmtio::IoList(items, 2 * static_cast<std::size_t>(n)));
+}
+
+void writeMatrixBlocks(const double* matrix, int ld, int rowCount, int columnCount) {
+  static const FormatSpec columnNumbers = FormatSpec::compile("(' ',5X,7I10)");
+  static const FormatSpec row = FormatSpec::compile("(' ',I5,7F10.4)");
+  const fmtio::DualWriter both(6, 7);
+  for (int first = 1; first <= columnCount; first += 7) {
+    const int width = columnCount - first + 1 < 7 ? columnCount - first + 1 : 7;
+    std::int16_t numbers[7];
+    for (int k = 0; k < width; ++k) numbers[k] = static_cast<std::int16_t>(first + k);
+    both.write(columnNumbers, {IoItem::integers(numbers, width)});
+    for (int r = 1; r <= rowCount; ++r) {
+      const auto rowNumber = static_cast<std::int16_t>(r);
+      double values[7];
+      for (int k = 0; k < width; ++k) values[k] = matrix[(r - 1) + static_cast<std::size_t>(ld) * (first + k - 1)];
+      both.write(row, {IoItem::of(rowNumber), IoItem::reals(values, width)});
+    }
+  }
+}
+
+void writeGroupStatistics(const GroupStatistics& statistics) {
+  static const FormatSpec groupOne = FormatSpec::compile("(/,' GROUP ONE (N =',I4,') MEANS')");
+  static const FormatSpec groupTwo = FormatSpec::compile("(/,' GROUP TWO (N =',I4,') MEANS')");
+  static const FormatSpec covariance = FormatSpec::compile("(/,' WITHIN-GROUP COVARIANCE MATRIX')");
+  const int p = statistics.predictorCount;
+  const fmtio::DualWriter both(6, 7);
+  for (int g = 1; g <= 2; ++g) {
+    const auto size = static_cast<std::int16_t>(statistics.groupSizes[g - 1]);
+    both.write(g == 1 ? groupOne : groupTwo, {IoItem::of(size)});
+    double means[variableSlots];
+    for (int i = 1; i <= p; ++i) means[i - 1] = statistics.mean(g, i);
+    writeIndexedValues(means, p);
+  }
+  both.write(covariance);
+  writeMatrixBlocks(statistics.pooledCovariance.data(), p, p, p);
+}
+
+ProgressLine::ProgressLine(int p) : nsub_(static_cast<std::int16_t>(std::pow(2.0, p) - 1.0)), step_(100.0 / nsub_) {}
+
+void ProgressLine::begin() {
+  static const FormatSpec opening = FormatSpec::compile("(' ',/,/)");
+  fmtio::RecordWriter::write(console, opening);
+}
+
+void ProgressLine::upTo(std::int16_t last) {
+  static const FormatSpec progress = FormatSpec::compile("('+',I4,' % COMPLETE.')");
+  while (written_ < last) {
+    ++written_;
+    const std::int16_t percent = progressPercent(written_, step_);
+    fmtio::RecordWriter::write(console, progress, {IoItem::of(percent)});
+  }
+}
 
 void writeBestTables(RunSettings& settings, SearchResult& result) {
   const fmtio::DualWriter both(6, 7);

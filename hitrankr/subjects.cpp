@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "fmtio/fmtio.h"
+#include "hitrankr/report.h"
 
 namespace hitrankr {
 namespace {
@@ -80,8 +81,7 @@ void readSubjects(const RunSettings& settings, Subjects& subjects, GroupStatisti
   }
   fmtio::closeUnit(5);
 
-  static const FormatSpec subjectsRead = FormatSpec::compile("(/,' SUBJECTS READ = ',I6)");
-  fmtio::DualWriter(6, 7).write(subjectsRead, {IoItem::of(statistics.subjectsRead)});
+  writeSubjectsRead(statistics.subjectsRead);
 
   static const FormatSpec emptyGroup =
       FormatSpec::compile("(/,/,' ***ERROR:  At least one group is empty - check data.')");
@@ -108,53 +108,6 @@ void readSubjects(const RunSettings& settings, Subjects& subjects, GroupStatisti
     if (squares < std::numeric_limits<double>::min() && (squares > 0.0 || varies(subjects, statistics, i)))
       failWith(tooSmall);
   }
-}
-
-void writeIndexedValues(const double* values, int n) {
-  static const FormatSpec pairs = FormatSpec::compile("(4(I6,') ',F10.4))");
-  std::int16_t index[variableSlots];
-  IoItem items[2 * variableSlots];
-  for (int k = 0; k < n; ++k) {
-    index[k] = static_cast<std::int16_t>(k + 1);
-    items[2 * k] = IoItem::of(index[k]);
-    items[2 * k + 1] = IoItem::of(values[k]);
-  }
-  fmtio::DualWriter(6, 7).write(pairs, fmtio::IoList(items, 2 * static_cast<std::size_t>(n)));
-}
-
-void writeMatrixBlocks(const double* matrix, int ld, int rowCount, int columnCount) {
-  static const FormatSpec columnNumbers = FormatSpec::compile("(' ',5X,7I10)");
-  static const FormatSpec row = FormatSpec::compile("(' ',I5,7F10.4)");
-  const fmtio::DualWriter both(6, 7);
-  for (int first = 1; first <= columnCount; first += 7) {
-    const int width = columnCount - first + 1 < 7 ? columnCount - first + 1 : 7;
-    std::int16_t numbers[7];
-    for (int k = 0; k < width; ++k) numbers[k] = static_cast<std::int16_t>(first + k);
-    both.write(columnNumbers, {IoItem::integers(numbers, width)});
-    for (int r = 1; r <= rowCount; ++r) {
-      const auto rowNumber = static_cast<std::int16_t>(r);
-      double values[7];
-      for (int k = 0; k < width; ++k) values[k] = matrix[(r - 1) + static_cast<std::size_t>(ld) * (first + k - 1)];
-      both.write(row, {IoItem::of(rowNumber), IoItem::reals(values, width)});
-    }
-  }
-}
-
-void writeGroupStatistics(const GroupStatistics& statistics) {
-  static const FormatSpec groupOne = FormatSpec::compile("(/,' GROUP ONE (N =',I4,') MEANS')");
-  static const FormatSpec groupTwo = FormatSpec::compile("(/,' GROUP TWO (N =',I4,') MEANS')");
-  static const FormatSpec covariance = FormatSpec::compile("(/,' WITHIN-GROUP COVARIANCE MATRIX')");
-  const int p = statistics.predictorCount;
-  const fmtio::DualWriter both(6, 7);
-  for (int g = 1; g <= 2; ++g) {
-    const auto size = static_cast<std::int16_t>(statistics.groupSizes[g - 1]);
-    both.write(g == 1 ? groupOne : groupTwo, {IoItem::of(size)});
-    double means[variableSlots];
-    for (int i = 1; i <= p; ++i) means[i - 1] = statistics.mean(g, i);
-    writeIndexedValues(means, p);
-  }
-  both.write(covariance);
-  writeMatrixBlocks(statistics.pooledCovariance.data(), p, p, p);
 }
 
 }  // namespace hitrankr

@@ -1,5 +1,5 @@
-// Reading the subjects of the data file under the run's FORMAT, their
-// screening, and the printing of the two groups' statistics.
+// Reading the subjects of the data file under the run's FORMAT and their
+// screening.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +19,7 @@ using Subjects = engines::hitrate::TwoGroupSubjects;
 
 // Reads every record of unit 5 under the run's data FORMAT, keeps the
 // subjects of the two groups with their sums and cross-products, closes
-// unit 5 and writes SUBJECTS READ.  Stops the run with a message on the
+// unit 5 and writes SUBJECTS READ (writeSubjectsRead).  Stops the run with a message on the
 // console when a group is empty or holds a single subject, when more
 // subjects are kept than the program holds (subjectCapacity), or when a
 // variable's sum of squares leaves the range of a double (overflows, or
@@ -32,15 +32,5 @@ bool hasMissingValue(const double* values, int count, double missingCode);
 // The group a record's code marks: 1, 2, or 0 for neither.  The code is
 // truncated toward zero; a value outside the 16-bit range marks no group.
 int groupOfCode(double code, std::int16_t groupOneCode, std::int16_t groupTwoCode);
-
-// The two mean vectors and the covariance matrix, to the console and then
-// to the listing file.
-void writeGroupStatistics(const GroupStatistics& statistics);
-
-// (index) value pairs, four to a record.
-void writeIndexedValues(const double* values, int n);
-
-// A matrix (column-major, leading dimension ld) in blocks of seven columns.
-void writeMatrixBlocks(const double* matrix, int ld, int rowCount, int columnCount);
 
 }  // namespace hitrankr

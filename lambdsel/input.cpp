@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <string>
-#include <string_view>
 
+#include "classic/input_and_report.h"
 #include "engines/exchange/definiteness.h"
 #include "fmtio/fmtio.h"
 
@@ -16,44 +15,12 @@ using fmtio::FormatSpec;
 using fmtio::IoItem;
 using fmtio::RecordReader;
 
-namespace {
-
-std::string_view name24(const char* text) { return std::string_view(text, 24); }
-
-// The input file name: the answer's first 24 characters, asked again while
-// the answer is longer, since a name cut to 24 could name another file.
-void askInputFileName(char (&name)[24]) {
-  static const FormatSpec prompt = FormatSpec::compile("('    ENTER INPUT FILENAME:  ',\\)");
-  static const FormatSpec tooLong = FormatSpec::compile("(' ***ERROR:  THE FILE NAME IS LONGER THAN 24 CHARACTERS.')");
-  fmtio::ConsoleDialogue::askWholeText(prompt, tooLong, name, sizeof name);
-}
-
-// Record 1: the report file name in columns 1-24; what follows a blank
-// (a note, say) is not part of it.  A name that runs on past column 24 is
-// refused before anything is created: cut to 24 it could name another file.
-void readReportFileName(char (&name)[24]) {
-  bool fits = false;
-  RecordReader::readName(inputUnit, name, sizeof name, fits);
-  if (fits) return;
-  static const FormatSpec tooLong =
-      FormatSpec::compile("(' ***ERROR:  THE REPORT FILE NAME IS LONGER THAN 24 CHARACTERS.')");
-  fmtio::RecordWriter::write(fmtio::starUnit, tooLong);
-  fmtio::endProgram(1);
-}
-
-}  // namespace
-
 void readSelectionInput(SelectionInput& input) {
   static const FormatSpec parameters = FormatSpec::compile("(I2,2I3,2I2)");
   static const FormatSpec order = FormatSpec::compile("(40I2)");
   static const FormatSpec cells = FormatSpec::compile("(20A4)");
 
-  char inputFileName[24];
-  askInputFileName(inputFileName);
-  fmtio::openUnit(inputUnit, name24(inputFileName), "OLD");
-
-  readReportFileName(input.outputFileName);
-  fmtio::openUnit(reportUnit, name24(input.outputFileName), "NEW");
+  classic::openInputAndReport(inputUnit, reportUnit, input.outputFileName);
 
   RecordReader::read(inputUnit, parameters,
                      {IoItem::of(input.variableCount), IoItem::of(input.errorDf), IoItem::of(input.hypothesisDf),

@@ -103,10 +103,7 @@ std::string csvTable(const AllSubsetsResult& r) {
 
 std::string jsonDocument(const AllSubsetsResult& r, const AllSubsetsRequest& request) {
   const GroupedData& d = r.loaded->data;
-  nlohmann::ordered_json doc;
-  doc["program"] = about::versionLine("predsel");
-  doc["command"] = "allsubsets";
-  doc["data"] = dataJson(*r.loaded);
+  nlohmann::ordered_json doc = jsonDocumentHead("allsubsets", dataJson(*r.loaded));
   doc["forced"] = namesJson(d.variables, r.forced);
   doc["min_size"] = r.minSize;
   doc["max_size"] = r.maxSize;

@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <utility>
+
+#include "about/about.h"
 #include "engines/workshare/task_pool.h"
 #include "predsel/output/output_file.h"
 #include "predsel/output/progress_bar.h"
@@ -52,6 +55,14 @@ nlohmann::ordered_json namesJson(const std::vector<std::string>& variables, cons
   nlohmann::ordered_json names = nlohmann::ordered_json::array();
   for (int v : numbers) names.push_back(variables[static_cast<std::size_t>(v - 1)]);
   return names;
+}
+
+nlohmann::ordered_json jsonDocumentHead(const std::string& command, nlohmann::ordered_json data) {
+  nlohmann::ordered_json doc;
+  doc["program"] = about::versionLine("predsel");
+  doc["command"] = command;
+  doc["data"] = std::move(data);
+  return doc;
 }
 
 nlohmann::ordered_json dataJson(const LoadedData& loaded) {

@@ -37,6 +37,10 @@ std::string longSearchNote(std::uint64_t count, const std::string& noun, double 
 // That line on standard error, if any.
 void announceLongSearch(std::uint64_t count, const std::string& noun, double seconds);
 
+// The opening of every command's JSON document: the program's version
+// line, the command, and the data it ran on.
+nlohmann::ordered_json jsonDocumentHead(const std::string& command, nlohmann::ordered_json data);
+
 // The data summary as JSON: file, records read and used, left out and why,
 // groups and sizes, predictors.
 nlohmann::ordered_json dataJson(const LoadedData& loaded);

@@ -317,10 +317,7 @@ std::string csvTable(const ExchangeResult& r) {
 }
 
 std::string jsonDocument(const ExchangeResult& r) {
-  nlohmann::ordered_json doc;
-  doc["program"] = about::versionLine("predsel");
-  doc["command"] = "exchange";
-  doc["data"] = r.problem.source;
+  nlohmann::ordered_json doc = jsonDocumentHead("exchange", r.problem.source);
   doc["error_df"] = r.problem.errorDf;
   doc["hypothesis_df"] = r.problem.hypothesisDf;
   doc["min_size"] = r.minSize;

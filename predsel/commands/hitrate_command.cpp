@@ -150,10 +150,7 @@ std::string csvTable(const HitRateResult& result) {
 
 std::string jsonDocument(const HitRateResult& result, const HitRateRequest& request) {
   const GroupedData& d = result.loaded->data;
-  nlohmann::ordered_json doc;
-  doc["program"] = about::versionLine("predsel");
-  doc["command"] = "hitrate";
-  doc["data"] = dataJson(*result.loaded);
+  nlohmann::ordered_json doc = jsonDocumentHead("hitrate", dataJson(*result.loaded));
   doc["priors"] = {result.priors.one, result.priors.two};
   doc["cut"] = result.cut;
   doc["forced"] = namesJson(d.variables, result.forced);

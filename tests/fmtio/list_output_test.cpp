@@ -35,6 +35,8 @@ TEST_F(ListOutput, IntegersTakeElevenColumnsAndRealsTwentyFour) {
             "    5.000000000000000E-001   0.000000000000000E+000  -1.000000000000000E-100\r\n");
   float f = 0.1f;
   EXPECT_EQ(onDisk({IoItem::of(f)}), "   1.000000000000000E-001\r\n");
+  float tie = 9.995f;  // 7 digits 9.995000; the double nearest them has 9.994999999999999
+  EXPECT_EQ(onDisk({IoItem::of(tie)}), "        9.995000000000000\r\n");
 }
 
 TEST_F(ListOutput, TextHasNoBlanksAroundItAndSplitsAtColumnEighty) {

@@ -117,6 +117,11 @@ TEST_F(Writing, ThirtyTwoBitRealsShowSevenDigits) {
   float tenth = 0.1f, third = 1.0f / 3.0f;
   EXPECT_EQ(onDisk("(F20.10,E16.10)", {IoItem::of(tenth), IoItem::of(third)}),
             "         .1000000000 .3333333000E+00\r\n");
+  // The 32-bit 9.995 is 9.995000 to 7 digits, and rounds on those: the
+  // double nearest to them would show 9.994999999999999.
+  float tie = 9.995f;
+  EXPECT_EQ(onDisk("(F5.2,F20.15,G12.3)", {IoItem::of(tie), IoItem::of(tie), IoItem::of(tie)}),
+            "10.00   9.995000000000000   10.00    \r\n");
 }
 
 TEST_F(Writing, AFieldsOnTextAndOnStorageBytes) {

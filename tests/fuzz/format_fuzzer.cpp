@@ -6,25 +6,34 @@
 //   line 1  what to do, one letter per statement, in order: R read a disk
 //           file, r read the console, W write a disk file, w write the
 //           console, L and l the same list-directed; T makes the console a
-//           terminal, Z opens the disk file with BLANK='ZERO'
+//           terminal, Z opens the disk file with BLANK='ZERO'; P writes
+//           each element alone to a disk file under the FORMAT, reads it
+//           back under it and checks that the value read is the value
+//           rounded as the FORMAT says (format_round_trip.h)
 //   line 2  the FORMAT text
 //   line 3  the element list: i 16-bit and j 32-bit integer, r 64-bit and
 //           s 32-bit real, a 4-character, w 10-character and x empty text,
 //           each optionally followed by a count digit
 //   tail    the records to read (the file's or the keyboard's bytes), and
-//           also the bytes the elements start with (so writes see any value)
+//           also the bytes the elements start with (so writes see any value);
+//           for P, the numbers on its first line, separated by blanks, are
+//           the values of the numeric elements in order (an element without
+//           one keeps its bytes)
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "fmtio/fmtio.h"
 #include "fmtio/testing.h"
+#include "format_round_trip.h"
 
 namespace {
 
@@ -69,6 +78,49 @@ struct Elements {
     }
   }
 };
+
+// The next number of `numbers` as the element's value, saturated to its
+// range; nothing when the next word is not a number.
+void setFromNumber(const IoItem& element, std::istringstream& numbers) {
+  std::string word;
+  if (!(numbers >> word)) return;
+  char* end = nullptr;
+  if (element.kind == ItemKind::real64 || element.kind == ItemKind::real32) {
+    if (element.kind == ItemKind::real64) {
+      const double value = std::strtod(word.c_str(), &end);
+      if (*end == '\0') std::memcpy(element.address, &value, sizeof value);
+    } else {
+      const float value = std::strtof(word.c_str(), &end);
+      if (*end == '\0') std::memcpy(element.address, &value, sizeof value);
+    }
+    return;
+  }
+  const long long value = std::strtoll(word.c_str(), &end, 10);
+  if (*end != '\0') return;
+  if (element.kind == ItemKind::integer16) {
+    const auto small = static_cast<std::int16_t>(std::clamp<long long>(value, INT16_MIN, INT16_MAX));
+    std::memcpy(element.address, &small, sizeof small);
+  } else {
+    const auto large = static_cast<std::int32_t>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
+    std::memcpy(element.address, &large, sizeof large);
+  }
+}
+
+// P: the numbers of the tail's first line become the values of the numeric
+// elements, one each in order, and every element makes one round trip.
+void checkRoundTrips(std::string_view format, const FormatSpec& spec, const Elements& elements, std::string_view tail) {
+  format_round_trip::Descriptor descriptor;
+  if (!format_round_trip::parse(format, descriptor)) return;
+  std::istringstream numbers(std::string(tail.substr(0, tail.find('\n'))));
+  for (const IoItem& item : elements.items) {
+    auto* element = static_cast<unsigned char*>(item.address);
+    for (std::int32_t k = 0; k < item.count; ++k, element += item.length) {
+      const IoItem one{item.kind, element, 1, item.length};
+      if (item.kind != ItemKind::text) setFromNumber(one, numbers);
+      format_round_trip::check(format, spec, descriptor, one);
+    }
+  }
+}
 
 bool setUp() {
   // A private working folder for the disk files of every input.
@@ -122,6 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           break;
         case 'w': RecordWriter::write(starUnit, spec, items, options); break;
         case 'l': RecordWriter::writeList(starUnit, items, options); break;
+        case 'P': checkRoundTrips(text, spec, elements, rest); break;
         default: break;
       }
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fmtio/fmtio.h"
+#include "hitrankr/report.h"
 #include "tests/harness/answers.h"
 #include "tests/harness/clock_mask.h"
 #include "tests/harness/in_process.h"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fmtio/fmtio.h"
+#include "hitrankr/report.h"
 #include "tests/harness/in_process.h"
 
 namespace hitrankr {

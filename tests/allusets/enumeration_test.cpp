@@ -2,7 +2,7 @@
 // det(W_S)/det(T_S) computed by elimination, the lists against the smallest
 // ratios of each size, the order of equal ratios, and subsets whose
 // variables are linearly dependent.
-#include "allusets/usets.h"
+#include "allusets/enumeration.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,7 @@
-// The classic program's enumeration and report: every non-empty subset's U
-// ratio with the program's 32-bit arithmetic, the ten smallest of each
-// subset size, and the report of them.
+// The classic program's enumeration: every non-empty subset's U ratio with
+// the program's 32-bit arithmetic, and the ten smallest of each subset size,
+// by the all-subsets engine with the program's own options.
 #pragma once
-
-#include <cstdint>
 
 #include "allusets/input.h"
 #include "engines/allsubsets/all_subsets.h"
@@ -26,12 +24,7 @@ using EnumerationResult = engines::allsubsets::Ranking<float>;
 // size, no forced variables, one thread.
 engines::allsubsets::RankingOptions classicOptions();
 
-// The page-eject record on the report, then every visit.
+// Every visit, on the matrices of the input; writes nothing.
 void enumerateAllSubsets(const GroupedInput& input, EnumerationResult& result);
-
-// The lists, size by size, on the report; then, when some subsets have no U
-// ratio, the sets of dependent variables that explain why (and a line on the
-// console pointing there).
-void writeUratioReport(int p, const EnumerationResult& result);
 
 }  // namespace allusets

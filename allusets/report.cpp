@@ -1,4 +1,6 @@
-#include "allusets/usets.h"
+#include "allusets/report.h"
+
+#include <cstdint>
 
 #include "fmtio/fmtio.h"
 
@@ -21,19 +23,21 @@ int membersOf(std::uint64_t code, int p, std::int32_t* members) {
 
 }  // namespace
 
-engines::allsubsets::RankingOptions classicOptions() {
-  engines::allsubsets::RankingOptions options;
-  options.bestPerSize = listLength;
-  options.dependenceTolerance = dependenceTolerance;
-  options.dependentSetCapacity = dependentSetCapacity;
-  options.threads = 1;
-  return options;
+void writeUratioBanner() {
+  static const FormatSpec banner = FormatSpec::compile(
+      "(/,/,/,/,/,/,/,/,'1',/,"
+      "'   PREDSEL, 1991: A PROGRAM TO COMPUTE ALL POSSIBLE SUBSETS FOR DISCRIMINANT',/,"
+      "'       ANALYSES BY THEIR U RATIOS, BASED ON A MAINFRAME PROGRAM BY THE',/,"
+      "'       AUTHOR OF THE METHOD.',/,"
+      "/,"
+      "'   THE METHOD: A 1975 ARTICLE ON THE COMPUTATIONS FOR VARIABLE SELECTION',/,"
+      "'       IN DISCRIMINANT ANALYSIS.')");
+  fmtio::RecordWriter::write(reportUnit, banner);
 }
 
-void enumerateAllSubsets(const GroupedInput& input, EnumerationResult& result) {
+void writeListsPageEject() {
   static const FormatSpec eject = FormatSpec::compile("('1')");
   fmtio::RecordWriter::write(reportUnit, eject);
-  result = engines::allsubsets::rankAllSubsets<float>(input.matrices, classicOptions());
 }
 
 void writeUratioReport(int p, const EnumerationResult& result) {
