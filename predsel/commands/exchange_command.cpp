@@ -12,11 +12,15 @@
 #include "engines/exchange/exchange_search.h"
 #include "engines/exchange/f_probability.h"
 #include "predsel/command_error.h"
+#include "predsel/commands/column_dependence.h"
 #include "predsel/commands/command_support.h"
 #include "predsel/commands/f_distribution.h"
 #include "predsel/commands/sscp_of_data.h"
+#include "predsel/input/column_names.h"
 #include "predsel/input/data_loading.h"
+#include "predsel/input/data_notices.h"
 #include "predsel/input/matrix_file.h"
+#include "predsel/output/notices.h"
 #include "predsel/output/output_file.h"
 #include "predsel/output/text_table.h"
 #include "predsel/pictures/plot_search.h"
@@ -109,9 +113,11 @@ Problem fromData(const ExchangeRequest& r, LoadedData& loaded) {
     throw CommandError::usage("the degrees of freedom go with the matrices; from data they are N - g and g - 1");
   loaded = loadData(r.data);
   const GroupedData& d = loaded.data;
+  writeNotices(dataNotices(d));
   if (d.groupCount() < 2)
     throw CommandError::usage("Wilks' lambda needs at least two groups, and " + predsel::quoted(d.groupColumn) +
-                              " has " + std::to_string(d.groupCount()));
+                              " has " + std::to_string(d.groupCount()) + " (" + shortListing(d.groupLabels) + ")");
+  writeNotices(singleRecordGroups(d));
   const engines::sscp::SscpMatrices m = sscpOf(d);
   Problem problem;
   problem.names = d.variables;
@@ -132,6 +138,17 @@ Problem fromData(const ExchangeRequest& r, LoadedData& loaded) {
   problem.source = dataJson(loaded);
   problem.pictureLine = pictureDataLine(loaded);
   return problem;
+}
+
+DependenceInput dependenceInput(const Problem& problem) {
+  DependenceInput input;
+  input.n = problem.n();
+  input.within = problem.error.data();
+  input.total = problem.total.data();
+  input.constantWithinGroups = problem.constantWithinGroups;
+  input.constantOverall = problem.constantOverall;
+  input.tolerance = engines::exchange::dependenceTolerance;
+  return input;
 }
 
 // One converged subset as the search reported it.
@@ -409,6 +426,11 @@ int runExchange(const ExchangeRequest& request) {
   result.problem = fromFiles ? fromMatrices(request) : fromData(request, loaded);
   Problem& problem = result.problem;
   const int n = problem.n();
+  writeNotices(dependenceNotices(dependentVariables(dependenceInput(problem)), problem.names,
+                                 {"it never enters a subset",
+                                  "it separates the groups by itself (lambda 0), and a search that takes it stops, "
+                                  "the error matrix not positive definite",
+                                  "no subset takes all of them"}));
   if (n < 2) throw CommandError::usage("the exchange search needs at least two variables");
   if (n > largestSearch)
     throw CommandError::usage("at most " + std::to_string(largestSearch) + " variables, and " + std::to_string(n) +
