@@ -9,8 +9,12 @@
 namespace predsel {
 namespace {
 
-// Records fewer than this say little by being all different.
-constexpr std::size_t fewestForIdentifier = 10;
+// Whole numbers that are all different say "identifier" when they number
+// the records (1 to N in any order) of at least the first count, or are
+// different in at least the second count of records: fewer measurements of
+// wide range can differ by chance.
+constexpr std::size_t fewestNumbered = 10;
+constexpr std::size_t fewestDifferent = 30;
 
 std::string valuesCounted(std::size_t count) { return counted(count, "value"); }
 
@@ -33,7 +37,20 @@ std::string mostlyNumbersNotice(const UnusedColumn& column, const TextColumn& te
          valuesCounted(text.numbers + text.others) + " are numbers: " + quoted(text.firstOther) + " on line " +
          std::to_string(text.firstOtherLine) +
          (text.others == 1 ? " is not" : " is the first of " + std::to_string(text.others) + " that are not") +
-         " (a typo, or a decimal mark of another kind?)";
+         " (a typo, a decimal mark of another kind, or a mark of a missing value?)";
+}
+
+bool decimalCommas(const TextColumn& text, DecimalMark mark) {
+  return mark == DecimalMark::point && text.decimalCommas == text.others;
+}
+
+// One text in place of every number that is not there: repeated, or once
+// without a digit (a mistyped number has some).  A mark holding a comma
+// could not be given to --missing, which splits at commas.
+bool missingMark(const TextColumn& text) {
+  const bool digits = text.firstOther.find_first_of("0123456789") != std::string::npos;
+  return text.oneOther && text.numbers > 0 && (text.others > 1 || !digits) &&
+         text.firstOther.find(',') == std::string::npos;
 }
 
 // The notice for a column left out for holding text, when it holds mostly
@@ -41,11 +58,8 @@ std::string mostlyNumbersNotice(const UnusedColumn& column, const TextColumn& te
 std::optional<std::string> textColumnNotice(const UnusedColumn& column, DecimalMark mark) {
   if (!column.text) return std::nullopt;
   const TextColumn& text = *column.text;
-  if (mark == DecimalMark::point && text.decimalCommas == text.others) return decimalCommaNotice(column, text);
-  // A mark holding a comma could not be given to --missing, which splits
-  // at commas.
-  if (text.oneOther && text.numbers > 0 && text.firstOther.find(',') == std::string::npos)
-    return missingMarkNotice(column, text);
+  if (decimalCommas(text, mark)) return decimalCommaNotice(column, text);
+  if (missingMark(text)) return missingMarkNotice(column, text);
   if (text.numbers > text.others) return mostlyNumbersNotice(column, text);
   return std::nullopt;
 }
@@ -81,14 +95,16 @@ bool namedLikeAnIdentifier(std::string_view name) {
 
 // Every record holds a whole number of its own.
 bool numbersLikeAnIdentifier(const GroupedData& data, std::size_t v) {
-  if (data.recordCount() < fewestForIdentifier) return false;
-  std::vector<double> values(data.recordCount());
-  for (std::size_t i = 0; i < data.recordCount(); ++i) {
+  const std::size_t n = data.recordCount();
+  if (n < fewestNumbered) return false;
+  std::vector<double> values(n);
+  for (std::size_t i = 0; i < n; ++i) {
     values[i] = data.value(i, v);
     if (values[i] != std::floor(values[i]) || std::fabs(values[i]) > 0x1p53) return false;
   }
   std::sort(values.begin(), values.end());
-  return std::adjacent_find(values.begin(), values.end()) == values.end();
+  if (std::adjacent_find(values.begin(), values.end()) != values.end()) return false;
+  return n >= fewestDifferent || values.back() - values.front() == static_cast<double>(n - 1);
 }
 
 std::optional<std::string> identifierNotice(const GroupedData& data, std::size_t v) {
@@ -126,6 +142,13 @@ std::vector<std::string> dataNotices(const GroupedData& data) {
       if (std::optional<std::string> notice = identifierNotice(data, v)) notices.push_back(*notice);
   if (!data.otherSpellings.empty()) notices.push_back(spellingsNotice(data));
   return notices;
+}
+
+std::optional<std::string> readingHint(const TextColumn& text, DecimalMark mark) {
+  if (decimalCommas(text, mark)) return "give --decimal ,";
+  if (missingMark(text))
+    return "if " + quoted(text.firstOther) + " marks a missing value, give --missing " + shellWord(text.firstOther);
+  return std::nullopt;
 }
 
 std::vector<std::string> singleRecordGroups(const GroupedData& data) {

@@ -2,6 +2,7 @@
 // signs of a file read otherwise than it was meant.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ namespace predsel {
 // record); and the labels of a numeric group column written another way than
 // their group (0.0 in group 0).
 std::vector<std::string> dataNotices(const GroupedData& data);
+
+// What would read a column left out for holding text as numbers: "give
+// --decimal ," when its other values are numbers written with a decimal
+// comma, "give --missing '?'" when they are one text; otherwise nothing.
+std::optional<std::string> readingHint(const TextColumn& text, DecimalMark mark);
 
 // The groups of a single record, for the commands that can use them: such a
 // group is often a mistyped label.

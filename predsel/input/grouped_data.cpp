@@ -8,6 +8,7 @@
 
 #include "predsel/command_error.h"
 #include "predsel/input/column_names.h"
+#include "predsel/input/data_notices.h"
 #include "predsel/input/decimal_detection.h"
 #include "predsel/input/values.h"
 
@@ -149,13 +150,19 @@ void sortRecords(const DelimitedTable& table, const ColumnChoice& choice, const 
 }
 
 // No column is left to be a predictor: every other column is named with
-// the reason it is not one.
-CommandError noPredictors(const DelimitedTable& table, const ColumnChoice& choice, bool excluding) {
+// the reason it is not one, and the first that an option would read as
+// numbers says which.
+CommandError noPredictors(const DelimitedTable& table, const ColumnChoice& choice, DecimalMark mark, bool excluding) {
   std::vector<std::string> reasons;
-  for (const UnusedColumn& column : choice.unused) reasons.push_back(column.name + " " + column.reason);
+  std::string hint;
+  for (const UnusedColumn& column : choice.unused) {
+    reasons.push_back(column.name + " " + column.reason);
+    const std::optional<std::string> read = column.text ? readingHint(*column.text, mark) : std::nullopt;
+    if (read && hint.empty()) hint = " (to read " + quoted(column.name) + ", " + *read + ")";
+  }
   const std::string message =
       table.source + ": no column is left to be a predictor" +
-      (reasons.empty() ? std::string(" (the group column is the only one)") : ": " + shortListing(reasons));
+      (reasons.empty() ? std::string(" (the group column is the only one)") : ": " + shortListing(reasons)) + hint;
   return excluding ? CommandError::usage(message) : CommandError::failed(message);
 }
 
@@ -196,7 +203,7 @@ GroupedData groupData(const DelimitedTable& table, const DataRequest& request) {
   data.unusedColumns = choice.unused;
   data.predictorsByDefault = request.predictors.empty();
   if (table.recordCount() == 0) throw CommandError::failed(table.source + ": no records after the header");
-  if (choice.predictors.empty()) throw noPredictors(table, choice, !request.excluded.empty());
+  if (choice.predictors.empty()) throw noPredictors(table, choice, data.decimalMark, !request.excluded.empty());
   data.labelKind = kindOfLabels(table, choice.group, missing, data.decimalMark);
   const ColumnLabels labels = labelsInFileOrder(table, choice.group, missing, data);
   if (labels.keys.empty())
