@@ -5,13 +5,17 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME predsel)
 set(CPACK_PACKAGE_VENDOR "The predsel project")
-set(CPACK_PACKAGE_CONTACT "predsel maintainers <maintainers@predsel.invalid>")
+set(CPACK_PACKAGE_CONTACT "${PREDSEL_MAINTAINERS}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "choosing predictor variables for discriminant analysis")
+# The extended description in lines of at most 80 characters, as Debian's
+# tools show it.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "Console programs that rank subsets of measured variables by how well they separate groups of subjects: "
-    "hitrankr (two groups, leave-one-out hit rate), lambdsel (best subsets by Wilks' lambda) and allusets "
-    "(the U ratio of every subset), and predsel, the same three searches on delimited text with names, "
-    "on every core, with CSV and JSON output.  With manual pages, the manual and example data.")
+    "Console programs that rank subsets of measured variables by how well they\n"
+    "separate groups of subjects: hitrankr (two groups, leave-one-out hit rate),\n"
+    "lambdsel (best subsets by Wilks' lambda) and allusets (the U ratio of every\n"
+    "subset), and predsel, the same three searches on delimited text with names,\n"
+    "on every core, with CSV and JSON output.  With manual pages, the manual and\n"
+    "example data.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -39,7 +39,7 @@ class ReportWriter final : public engines::exchange::SubsetReport {
  public:
   // The classic report prints its F ratio whether or not a variable is left.
   void subset(const int* workingOrder, int k, double subsetLambda, double fRatio, double df1, double df2,
-              bool /*candidateLeft*/) override {
+              bool /*candidateLeft*/, int /*nextVariable*/) override {
     writeSubsetBlock(workingOrder, k, subsetLambda, fRatio, df1, df2);
   }
 };

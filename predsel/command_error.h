@@ -53,6 +53,11 @@ CommandError tooSmallToSquare(std::string_view variable);
 // smallest normal double, or 0 while the values vary.
 bool squaresUnderflow(double squares, bool varies);
 
+// A message as one line whatever it quotes: names and values from the data
+// may hold line breaks and other control characters, which are shown
+// escaped (\n, \r, \t, \x01).
+std::string oneLine(std::string_view message);
+
 // "1 field", "3 fields": a count and its noun, plural when it is not 1.
 std::string counted(std::size_t count, std::string_view noun);
 

@@ -4,6 +4,8 @@
 #include <sstream>
 
 #include "about/about.h"
+#include "predsel/command_error.h"
+#include "predsel/command_line_words.h"
 #include "predsel/input/values.h"
 
 namespace predsel {
@@ -12,20 +14,34 @@ namespace {
 
 constexpr const char* program = "predsel";
 
+// A list option takes one word, its items separated by commas, so that the
+// file name after it is never taken for one more item; given again, it
+// adds items.
+CLI::Option* listOption(CLI::App& command, const std::string& name, std::vector<std::string>& items,
+                        const std::string& typeName, const std::string& help) {
+  return command.add_option(name, items, help)
+      ->delimiter(',')
+      ->allow_extra_args(false)
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+      ->type_name(typeName);
+}
+
 // The data file and its columns; `required` unless the command can take
 // other input instead (exchange, its matrices).
 void addDataOptions(CLI::App& command, DataOptions& data, bool required = true) {
   command.add_option("file", data.file, "Delimited text file with a header row of names; - for standard input")
       ->required(required);
   command.add_option("--group", data.groupColumn, "The column that holds each record's group")->required(required);
-  command
-      .add_option("--vars", data.variables,
-                  "Predictors by name, ranges first:last allowed (default: every "
-                  "numeric column)")
-      ->delimiter(',');
+  listOption(command, "--vars", data.variables, "NAMES",
+             "Predictors by name, comma-separated, ranges first:last allowed (default: every numeric column)");
+  listOption(command, "--exclude", data.excluded, "NAMES", "Columns to leave out of the predictors, comma-separated");
   command.add_option("--delimiter", data.delimiter, "comma, semicolon, tab or blanks (default: detected)");
-  command.add_option("--missing", data.missing, "Texts that mark a missing value, besides empty, NA, NaN and .")
-      ->delimiter(',');
+  command.add_option("--decimal", data.decimal,
+                     "The decimal mark, . or , (default: a comma in a semicolon-separated file whose numbers are "
+                     "written with one)");
+  listOption(command, "--missing", data.missing, "TEXTS",
+             "Texts that mark a missing value, comma-separated, besides empty, NA, NaN and .");
 }
 
 void addOutputOptions(CLI::App& command, OutputOptions& output) {
@@ -39,7 +55,7 @@ void addOutputOptions(CLI::App& command, OutputOptions& output) {
 }
 
 void addThreads(CLI::App& command, int& threads) {
-  command.add_option("--threads", threads, "Threads to use (default: every core)")->check(CLI::Range(1, 4096));
+  command.add_option("--threads", threads, "Threads to use (default: every core)")->check(wholeNumberIn(1, 4096));
 }
 
 void addHitRate(CLI::App& app, HitRateRequest& r) {
@@ -48,21 +64,20 @@ void addHitRate(CLI::App& app, HitRateRequest& r) {
       "Every subset of the predictors ranked by its leave-one-out hit rate under the two-group linear "
       "discriminant rule");
   addDataOptions(*c, r.data);
-  c->add_option("--groups", r.data.groups, "The two groups, LABEL1,LABEL2 (default: the two in the file)")
-      ->delimiter(',')
-      ->expected(2);
-  c->add_option("--forced", r.forced, "Variables every subset must hold")->delimiter(',');
-  c->add_option("--priors", r.priors, "equal, proportional, or the two groups' priors P1,P2 (default: equal)");
-  c->add_option("--best", r.best, "Subsets listed overall (default: 10)")->check(CLI::Range(0, 1000000));
+  listOption(*c, "--groups", r.data.groups, "LABEL1,LABEL2", "The two groups (default: the two in the file)");
+  listOption(*c, "--forced", r.forced, "NAMES", "Variables every subset must hold, comma-separated");
+  c->add_option("--priors", r.priors,
+                "equal, proportional, or the two groups' priors P1,P2 (default: equal; R's lda and scikit-learn "
+                "default to proportional)");
+  c->add_option("--best", r.best, "Subsets listed overall (default: 10)")->check(wholeNumberIn(0, 1000000));
   c->add_option("--best-per-size", r.bestPerSize, "Subsets listed for each size (default: 5)")
-      ->check(CLI::Range(0, 1000000));
-  c->add_option("--max-size", r.maxSize, "Largest subset size evaluated (default: all)")->check(CLI::Range(1, 32));
+      ->check(wholeNumberIn(0, 1000000));
+  c->add_option("--max-size", r.maxSize, "Largest subset size evaluated (default: all)")->check(wholeNumberIn(1, 32));
   c->add_option("--subjects", r.subjects, "Write each subject's leave-one-out score and class to this CSV file");
   c->add_option("--plot-scores", r.plotScores,
                 "Draw the scored subset's leave-one-out scores by group in this picture (.svg or .png)");
-  c->add_option("--subjects-subset", r.subjectsSubset,
-                "The subset --subjects and --plot-scores score, by names (default: the best overall)")
-      ->delimiter(',');
+  listOption(*c, "--subjects-subset", r.subjectsSubset, "NAMES",
+             "The subset --subjects and --plot-scores score, by names (default: the best overall)");
   addThreads(*c, r.threads);
   addOutputOptions(*c, r.output);
 }
@@ -73,17 +88,17 @@ void addExchange(CLI::App& app, ExchangeRequest& r) {
                          "Best subsets by Wilks' lambda for each size, by forward addition and one-for-one exchanges, "
                          "with the F ratio for entering the next variable");
   addDataOptions(*c, r.data, false);
-  c->add_option("--groups", r.data.groups, "The groups to use, in this order (default: all)")->delimiter(',');
+  listOption(*c, "--groups", r.data.groups, "LABELS", "The groups to use, in this order (default: all)");
   c->add_option("--error-matrix", r.errorMatrix, "The error SSCP matrix E as a CSV file, instead of raw data");
   c->add_option("--hypothesis-matrix", r.hypothesisMatrix, "The hypothesis SSCP matrix H as a CSV file");
   c->add_option("--error-df", r.errorDf, "Degrees of freedom for error, with the matrices")
-      ->check(CLI::Range(1, 100000000));
+      ->check(wholeNumberIn(1, 100000000));
   c->add_option("--hypothesis-df", r.hypothesisDf, "Degrees of freedom for hypothesis, with the matrices")
-      ->check(CLI::Range(1, 100000000));
-  c->add_option("--min-size", r.minSize, "Smallest subset size (default: 1)")->check(CLI::Range(1, 200));
+      ->check(wholeNumberIn(1, 100000000));
+  c->add_option("--min-size", r.minSize, "Smallest subset size (default: 1)")->check(wholeNumberIn(1, 200));
   c->add_option("--max-size", r.maxSize, "Largest subset size (default: one less than the variables)")
-      ->check(CLI::Range(1, 200));
-  c->add_option("--order", r.order, "The order the search starts from, by name (default: the input's)")->delimiter(',');
+      ->check(wholeNumberIn(1, 200));
+  listOption(*c, "--order", r.order, "NAMES", "The order the search starts from, by name (default: the input's)");
   c->add_flag("--exact", r.exact, "Also the exact best subset of each size, by branch and bound");
   addThreads(*c, r.threads);
   addOutputOptions(*c, r.output);
@@ -93,15 +108,15 @@ void addAllSubsets(CLI::App& app, AllSubsetsRequest& r) {
   CLI::App* c =
       app.add_subcommand("allsubsets", "Wilks' lambda (the U ratio) of every subset, and the best of each size");
   addDataOptions(*c, r.data);
-  c->add_option("--groups", r.data.groups, "The groups to use, in this order (default: all)")->delimiter(',');
-  c->add_option("--best", r.best, "Subsets listed for each size (default: 10)")->check(CLI::Range(1, 1000000));
-  c->add_option("--min-size", r.minSize, "Smallest subset size listed (default: 1)")->check(CLI::Range(1, 64));
-  c->add_option("--max-size", r.maxSize, "Largest subset size (default: all)")->check(CLI::Range(1, 64));
-  c->add_option("--forced", r.forced, "Variables every subset must hold")->delimiter(',');
+  listOption(*c, "--groups", r.data.groups, "LABELS", "The groups to use, in this order (default: all)");
+  c->add_option("--best", r.best, "Subsets listed for each size (default: 10)")->check(wholeNumberIn(1, 1000000));
+  c->add_option("--min-size", r.minSize, "Smallest subset size listed (default: 1)")->check(wholeNumberIn(1, 64));
+  c->add_option("--max-size", r.maxSize, "Largest subset size (default: all)")->check(wholeNumberIn(1, 64));
+  listOption(*c, "--forced", r.forced, "NAMES", "Variables every subset must hold, comma-separated");
   c->add_option("--method", r.method,
                 "exhaustive (every subset), bound (branch and bound) or auto (the bound when the visit would be "
                 "long; default)")
-      ->check(CLI::IsMember({"auto", "exhaustive", "bound"}));
+      ->check(oneOf({"auto", "exhaustive", "bound"}));
   addThreads(*c, r.threads);
   addOutputOptions(*c, r.output);
 }
@@ -116,6 +131,7 @@ void trimLists(DataOptions& data) {
   trimItems(data.groups);
   trimItems(data.variables);
   trimItems(data.missing);
+  trimItems(data.excluded);
 }
 
 // The subcommand a command line names, for messages.
@@ -143,8 +159,14 @@ Request parseCommandLine(int argc, const char* const* argv) {
   addHitRate(app, hitRate);
   addExchange(app, exchange);
   addAllSubsets(app, allSubsets);
+  // Words no option takes are named in predsel's words, after the parse.
+  for (CLI::App* command : app.get_subcommands({})) command->allow_extras(true);
+  const std::string command = commandOf(argc, argv);
+  const auto usage = [&](const std::string& message) {
+    return CommandLineError(command + ": " + message + " (see '" + command + " --help')");
+  };
   // A first word that is neither an option nor a subcommand.
-  if (argc > 1 && argv[1][0] != '-' && commandOf(argc, argv) == program)
+  if (argc > 1 && argv[1][0] != '-' && command == program)
     throw CommandLineError(std::string(program) + ": " + std::string(argv[1]) +
                            " is not a subcommand; the subcommands are hitrate, exchange and allsubsets (see '" +
                            program + " --help')");
@@ -157,10 +179,15 @@ Request parseCommandLine(int argc, const char* const* argv) {
   } catch (const CLI::CallForVersion&) {
     return TextRequest{about::versionLine(program) + "\n"};
   } catch (const CLI::ParseError& e) {
-    std::string message = e.what();
-    if (message.empty()) message = "the command line is not complete";
-    throw CommandLineError(commandOf(argc, argv) + ": " + message + " (see '" + commandOf(argc, argv) + " --help')");
+    throw usage(parseFailure(e));
   }
+  for (const CLI::App* chosen : app.get_subcommands())
+    if (!chosen->remaining().empty()) {
+      const std::string& file = chosen == app.get_subcommand("hitrate")    ? hitRate.data.file
+                                : chosen == app.get_subcommand("exchange") ? exchange.data.file
+                                                                           : allSubsets.data.file;
+      throw usage(leftOverWords(chosen->remaining(), file));
+    }
   trimLists(hitRate.data);
   trimItems(hitRate.forced);
   trimItems(hitRate.subjectsSubset);
@@ -168,7 +195,12 @@ Request parseCommandLine(int argc, const char* const* argv) {
   trimItems(exchange.order);
   trimLists(allSubsets.data);
   trimItems(allSubsets.forced);
-  if (app.got_subcommand("hitrate")) return hitRate;
+  if (app.got_subcommand("hitrate")) {
+    if (!hitRate.data.groups.empty() && hitRate.data.groups.size() != 2)
+      throw usage("--groups names " + counted(hitRate.data.groups.size(), "group") +
+                  "; the hit rate compares two, LABEL1,LABEL2");
+    return hitRate;
+  }
   if (app.got_subcommand("exchange")) return exchange;
   return allSubsets;
 }

@@ -18,31 +18,6 @@ namespace predsel {
 
 namespace {
 
-// A message is one line whatever it quotes: names and values from the
-// data may hold line breaks and other control characters, which are shown
-// escaped.
-std::string oneLine(const std::string& message) {
-  std::string line;
-  for (const char c : message) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\n') {
-      line += "\\n";
-    } else if (c == '\r') {
-      line += "\\r";
-    } else if (c == '\t') {
-      line += "\\t";
-    } else if (byte < 0x20 || byte == 0x7f) {
-      const char* hex = "0123456789abcdef";
-      line += "\\x";
-      line += hex[byte >> 4];
-      line += hex[byte & 15];
-    } else {
-      line += c;
-    }
-  }
-  return line;
-}
-
 int fail(int status, const std::string& message) {
   writeAll(STDERR_FILENO, oneLine(message) + "\n");
   return status;

@@ -23,7 +23,7 @@ struct HitRateRequest {
   DataOptions data;
   OutputOptions output;
   std::vector<std::string> forced;
-  std::string priors = "equal";  // equal, proportional, or two values
+  std::string priors;  // equal, proportional, or two values; empty: equal, by default
   int best = 10;
   int bestPerSize = 5;
   int maxSize = 0;                          // 0: every size

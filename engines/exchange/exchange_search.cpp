@@ -240,7 +240,7 @@ bool Search::reportStep() {
   const double df1 = input_.hypothesisDf;
   const double df2 = input_.errorDf - k_ + 1;
   const double f = static_cast<double>((1.0L - m) * df2 / (static_cast<long double>(df1) * m));
-  report_.subset(order_, k_, subsetLambda_, f, df1, df2, anyAdmitted_);
+  report_.subset(order_, k_, subsetLambda_, f, df1, df2, anyAdmitted_, anyAdmitted_ ? v(bestPosition_) : 0);
   if (k_ == input_.maxSubsetSize || k_ == n_ - 1) return true;
   ++k_;
   return false;

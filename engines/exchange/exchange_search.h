@@ -72,10 +72,13 @@ struct SearchWork {
 // the subset could still enter it: when none could (each depends linearly
 // on the subset), fRatio is the classic report's, computed from the last
 // ratio of an earlier scan, and says nothing about this subset.
+// `nextVariable` is the variable whose partial lambda gives fRatio, the best
+// that could enter (of equal ratios the later in the working order), or 0
+// when none could.
 class SubsetReport {
  public:
   virtual void subset(const int* workingOrder, int k, double subsetLambda, double fRatio, double df1, double df2,
-                      bool candidateLeft) = 0;
+                      bool candidateLeft, int nextVariable) = 0;
 
  protected:
   ~SubsetReport() = default;

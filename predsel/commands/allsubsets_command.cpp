@@ -10,7 +10,10 @@
 #include "predsel/command_error.h"
 #include "predsel/commands/command_support.h"
 #include "predsel/commands/sscp_of_data.h"
+#include "predsel/input/column_names.h"
 #include "predsel/input/data_loading.h"
+#include "predsel/input/data_notices.h"
+#include "predsel/output/notices.h"
 #include "predsel/output/output_file.h"
 #include "predsel/output/progress_bar.h"
 #include "predsel/output/text_table.h"
@@ -161,9 +164,11 @@ int runAllSubsets(const AllSubsetsRequest& request) {
   checkOutputs(request.output);
   const LoadedData loaded = loadData(request.data);
   const GroupedData& d = loaded.data;
+  writeNotices(dataNotices(d));
   if (d.groupCount() < 2)
     throw CommandError::usage("Wilks' lambda needs at least two groups, and " + predsel::quoted(d.groupColumn) +
-                              " has " + std::to_string(d.groupCount()));
+                              " has " + std::to_string(d.groupCount()) + " (" + shortListing(d.groupLabels) + ")");
+  writeNotices(singleRecordGroups(d));
   const int p = static_cast<int>(d.variableCount());
   if (p > engines::allsubsets::largestRanking)
     throw CommandError::usage("at most " + std::to_string(engines::allsubsets::largestRanking) + " predictors, and " +

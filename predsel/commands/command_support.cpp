@@ -70,6 +70,7 @@ nlohmann::ordered_json dataJson(const LoadedData& loaded) {
   nlohmann::ordered_json data;
   data["file"] = d.source;
   data["delimiter"] = std::string(delimiterName(loaded.delimiter));
+  data["decimal_mark"] = std::string(decimalMarkName(d.decimalMark));
   data["records_read"] = d.recordsRead;
   data["records_used"] = d.recordCount();
   nlohmann::ordered_json missing = nlohmann::ordered_json::object();

@@ -12,11 +12,15 @@
 #include "engines/exchange/exchange_search.h"
 #include "engines/exchange/f_probability.h"
 #include "predsel/command_error.h"
+#include "predsel/commands/column_dependence.h"
 #include "predsel/commands/command_support.h"
 #include "predsel/commands/f_distribution.h"
 #include "predsel/commands/sscp_of_data.h"
+#include "predsel/input/column_names.h"
 #include "predsel/input/data_loading.h"
+#include "predsel/input/data_notices.h"
 #include "predsel/input/matrix_file.h"
+#include "predsel/output/notices.h"
 #include "predsel/output/output_file.h"
 #include "predsel/output/text_table.h"
 #include "predsel/pictures/plot_search.h"
@@ -109,9 +113,11 @@ Problem fromData(const ExchangeRequest& r, LoadedData& loaded) {
     throw CommandError::usage("the degrees of freedom go with the matrices; from data they are N - g and g - 1");
   loaded = loadData(r.data);
   const GroupedData& d = loaded.data;
+  writeNotices(dataNotices(d));
   if (d.groupCount() < 2)
     throw CommandError::usage("Wilks' lambda needs at least two groups, and " + predsel::quoted(d.groupColumn) +
-                              " has " + std::to_string(d.groupCount()));
+                              " has " + std::to_string(d.groupCount()) + " (" + shortListing(d.groupLabels) + ")");
+  writeNotices(singleRecordGroups(d));
   const engines::sscp::SscpMatrices m = sscpOf(d);
   Problem problem;
   problem.names = d.variables;
@@ -134,6 +140,17 @@ Problem fromData(const ExchangeRequest& r, LoadedData& loaded) {
   return problem;
 }
 
+DependenceInput dependenceInput(const Problem& problem) {
+  DependenceInput input;
+  input.n = problem.n();
+  input.within = problem.error.data();
+  input.total = problem.total.data();
+  input.constantWithinGroups = problem.constantWithinGroups;
+  input.constantOverall = problem.constantOverall;
+  input.tolerance = engines::exchange::dependenceTolerance;
+  return input;
+}
+
 // One converged subset as the search reported it.
 struct Block {
   std::vector<int> members;  // in the search's order
@@ -145,13 +162,32 @@ struct Block {
   double pExact = 0;
   float pApproximation = 0;  // the classic program's, a 32-bit float
   int without = 0;           // the member of the best subset left out, for an alternative
+  // The variable F is about, the best that could enter (0: none), and the
+  // textbook F for entering it: the same partial lambda on one error degree
+  // of freedom fewer, df2 - 1 = errorDf - k (none when that is 0).
+  int next = 0;
+  bool toEnter = false;
+  double fToEnter = 0, df2ToEnter = 0, pToEnter = 0;
 };
+
+// The F-to-enter of the next variable from the classic ratio on the same
+// partial lambda m: F = (1 - m) df2 / (df1 m), so on df2 - 1 it is
+// F (df2 - 1) / df2.
+void addFToEnter(Block& b) {
+  b.df2ToEnter = b.df2 - 1;
+  b.toEnter = b.candidateLeft && b.df2ToEnter >= 1;
+  if (!b.toEnter) return;
+  b.fToEnter = static_cast<double>(static_cast<long double>(b.f) * b.df2ToEnter / b.df2);
+  b.pToEnter = fTailProbability(b.fToEnter, b.df1, b.df2ToEnter);
+}
 
 class Recorder final : public engines::exchange::SubsetReport {
  public:
   std::vector<Block> blocks;
-  void subset(const int* order, int k, double lambda, double f, double df1, double df2, bool candidateLeft) override {
+  void subset(const int* order, int k, double lambda, double f, double df1, double df2, bool candidateLeft,
+              int next) override {
     Block b;
+    b.next = next;
     b.members.assign(order, order + k);
     b.size = k;
     b.lambda = lambda;
@@ -161,6 +197,7 @@ class Recorder final : public engines::exchange::SubsetReport {
     b.candidateLeft = candidateLeft;
     b.pExact = fTailProbability(f, df1, df2);
     b.pApproximation = engines::exchange::fRatioTailProbability(f, df1, df2);
+    addFToEnter(b);
     blocks.push_back(b);
   }
 };
@@ -226,6 +263,23 @@ FColumns fColumns(const Block& b, const std::string& infinite, const std::string
   return {std::isfinite(b.f) ? shortest(b.f) : infinite, shortest(b.pExact), shortest(b.pApproximation)};
 }
 
+// The next variable and its F-to-enter as the text report and the CSV give
+// them, with the same words for an infinite F and for none.
+struct EnterColumns {
+  std::string next, f, df1, df2, p;
+};
+EnterColumns enterColumns(const Block& b, const std::vector<std::string>& names, const std::string& infinite,
+                          const std::string& none) {
+  EnterColumns c{none, none, none, none, none};
+  if (b.next > 0) c.next = names[static_cast<std::size_t>(b.next - 1)];
+  if (!b.toEnter) return c;
+  c.f = std::isfinite(b.fToEnter) ? shortest(b.fToEnter) : infinite;
+  c.df1 = shortest(b.df1);
+  c.df2 = shortest(b.df2ToEnter);
+  c.p = shortest(b.pToEnter);
+  return c;
+}
+
 struct ExchangeResult {
   Problem problem;
   int minSize = 1, maxSize = 1;
@@ -263,15 +317,27 @@ std::string textReport(const ExchangeResult& r) {
   text +=
       "Each subset no one-for-one exchange improves; F is the adjusted F ratio for entering the best variable left, "
       "p the probability of a greater one (exact, and by the normal approximation of the classic program)\n";
-  TextTable table({"size", "lambda", "F", "df1", "df2", "p", "p approx.", "variables"});
+  text +=
+      "next is that variable; F-to-enter is the textbook F for entering it, the same partial lambda on df1 and "
+      "df2 - 1 = error - size degrees of freedom: both test what it adds to the subset, not the subset\n";
+  TextTable table(
+      {"size", "lambda", "F", "df1", "df2", "p", "p approx.", "next", "F-to-enter", "df", "p-to-enter", "variables"});
   for (const Block& b : r.blocks) {
     std::string variables = namedVariables(names, sorted(b.members));
     if (b.without > 0) variables += "  [without " + names[static_cast<std::size_t>(b.without - 1)] + "]";
     const FColumns f = fColumns(b, "infinite", "none");
-    table.add({std::to_string(b.size), shortest(b.lambda), f.f, shortest(b.df1), shortest(b.df2), f.p, f.pApproximation,
-               variables});
+    std::vector<std::string> row = {
+        std::to_string(b.size), shortest(b.lambda), f.f, shortest(b.df1), shortest(b.df2), f.p, f.pApproximation};
+    const EnterColumns enter = enterColumns(b, names, "infinite", "none");
+    row.insert(row.end(), {enter.next, enter.f, b.toEnter ? enter.df1 + ", " + enter.df2 : "none", enter.p});
+    row.push_back(variables);
+    table.add(row);
   }
   text += table.render();
+  text +=
+      "The p values follow a selection: the search chose each subset, and its next variable as the best of those "
+      "left, on these data; no p value is a test of the chosen subset, and each overstates the evidence for its next "
+      "variable\n";
   if (!r.exact.empty()) {
     // Sizes where no subset has a lambda below 1 have no best subset to find.
     std::size_t found = 0, sizes = 0;
@@ -298,7 +364,9 @@ std::string textReport(const ExchangeResult& r) {
 }
 
 std::string csvTable(const ExchangeResult& r) {
-  std::string text = "table,rank,size,variables,lambda,f_ratio,df1,df2,p_value,p_approximation,without\n";
+  std::string text =
+      "table,rank,size,variables,lambda,f_ratio,df1,df2,p_value,p_approximation,without,next_variable,f_to_enter,"
+      "f_to_enter_df1,f_to_enter_df2,f_to_enter_p\n";
   int rank = 0, lastSize = 0;
   for (const Block& b : r.blocks) {
     rank = b.size == lastSize ? rank + 1 : 1;
@@ -307,12 +375,14 @@ std::string csvTable(const ExchangeResult& r) {
     text += "size," + std::to_string(rank) + "," + std::to_string(b.size) + "," +
             csvField(joinedNames(r.problem.names, sorted(b.members))) + "," + shortest(b.lambda) + "," + f.f + "," +
             shortest(b.df1) + "," + shortest(b.df2) + "," + f.p + "," + f.pApproximation + "," +
-            (b.without > 0 ? csvField(r.problem.names[static_cast<std::size_t>(b.without - 1)]) : "") + "\n";
+            (b.without > 0 ? csvField(r.problem.names[static_cast<std::size_t>(b.without - 1)]) : "");
+    const EnterColumns enter = enterColumns(b, r.problem.names, "inf", "");
+    text += "," + csvField(enter.next) + "," + enter.f + "," + enter.df1 + "," + enter.df2 + "," + enter.p + "\n";
   }
   for (const ExactBest& b : r.exact)
     if (!b.members.empty())
       text += "exact,1," + std::to_string(b.size) + "," + csvField(joinedNames(r.problem.names, b.members)) + "," +
-              shortest(b.lambda) + ",,,,,,\n";
+              shortest(b.lambda) + ",,,,,,,,,,,\n";
   return text;
 }
 
@@ -345,6 +415,12 @@ std::string jsonDocument(const ExchangeResult& r) {
     e["p_value"] = b.candidateLeft ? nlohmann::ordered_json(b.pExact) : none;
     e["p_approximation"] = b.candidateLeft ? nlohmann::ordered_json(b.pApproximation) : none;
     if (b.without > 0) e["without"] = r.problem.names[static_cast<std::size_t>(b.without - 1)];
+    e["next_variable"] =
+        b.next > 0 ? nlohmann::ordered_json(r.problem.names[static_cast<std::size_t>(b.next - 1)]) : none;
+    e["f_to_enter"] = b.toEnter && std::isfinite(b.fToEnter) ? nlohmann::ordered_json(b.fToEnter) : none;
+    e["f_to_enter_df1"] = b.toEnter ? nlohmann::ordered_json(b.df1) : none;
+    e["f_to_enter_df2"] = b.toEnter ? nlohmann::ordered_json(b.df2ToEnter) : none;
+    e["f_to_enter_p"] = b.toEnter ? nlohmann::ordered_json(b.pToEnter) : none;
     doc["subsets"].push_back(e);
   }
   if (!r.exact.empty()) {
@@ -406,6 +482,11 @@ int runExchange(const ExchangeRequest& request) {
   result.problem = fromFiles ? fromMatrices(request) : fromData(request, loaded);
   Problem& problem = result.problem;
   const int n = problem.n();
+  writeNotices(dependenceNotices(dependentVariables(dependenceInput(problem)), problem.names,
+                                 {"it never enters a subset",
+                                  "it separates the groups by itself (lambda 0), and a search that takes it stops, "
+                                  "the error matrix not positive definite",
+                                  "no subset takes all of them"}));
   if (n < 2) throw CommandError::usage("the exchange search needs at least two variables");
   if (n > largestSearch)
     throw CommandError::usage("at most " + std::to_string(largestSearch) + " variables, and " + std::to_string(n) +

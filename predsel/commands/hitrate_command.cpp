@@ -10,8 +10,12 @@
 #include "engines/hitrate/hitrate_search.h"
 #include "engines/hitrate/leave_one_out.h"
 #include "predsel/command_error.h"
+#include "predsel/commands/column_dependence.h"
 #include "predsel/commands/command_support.h"
+#include "predsel/input/column_names.h"
 #include "predsel/input/data_loading.h"
+#include "predsel/input/data_notices.h"
+#include "predsel/output/notices.h"
 #include "predsel/output/output_file.h"
 #include "predsel/output/progress_bar.h"
 #include "predsel/output/text_table.h"
@@ -28,13 +32,15 @@ constexpr int largestFullSearch = 24;
 struct Priors {
   double one = 0.5;
   double two = 0.5;
-  std::string said;  // as the report gives them
+  std::string said;        // as the report gives them
+  bool byDefault = false;  // equal, for no --priors was given
 };
 
 Priors priorsOf(const std::string& text, const GroupedData& d) {
   Priors priors;
-  if (text == "equal") {
+  if (text.empty() || text == "equal") {
     priors.said = "equal";
+    priors.byDefault = text.empty();
     return priors;
   }
   const double n = static_cast<double>(d.recordCount());
@@ -60,6 +66,23 @@ Priors priorsOf(const std::string& text, const GroupedData& d) {
     throw CommandError::usage("--priors: " + predsel::quoted(text) + " must sum to 1");
   priors.said = "given";
   return priors;
+}
+
+// The variables whose subsets have a singular covariance matrix, judged on
+// the pooled within-groups matrix.
+std::vector<DependentVariable> dependentVariables(const engines::hitrate::TwoGroupStatistics& statistics,
+                                                  const GroupedData& d) {
+  const int p = static_cast<int>(d.variableCount());
+  std::vector<double> within(static_cast<std::size_t>(p) * p);
+  for (int j = 1; j <= p; ++j)
+    for (int i = 1; i <= p; ++i)
+      within[static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * p] = statistics.covariance(i, j);
+  DependenceInput input;
+  input.n = p;
+  input.within = within.data();
+  input.constantWithinGroups = constantWithinGroups(d);
+  input.constantOverall = constantThroughout(d);
+  return dependentVariables(input);
 }
 
 std::vector<int> numbersOf(const engines::hitrate::SubsetRecord& r) {
@@ -98,10 +121,15 @@ std::string textReport(const HitRateResult& result, const HitRateRequest& reques
   std::string text = about::versionLine("predsel") +
                      ": leave-one-out hit rates of the two-group linear discriminant rule\n\n" +
                      dataSummary(*result.loaded);
-  text += "Priors: " + result.priors.said + ", " + d.groupLabels[0] + " " + shortest(result.priors.one) + ", " +
-          d.groupLabels[1] + " " + shortest(result.priors.two) + "; a subject is assigned to " + d.groupLabels[0] +
-          " when its score exceeds ln(" + shortest(result.priors.two) + " / " + shortest(result.priors.one) +
-          ") = " + shortest(result.cut) + "\n";
+  // Other tools take the priors from the group sizes unless told otherwise:
+  // the report says which predsel took, where their users look.
+  const std::string byDefault =
+      result.priors.byDefault ? " (by default; R's lda and scikit-learn take them proportional: --priors proportional)"
+                              : "";
+  text += "Priors: " + result.priors.said + byDefault + ", " + d.groupLabels[0] + " " + shortest(result.priors.one) +
+          ", " + d.groupLabels[1] + " " + shortest(result.priors.two) + "; a subject is assigned to " +
+          d.groupLabels[0] + " when its score exceeds ln(" + shortest(result.priors.two) + " / " +
+          shortest(result.priors.one) + ") = " + shortest(result.cut) + "\n";
   if (!result.forced.empty()) text += "Forced: " + namedVariables(d.variables, result.forced) + "\n";
   text += "Subsets evaluated: " + std::to_string(result.evaluated);
   if (result.maxSize > 0) text += " (at most " + std::to_string(result.maxSize) + " variables)";
@@ -310,11 +338,16 @@ int runHitRate(const HitRateRequest& request, HitRateSearchRunner& runner) {
   DataOptions dataOptions = request.data;
   const LoadedData loaded = loadData(dataOptions);
   const GroupedData& d = loaded.data;
+  writeNotices(dataNotices(d));
   if (d.groupCount() != 2)
     throw CommandError::usage("the hit rate needs two groups, and " + predsel::quoted(d.groupColumn) + " has " +
-                              std::to_string(d.groupCount()) + "; choose two with --groups");
-  if (d.groupSizes[0] < 2 || d.groupSizes[1] < 2)
-    throw CommandError::failed("each group needs at least two records, to classify each of them by the others");
+                              std::to_string(d.groupCount()) + " (" + shortListing(d.groupLabels) +
+                              "); choose two with --groups");
+  for (std::size_t g = 0; g < 2; ++g)
+    if (d.groupSizes[g] < 2)
+      throw CommandError::failed("group " + predsel::quoted(d.groupLabels[g]) + " has " +
+                                 counted(d.groupSizes[g], "record") +
+                                 "; the hit rate needs at least two in each group, to classify each by the others");
   const int p = static_cast<int>(d.variableCount());
   HitRateResult result;
   result.loaded = &loaded;
@@ -353,6 +386,10 @@ int runHitRate(const HitRateRequest& request, HitRateSearchRunner& runner) {
       throw tooSmallToSquare(name);
   }
   engines::hitrate::computeGroupStatistics(statistics);
+  writeNotices(dependenceNotices(dependentVariables(statistics, d), d.variables,
+                                 {"every subset that holds it is left out, its covariance matrix singular",
+                                  "every subset that holds it is left out, its covariance matrix singular",
+                                  "every subset that holds all of them is left out"}));
   auto prepared = std::make_unique<engines::hitrate::HitRateData>();
   engines::hitrate::prepareHitRate(*prepared, statistics, subjects, result.cut);
 

@@ -54,46 +54,103 @@ std::vector<std::size_t> namedPredictors(const DelimitedTable& table, std::size_
   return chosen;
 }
 
+// The columns `--exclude` names (names and ranges), marked true.  The
+// group column cannot be among them, nor a column named on its own among
+// the predictors.
+std::vector<bool> excludedColumns(const DelimitedTable& table, std::size_t group, const std::vector<std::string>& items,
+                                  const std::vector<std::string>& predictors) {
+  std::vector<bool> excluded(table.columnCount(), false);
+  for (const std::string& item : items) {
+    const ColumnRange range = resolveItem(table, item);
+    for (std::size_t c = range.first; c <= range.last; ++c) {
+      if (c == group)
+        throw CommandError::usage(quoted(table.header[c]) + " is the group column; --exclude leaves out predictors");
+      if (std::find(predictors.begin(), predictors.end(), table.header[c]) != predictors.end())
+        throw CommandError::usage(quoted(table.header[c]) + " is both asked for (--vars) and left out (--exclude)");
+      excluded[c] = true;
+    }
+  }
+  return excluded;
+}
+
+// What one column holds, value by value: numbers, other texts, nothing.
+class ColumnValues {
+ public:
+  void add(std::string_view field, std::size_t line, DecimalMark mark) {
+    const std::string_view text = trimBlanks(field);
+    double value;
+    if (readNumber(text, value, mark) == NumberReading::number) {
+      ++text_.numbers;
+      return;
+    }
+    if (text_.others++ == 0) {
+      text_.firstOther = std::string(text);
+      text_.firstOtherLine = line;
+    } else if (text_.oneOther && text != text_.firstOther) {
+      text_.oneOther = false;
+    }
+    if (mark == DecimalMark::point && readNumber(text, value, DecimalMark::comma) == NumberReading::number)
+      ++text_.decimalCommas;
+  }
+  bool holdsText() const { return text_.others > 0; }
+  bool holdsNothing() const { return text_.numbers == 0 && text_.others == 0; }
+  const TextColumn& text() const { return text_; }
+
+ private:
+  TextColumn text_;
+};
+
 // Why each column cannot be a predictor by default, or nothing when it can:
-// its first value that is no number, or having no values at all.  Read
-// record by record, as the text lies in memory.
-std::vector<std::optional<std::string>> whyNotNumeric(const DelimitedTable& table, const MissingValues& missing) {
-  std::vector<std::optional<std::string>> why(table.columnCount());
-  std::vector<bool> anyValue(table.columnCount(), false);
+// it holds a value that is no number, or no values at all.  Read record by
+// record, as the text lies in memory.
+std::vector<std::optional<UnusedColumn>> whyNotNumeric(const DelimitedTable& table, const MissingValues& missing,
+                                                       DecimalMark mark) {
+  std::vector<ColumnValues> columns(table.columnCount());
   for (std::size_t r = 0; r < table.recordCount(); ++r)
     for (std::size_t c = 0; c < table.columnCount(); ++c) {
       const std::string_view field = table.field(r, c);
-      if (why[c] || missing.isMissing(field)) continue;
-      double value;
-      if (readNumber(trimBlanks(field), value) == NumberReading::number)
-        anyValue[c] = true;
-      else
-        why[c] = "holds text (" + quoted(field) + " on line " + std::to_string(table.recordLines[r]) + ")";
+      if (!missing.isMissing(field)) columns[c].add(field, table.recordLines[r], mark);
     }
-  for (std::size_t c = 0; c < table.columnCount(); ++c)
-    if (!why[c] && !anyValue[c]) why[c] = "holds no values";
+  std::vector<std::optional<UnusedColumn>> why(table.columnCount());
+  for (std::size_t c = 0; c < table.columnCount(); ++c) {
+    const ColumnValues& values = columns[c];
+    if (values.holdsText()) {
+      const TextColumn& text = values.text();
+      why[c] = UnusedColumn{
+          table.header[c],
+          "holds text (" + quoted(text.firstOther) + " on line " + std::to_string(text.firstOtherLine) + ")", text};
+    } else if (values.holdsNothing()) {
+      why[c] = UnusedColumn{table.header[c], "holds no values"};
+    }
+  }
   return why;
 }
 
 }  // namespace
 
-ColumnChoice chooseColumns(const DelimitedTable& table, std::string_view groupColumn,
-                           const std::vector<std::string>& predictorItems, const MissingValues& missing) {
-  if (groupColumn.empty()) throw CommandError::usage("the group column must be named");
+ColumnChoice chooseColumns(const DelimitedTable& table, const ColumnRequest& request, const MissingValues& missing,
+                           DecimalMark mark) {
+  if (request.groupColumn.empty()) throw CommandError::usage("the group column must be named");
   ColumnChoice choice;
-  choice.group = columnIndex(table, groupColumn);
-  if (!predictorItems.empty()) {
-    choice.predictors = namedPredictors(table, choice.group, predictorItems);
-    for (std::size_t c = 0; c < table.columnCount(); ++c)
-      if (c != choice.group && !std::binary_search(choice.predictors.begin(), choice.predictors.end(), c))
-        choice.unused.push_back({table.header[c], "not among the predictors asked for"});
+  choice.group = columnIndex(table, request.groupColumn);
+  const std::vector<bool> excluded = excludedColumns(table, choice.group, request.excluded, request.predictors);
+  if (!request.predictors.empty()) {
+    for (const std::size_t c : namedPredictors(table, choice.group, request.predictors))
+      if (!excluded[c]) choice.predictors.push_back(c);
+    for (std::size_t c = 0; c < table.columnCount(); ++c) {
+      if (c == choice.group || std::binary_search(choice.predictors.begin(), choice.predictors.end(), c)) continue;
+      choice.unused.push_back(
+          {table.header[c], excluded[c] ? "left out by --exclude" : "not among the predictors asked for"});
+    }
     return choice;
   }
-  std::vector<std::optional<std::string>> why = whyNotNumeric(table, missing);
+  std::vector<std::optional<UnusedColumn>> why = whyNotNumeric(table, missing, mark);
   for (std::size_t c = 0; c < table.columnCount(); ++c) {
     if (c == choice.group) continue;
-    if (why[c])
-      choice.unused.push_back({table.header[c], std::move(*why[c])});
+    if (excluded[c])
+      choice.unused.push_back({table.header[c], "left out by --exclude"});
+    else if (why[c])
+      choice.unused.push_back(std::move(*why[c]));
     else
       choice.predictors.push_back(c);
   }

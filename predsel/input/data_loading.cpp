@@ -16,6 +16,8 @@ LoadedData loadData(const DataOptions& options) {
   request.groups = options.groups;
   request.predictors = options.variables;
   request.missingTokens = options.missing;
+  request.excluded = options.excluded;
+  if (!options.decimal.empty()) request.decimalMark = decimalMarkFromName(options.decimal);
   LoadedData loaded;
   loaded.data = groupData(table, request);
   loaded.delimiter = table.delimiter;
@@ -64,8 +66,9 @@ std::vector<int> membersOf(std::uint64_t code) {
 
 std::string dataSummary(const LoadedData& loaded) {
   const GroupedData& d = loaded.data;
-  std::string text = "Data: " + d.source + " (" + std::string(delimiterName(loaded.delimiter)) + "-separated), " +
-                     counted(d.recordsRead, "record") + " read, " + std::to_string(d.recordCount()) + " used\n";
+  const std::string comma = d.decimalMark == DecimalMark::comma ? ", decimal comma" : "";
+  std::string text = "Data: " + d.source + " (" + std::string(delimiterName(loaded.delimiter)) + "-separated" + comma +
+                     "), " + counted(d.recordsRead, "record") + " read, " + std::to_string(d.recordCount()) + " used\n";
   if (d.leftOutMissing > 0) {
     text += "Left out: " + counted(d.leftOutMissing, "record") + " with a missing value (";
     for (std::size_t k = 0; k < d.missingByColumn.size(); ++k)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,26 @@ struct DataRequest {
   std::vector<std::string> predictors{};
   // Texts that mark a missing value besides "", NA, NaN and ".".
   std::vector<std::string> missingTokens{};
+  // Column names and ranges left out of the predictors.
+  std::vector<std::string> excluded{};
+  // How numbers are written; nothing: detected (detectDecimalMark).
+  std::optional<DecimalMark> decimalMark{};
+};
+
+// How the labels of a group column name their groups: as they are written,
+// or, when every label is a number, by the number's value, so that 1 and
+// 1.0 are one group as they are one number.
+enum class LabelKind { text, number };
+
+// The key under which a label finds its group: the text itself, or for a
+// number the shortest text that reads back as its value (0 for -0).
+// Labels of one key are one group.
+std::string labelKey(std::string_view label, LabelKind kind, DecimalMark mark);
+
+// A label written another way than the group it belongs to is named.
+struct LabelSpelling {
+  std::string text;
+  std::string group;
 };
 
 struct ColumnCount {
@@ -54,6 +75,12 @@ struct GroupedData {
   // Records of groups not kept, by label in order of first appearance.
   std::vector<LabelCount> leftOutOtherGroups;
   std::vector<UnusedColumn> unusedColumns;  // in file order
+  bool predictorsByDefault = false;         // no predictors were named: every numeric column
+  DecimalMark decimalMark = DecimalMark::point;
+  LabelKind labelKind = LabelKind::text;
+  // Labels of the group column written otherwise than their group (`1.0`
+  // in group `1`), in order of first appearance.
+  std::vector<LabelSpelling> otherSpellings;
 
   std::size_t recordCount() const { return group.size(); }
   std::size_t variableCount() const { return variables.size(); }
@@ -70,7 +97,9 @@ struct GroupedData {
   std::size_t leftOutOtherGroup() const;
 };
 
-// Builds the data set.  A record with a missing value in the group column or
+// Builds the data set.  The groups are the labels of the group column, each
+// named as it is first written; a column whose labels are all numbers is
+// grouped by value (LabelKind::number).  A record with a missing value in the group column or
 // a chosen predictor is left out (listwise), and so is a record of a group
 // not kept; what other columns hold does not matter.  Bad header names, a
 // value of a chosen predictor that is no number (in any record), no records,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "predsel/command_error.h"
 
@@ -25,7 +26,37 @@ bool MissingValues::isMissing(std::string_view field) const {
   return std::find(tokens_.begin(), tokens_.end(), text) != tokens_.end();
 }
 
-NumberReading readNumber(std::string_view text, double& value) {
+std::string_view decimalMarkName(DecimalMark mark) { return mark == DecimalMark::comma ? "comma" : "point"; }
+
+DecimalMark decimalMarkFromName(std::string_view name) {
+  if (name == "." || name == "point") return DecimalMark::point;
+  if (name == "," || name == "comma") return DecimalMark::comma;
+  throw CommandError::usage("--decimal: " + quoted(name) + " is no decimal mark (use '.' or ',')");
+}
+
+namespace {
+
+// The text of a number written with a decimal comma as from_chars reads it,
+// in `buffer`: its comma made a point.  Nothing when it holds a point, which
+// is no part of such a number.
+std::optional<std::string_view> withDecimalPoint(std::string_view text, std::string& buffer) {
+  if (text.find('.') != std::string_view::npos) return std::nullopt;
+  const std::size_t comma = text.find(',');
+  if (comma == std::string_view::npos) return text;
+  buffer.assign(text);
+  buffer[comma] = '.';
+  return std::string_view(buffer);
+}
+
+}  // namespace
+
+NumberReading readNumber(std::string_view text, double& value, DecimalMark mark) {
+  std::string buffer;
+  if (mark == DecimalMark::comma) {
+    const std::optional<std::string_view> pointed = withDecimalPoint(text, buffer);
+    if (!pointed) return NumberReading::notANumber;
+    text = *pointed;
+  }
   // from_chars takes a minus sign only.
   if (!text.empty() && text.front() == '+') {
     text.remove_prefix(1);

@@ -29,10 +29,22 @@ class MissingValues {
 
 enum class NumberReading { number, notANumber, outOfRange };
 
+// What separates the integer part of a number from its fraction: a point
+// (1.5), or a comma (1,5) as spreadsheets write numbers in much of Europe.
+enum class DecimalMark { point, comma };
+
+// "point" or "comma", for reports.
+std::string_view decimalMarkName(DecimalMark mark);
+
+// The mark a user names: `.` or `point`, `,` or `comma`.  Anything else is
+// a usage error.
+DecimalMark decimalMarkFromName(std::string_view name);
+
 // Reads all of `text` as a finite double: decimal digits with an optional
-// sign (+ or -), a decimal point '.', an exponent.  Infinity and NaN texts
-// are no numbers; values beyond the range of double are out of range.
-NumberReading readNumber(std::string_view text, double& value);
+// sign (+ or -), the decimal mark, an exponent.  With a decimal comma a
+// point makes no number.  Infinity and NaN texts are no numbers; values
+// beyond the range of double are out of range.
+NumberReading readNumber(std::string_view text, double& value, DecimalMark mark = DecimalMark::point);
 
 // "wdbc.csv:17: column 'area': 'abc' is not a number" (or "is out of range").
 std::string badValueMessage(std::string_view source, std::size_t line, std::string_view column, std::string_view text,

@@ -262,8 +262,7 @@ TEST(PredselPlot, PictureOptionsThatCannotBeMetAreUsageErrorsBeforeAnyWork) {
   const std::vector<UsageCase> cases = {
       {"no scores in an exchange search",
        {"exchange", iris, "--group", "species", "--plot-scores", "x.svg"},
-       "predsel exchange: The following arguments were not expected: x.svg --plot-scores (see 'predsel exchange "
-       "--help')\n"},
+       "predsel exchange: unknown option '--plot-scores' (see 'predsel exchange --help')\n"},
       {"a kind of picture not drawn",
        {"allsubsets", iris, "--group", "species", "--plot", "out.pdf"},
        "predsel: --plot: 'out.pdf' does not end in .svg or .png, the two kinds of picture predsel draws\n"},

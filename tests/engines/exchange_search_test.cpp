@@ -23,6 +23,7 @@ struct Block {
   std::vector<int> members;  // in their order in the working order
   double lambda, f, df1, df2;
   bool candidateLeft;
+  int next;  // the variable whose F it is
 };
 
 // E and T of up to twenty variables, column-major with a leading dimension
@@ -72,8 +73,9 @@ SearchEnd searchAlternatives(const SelectionInput& in, int* order, int n, Search
 class Recorder final : public SubsetReport {
  public:
   std::vector<Block> blocks;
-  void subset(const int* order, int k, double lambda, double f, double df1, double df2, bool candidateLeft) override {
-    blocks.push_back({std::vector<int>(order, order + k), lambda, f, df1, df2, candidateLeft});
+  void subset(const int* order, int k, double lambda, double f, double df1, double df2, bool candidateLeft,
+              int next) override {
+    blocks.push_back({std::vector<int>(order, order + k), lambda, f, df1, df2, candidateLeft, next});
   }
 };
 
@@ -211,6 +213,11 @@ TEST_P(RandomSearch, ReportsTrueLambdasBestEntryRatiosAndExchangeOptimalSubsets)
       extended.push_back(u);
       m = std::min(m, lambdaOf(in, extended) / lambda);
     }
+    // The variable named is one of the pool whose ratio is that best one.
+    ASSERT_NE(std::find(pool.begin(), pool.end(), blk.next), pool.end()) << "next variable " << blk.next;
+    std::vector<int> withNext = blk.members;
+    withNext.push_back(blk.next);
+    EXPECT_NEAR(lambdaOf(in, withNext) / lambda, m, 1e-11L * m);
     const double k = static_cast<double>(blk.members.size());
     EXPECT_EQ(blk.df1, c.q);
     EXPECT_EQ(blk.df2, 200 - k + 1);
@@ -323,6 +330,7 @@ TEST(SearchMoves, IdenticalVariablesAreSkippedAndEndTheSearchAsRedundant) {
   EXPECT_DOUBLE_EQ(rec.blocks[1].lambda, 0.5 * 0.9);
   EXPECT_DOUBLE_EQ(rec.blocks[1].f, (1 - 0.99995) * 19 / 0.99995);
   EXPECT_TRUE(rec.blocks[1].candidateLeft);  // variable 4, too weak to enter
+  EXPECT_EQ(rec.blocks[1].next, 4);
 }
 
 TEST(SearchMoves, ExchangesThatOnlyTieStopGoingRound) {
@@ -341,6 +349,7 @@ TEST(SearchMoves, ExchangesThatOnlyTieStopGoingRound) {
   // Only the copies are left beside the pair: no variable could enter it.
   EXPECT_TRUE(rec.blocks[0].candidateLeft);
   EXPECT_FALSE(rec.blocks[1].candidateLeft);
+  EXPECT_EQ(rec.blocks[1].next, 0);
 
   // Six variables of equal ratio: every exchange is a tie.
   for (int minSize : {1, 2, 3, 5}) {

@@ -2,8 +2,9 @@
 // (hit rate, all subsets, exchange), the rest is the data file, whose last
 // header name is taken as the group column.  Every run must end with exit
 // status 0, 1 or 2, one line beginning "predsel" on standard error when it
-// is not 0, and otherwise its reports written, with no undefined number
-// among the results.
+// is not 0 (besides notices, lines beginning "predsel: note: "), and
+// otherwise its reports written, with no undefined number among the
+// results.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,9 +51,13 @@ std::string lastHeaderName(const std::string& data, std::size_t& columns) {
 // result would be null there.  The nulls allowed are the exchange search's
 // F ratio when the next variable leaves no error variance (F is then
 // infinite, and its probability 0), and its F ratio and probabilities when
-// no variable is left that can enter the subset.
+// no variable is left that can enter the subset; the same for the
+// F-to-enter of that variable, which also has none when no error degree of
+// freedom is left.
 bool undefinedNumber(const nlohmann::json& value, const std::string& key = "") {
-  if (value.is_null()) return key != "f_ratio" && key != "p_value" && key != "p_approximation";
+  if (value.is_null())
+    return key != "f_ratio" && key != "p_value" && key != "p_approximation" && key != "next_variable" &&
+           key.rfind("f_to_enter", 0) != 0;
   if (value.is_number_float() && !std::isfinite(value.get<double>())) return true;
   if (value.is_object()) {
     for (auto it = value.begin(); it != value.end(); ++it)
@@ -62,6 +67,15 @@ bool undefinedNumber(const nlohmann::json& value, const std::string& key = "") {
     for (const auto& element : value)
       if (undefinedNumber(element, key)) return true;
   return false;
+}
+
+// Standard error without the notices.
+std::string withoutNotices(const std::string& text) {
+  std::string kept;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("predsel: note: ", 0) != 0) kept += line + (in.eof() ? "" : "\n");
+  return kept;
 }
 
 }  // namespace
@@ -101,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   dup2(saved, 2);
   close(saved);
 
-  const std::string message = fileText("error.txt");
+  const std::string message = withoutNotices(fileText("error.txt"));
   if (status != 0 && status != 1 && status != 2) std::abort();
   if (status == 0 && !message.empty()) std::abort();
   if (status != 0) {

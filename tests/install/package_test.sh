@@ -30,6 +30,19 @@ dpkg -x "$package" "$root"
 bin="$root/usr/bin"
 examples="$root/usr/share/doc/predsel/examples"
 
+# Debian's files beside the manual: the copyright file in the
+# machine-readable format, the changelog of this version and the manual
+# pages, compressed.
+doc="$root/usr/share/doc/predsel"
+head -n 1 "$doc/copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "usr/share/doc/predsel/copyright is not in the machine-readable format"
+grep -qx 'License: Expat' "$doc/copyright" || fail "the copyright file names no licence"
+zcat "$doc/changelog.gz" | head -n 1 | grep -q "^predsel ($version) " || fail "the changelog is not of $version"
+for program in "$@"; do
+  gzip -t "$root/usr/share/man/man1/$program.1.gz" || fail "usr/share/man/man1/$program.1.gz is not compressed"
+done
+echo "the package holds its copyright file, its changelog and compressed manual pages"
+
 check_versions "$bin" "$version" "$@"
 run_examples "$bin" "$examples" "$scratch"
 

@@ -77,10 +77,31 @@ TEST(GroupedData, GroupsAskedForInTheirOrderAndTheOthersCounted) {
   EXPECT_EQ(failureFor(mixed, {.groupColumn = "group", .groups = {"M", "M"}}).message, "group 'M' is asked for twice");
 }
 
-TEST(GroupedData, LabelsAreTextEvenWhenTheyLookLikeNumbers) {
-  const GroupedData data = grouped("x,g\n1,2\n2,1\n3,1.0\n4, 2 \n5,\" 2\"\n", {.groupColumn = "g"});
-  EXPECT_EQ(data.groupLabels, (Names{"2", "1", "1.0", " 2"}));
-  EXPECT_EQ(data.group, (std::vector<int>{0, 1, 2, 0, 3}));
+TEST(GroupedData, LabelsThatAreAllNumbersAreGroupedByValue) {
+  const GroupedData data =
+      grouped("x,g\n1,2\n2,1\n3,1.0\n4, 2 \n5,\" 2\"\n6,-0\n7,0.0e0\n8,NA\n", {.groupColumn = "g"});
+  EXPECT_EQ(data.labelKind, LabelKind::number);
+  EXPECT_EQ(data.groupLabels, (Names{"2", "1", "-0"}));  // as first written
+  EXPECT_EQ(data.group, (std::vector<int>{0, 1, 1, 0, 0, 2, 2}));
+  ASSERT_EQ(data.otherSpellings.size(), 3u);
+  EXPECT_EQ(data.otherSpellings[0].text, "1.0");
+  EXPECT_EQ(data.otherSpellings[0].group, "1");
+  EXPECT_EQ(data.otherSpellings[1].text, " 2");  // quoted, its blank kept in the text
+  EXPECT_EQ(data.otherSpellings[2].text, "0.0e0");
+  EXPECT_EQ(data.otherSpellings[2].group, "-0");
+
+  // --groups names them by value too; one text that is no number makes
+  // every label text.
+  const GroupedData asked = grouped("x,g\n1,2\n2,1\n3,1.0\n", {.groupColumn = "g", .groups = {"1.00", "2"}});
+  EXPECT_EQ(asked.groupLabels, (Names{"1", "2"}));
+  EXPECT_EQ(asked.groupSizes, (std::vector<std::size_t>{2, 1}));
+  EXPECT_EQ(failureFor("x,g\n1,2\n2,1\n", {.groupColumn = "g", .groups = {"1", "1.0"}}).message,
+            "group '1.0' is asked for twice");
+  const GroupedData text = grouped("x,g\n1,2\n2,1\n3,1.0\n4,b\n", {.groupColumn = "g"});
+  EXPECT_EQ(text.labelKind, LabelKind::text);
+  EXPECT_EQ(text.groupLabels, (Names{"2", "1", "1.0", "b"}));
+  EXPECT_EQ(labelKey("1,5", LabelKind::number, DecimalMark::comma), "1.5");
+  EXPECT_EQ(labelKey(" 1e3", LabelKind::number, DecimalMark::point), "1000");
 }
 
 struct MissingCase {
