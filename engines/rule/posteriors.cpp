@@ -1,0 +1,112 @@
+#include "engines/rule/posteriors.h"
+
+#include <cmath>
+
+#include "engines/rule/symmetric.h"
+
+namespace engines::rule {
+
+Classifier::Classifier(const LinearRule& rule)
+    : rule_(rule),
+      own_(static_cast<std::size_t>(rule.variables)),
+      other_(static_cast<std::size_t>(rule.variables)),
+      distance_(static_cast<std::size_t>(rule.groups)) {}
+
+void Classifier::whitenedDeviation(const double* record, int group, double* out) const {
+  const int p = rule_.variables;
+  for (int j = 0; j < p; ++j)
+    out[j] = (record[rule_.columns[static_cast<std::size_t>(j)]] - rule_.origin[static_cast<std::size_t>(j)]) -
+             rule_.centredMeans[static_cast<std::size_t>(group * p + j)];
+  solveLower(rule_.factor.data(), out, p);
+}
+
+namespace {
+
+double dot(const std::vector<double>& a, const std::vector<double>& b) {
+  double sum = 0.0;
+  for (std::size_t k = 0; k < a.size(); ++k) sum += a[k] * b[k];
+  return sum;
+}
+
+}  // namespace
+
+int Classifier::posteriorsFromDistances(double* posterior) const {
+  const int g = rule_.groups;
+  int best = 0;
+  for (int h = 0; h < g; ++h) {
+    posterior[h] = std::log(rule_.priors[static_cast<std::size_t>(h)]) - 0.5 * distance_[static_cast<std::size_t>(h)];
+    if (posterior[h] > posterior[best]) best = h;
+  }
+  // Relative to the largest, so that exp neither overflows nor leaves
+  // every group at 0.
+  const double largest = posterior[best];
+  double sum = 0.0;
+  for (int h = 0; h < g; ++h) {
+    posterior[h] = std::exp(posterior[h] - largest);
+    sum += posterior[h];
+  }
+  for (int h = 0; h < g; ++h) posterior[h] /= sum;
+  return best;
+}
+
+int Classifier::classify(const double* record, double* posterior) {
+  for (int h = 0; h < rule_.groups; ++h) {
+    whitenedDeviation(record, h, own_.data());
+    distance_[static_cast<std::size_t>(h)] = dot(own_, own_);
+  }
+  return posteriorsFromDistances(posterior);
+}
+
+LeaveOneOut Classifier::classifyWithout(const double* record, int group, double* posterior, int& assigned) {
+  // Without record x of group g (size n): the group's mean moves to
+  // m - u / (n - 1), u = x - m, and W loses c u u', c = n / (n - 1).  With
+  // y = L^-1 u and q = |y|^2 (so u' W^-1 u = q / (N - G)), Sherman and
+  // Morrison give the inverse of W without x; the distances by the
+  // covariance of N - 1 - G degrees of freedom are then
+  //   to its own group: r c^2 q / (1 - c' q),
+  //   to another group h: r (|z|^2 + c' (y'z)^2 / (1 - c' q)), z = L^-1 (x - m_h),
+  // with r = (N - 1 - G) / (N - G) and c' = c / (N - G).  1 - c' q is the
+  // determinant of W without x over that of W.
+  const std::size_t n = rule_.groupSizes[static_cast<std::size_t>(group)];
+  if (n < 2) return LeaveOneOut::onlyRecordOfGroup;
+  const double freedom = static_cast<double>(rule_.freedom());
+  if (freedom < 2.0) return LeaveOneOut::singularWithout;
+  const double c = static_cast<double>(n) / static_cast<double>(n - 1);
+  const double cw = c / freedom;
+  const double r = (freedom - 1.0) / freedom;
+  whitenedDeviation(record, group, own_.data());
+  const double q = dot(own_, own_);
+  const double determinant = 1.0 - cw * q;
+  if (!(determinant > removalRatio)) return LeaveOneOut::singularWithout;
+  for (int h = 0; h < rule_.groups; ++h) {
+    if (h == group) {
+      distance_[static_cast<std::size_t>(h)] = r * c * c * q / determinant;
+      continue;
+    }
+    whitenedDeviation(record, h, other_.data());
+    const double cross = dot(own_, other_);
+    distance_[static_cast<std::size_t>(h)] = r * (dot(other_, other_) + cw * cross * cross / determinant);
+  }
+  assigned = posteriorsFromDistances(posterior);
+  return LeaveOneOut::ok;
+}
+
+std::size_t Confusion::ofGroup(int actual) const {
+  std::size_t sum = 0;
+  for (int k = 0; k < groups; ++k) sum += count(actual, k);
+  return sum;
+}
+
+std::size_t Confusion::hits() const {
+  std::size_t sum = 0;
+  for (int h = 0; h < groups; ++h) sum += hits(h);
+  return sum;
+}
+
+std::size_t Confusion::total() const {
+  std::size_t sum = 0;
+  for (std::size_t c : counts) sum += c;
+  return sum;
+}
+
+}  // namespace engines::rule
