@@ -106,6 +106,50 @@ void addAllSubsets(CLI::App& app, AllSubsetsRequest& r) {
   addOutputOptions(*c, r.output);
 }
 
+void addRule(CLI::App& app, RuleRequest& r) {
+  CLI::App* c = app.add_subcommand(
+      "rule",
+      "The linear discriminant rule of one subset for two or more groups: classification functions, canonical "
+      "discriminant functions, classification tables by resubstitution and by leave-one-out");
+  addDataOptions(*c, r.data);
+  c->add_option("--groups", r.data.groups, "The groups to use, in this order (default: all)")->delimiter(',');
+  c->add_option("--priors", r.priors,
+                "equal, proportional (to the group sizes), or one prior per group P1,P2,... (default: equal; R's "
+                "MASS::lda and scikit-learn default to proportional)");
+  c->add_option("-o,--output", r.report, "Write the text report to this file instead of standard output");
+  c->add_option("--csv", r.csv, "Write every number of the report to this CSV file");
+  c->add_option("--json", r.json, "Write the results to this JSON file");
+  c->add_option("--subjects", r.subjects,
+                "Write each record's assigned group and posterior probabilities, by resubstitution and by "
+                "leave-one-out, to this CSV file");
+  c->add_option("--model", r.model, "Write the rule to this JSON file, for predsel classify");
+  c->add_option("--plot", r.plot,
+                "Draw the records on the first two canonical axes with the group means (with one canonical function, "
+                "each group's scores as a histogram) in this picture (.svg or .png)");
+  c->add_flag("--force", r.force, "Replace output files that exist");
+}
+
+void addClassify(CLI::App& app, ClassifyRequest& r) {
+  CLI::App* c = app.add_subcommand(
+      "classify",
+      "New records classified by a rule that predsel rule --model wrote: each one's assigned group and "
+      "posterior probabilities, and the classification table when the file has the groups");
+  c->add_option("model", r.model, "The rule, a JSON file written by predsel rule --model")->required();
+  c->add_option("file", r.data.file, "Delimited text file with a header row of names; - for standard input")
+      ->required();
+  c->add_option("--delimiter", r.data.delimiter, "comma, semicolon, tab or blanks (default: detected)");
+  c->add_option("--missing", r.data.missing, "Texts that mark a missing value, besides empty, NA, NaN and .")
+      ->delimiter(',');
+  c->add_option("-o,--output", r.output,
+                "Write each record's assigned group and posterior probabilities to this file instead of standard "
+                "output");
+  c->add_option("--format", r.format, "csv or json (default: csv)")->check(CLI::IsMember({"csv", "json"}));
+  c->add_option("--report", r.report,
+                "Write a text report to this file: the records used, and the classification table and hit rate "
+                "when the file has the model's group column");
+  c->add_flag("--force", r.force, "Replace output files that exist");
+}
+
 // List items as written with blanks after the commas ("a, b") name the
 // same columns as without them.
 void trimItems(std::vector<std::string>& items) {
@@ -122,7 +166,8 @@ void trimLists(DataOptions& data) {
 std::string commandOf(int argc, const char* const* argv) {
   for (int k = 1; k < argc; ++k) {
     const std::string word = argv[k];
-    if (word == "hitrate" || word == "exchange" || word == "allsubsets") return std::string(program) + " " + word;
+    if (word == "hitrate" || word == "exchange" || word == "allsubsets" || word == "rule" || word == "classify")
+      return std::string(program) + " " + word;
   }
   return program;
 }
@@ -132,7 +177,8 @@ std::string commandOf(int argc, const char* const* argv) {
 Request parseCommandLine(int argc, const char* const* argv) {
   CLI::App app{
       "Choosing predictor variables for discriminant analysis: exhaustive leave-one-out hit rates, the "
-      "exchange search by Wilks' lambda, and Wilks' lambda of all subsets",
+      "exchange search by Wilks' lambda, Wilks' lambda of all subsets, the linear discriminant rule of a subset and "
+      "the classification of new records by it",
       program};
   app.set_version_flag("--version", about::versionLine(program));
   app.require_subcommand(1);
@@ -140,14 +186,19 @@ Request parseCommandLine(int argc, const char* const* argv) {
   HitRateRequest hitRate;
   ExchangeRequest exchange;
   AllSubsetsRequest allSubsets;
+  RuleRequest rule;
+  ClassifyRequest classify;
   addHitRate(app, hitRate);
   addExchange(app, exchange);
   addAllSubsets(app, allSubsets);
+  addRule(app, rule);
+  addClassify(app, classify);
   // A first word that is neither an option nor a subcommand.
   if (argc > 1 && argv[1][0] != '-' && commandOf(argc, argv) == program)
-    throw CommandLineError(std::string(program) + ": " + std::string(argv[1]) +
-                           " is not a subcommand; the subcommands are hitrate, exchange and allsubsets (see '" +
-                           program + " --help')");
+    throw CommandLineError(
+        std::string(program) + ": " + std::string(argv[1]) +
+        " is not a subcommand; the subcommands are hitrate, exchange, allsubsets, rule and classify (see '" + program +
+        " --help')");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -168,8 +219,12 @@ Request parseCommandLine(int argc, const char* const* argv) {
   trimItems(exchange.order);
   trimLists(allSubsets.data);
   trimItems(allSubsets.forced);
+  trimLists(rule.data);
+  trimLists(classify.data);
   if (app.got_subcommand("hitrate")) return hitRate;
   if (app.got_subcommand("exchange")) return exchange;
+  if (app.got_subcommand("rule")) return rule;
+  if (app.got_subcommand("classify")) return classify;
   return allSubsets;
 }
 

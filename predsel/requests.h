@@ -59,11 +59,33 @@ struct AllSubsetsRequest {
   int threads = 0;
 };
 
+struct RuleRequest {
+  DataOptions data;
+  std::string priors = "equal";  // equal, proportional, or one value per group
+  std::string report = "-";      // the text report; "-" for standard output
+  std::string csv;               // empty: none
+  std::string json;
+  std::string subjects;  // each record's assigned group and posteriors, CSV
+  std::string model;     // the rule as JSON, for classify
+  std::string plot;      // the records on the canonical axes, SVG or PNG
+  bool force = false;
+};
+
+struct ClassifyRequest {
+  std::string model;           // the rule's JSON file, as rule --model writes it
+  DataOptions data;            // the file, its delimiter and missing-value marks; the rest is the model's
+  std::string output = "-";    // each record's assigned group and posteriors
+  std::string format = "csv";  // csv or json
+  std::string report;          // the text report; empty: none
+  bool force = false;
+};
+
 // A request to write a text (help, version) and do nothing else.
 struct TextRequest {
   std::string text;
 };
 
-using Request = std::variant<TextRequest, HitRateRequest, ExchangeRequest, AllSubsetsRequest>;
+using Request =
+    std::variant<TextRequest, HitRateRequest, ExchangeRequest, AllSubsetsRequest, RuleRequest, ClassifyRequest>;
 
 }  // namespace predsel

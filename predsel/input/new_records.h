@@ -1,0 +1,45 @@
+// The records a stored rule classifies: its predictors taken by name from
+// a delimited file (in the rule's order, wherever they stand in the file),
+// and each record's group when the file has the rule's group column.  A
+// record with a missing value of a predictor is left out and counted, by
+// the column of its first missing value; a missing group leaves the record
+// in, without a group.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "predsel/input/data_options.h"
+#include "predsel/input/delimiter.h"
+#include "predsel/input/grouped_data.h"
+
+namespace predsel {
+
+struct NewRecords {
+  std::string source;
+  Delimiter delimiter = Delimiter::comma;
+  std::vector<std::string> variables;  // the rule's predictors, in its order
+  std::size_t recordsRead = 0;
+  std::size_t leftOutMissing = 0;
+  std::vector<ColumnCount> missingByColumn;  // in file order
+  // The records kept, in file order.
+  std::vector<double> values;  // row by row, in the order of `variables`
+  std::vector<std::size_t> lines;
+  bool hasGroups = false;           // the file has the group column
+  std::vector<std::string> labels;  // each record's group, when hasGroups
+  std::vector<char> labelMissing;   // each record's: its group is missing
+
+  std::size_t recordCount() const { return lines.size(); }
+  const double* record(std::size_t i) const { return values.data() + i * variables.size(); }
+};
+
+// Reads the file of `options` (its file, delimiter and missing-value marks)
+// for the named predictors and group column.  A predictor the file lacks is
+// a usage error that says the rule needs it; a value that is no number, an
+// empty file and a file without records are data errors.
+NewRecords readNewRecords(const DataOptions& options, const std::vector<std::string>& variables,
+                          const std::string& groupColumn, const std::string& ruleSource);
+
+}  // namespace predsel
