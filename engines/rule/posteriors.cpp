@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engines/rule/symmetric.h"
 
 namespace engines::rule {
 
@@ -10,42 +9,48 @@ Classifier::Classifier(const LinearRule& rule)
     : rule_(rule),
       own_(static_cast<std::size_t>(rule.variables)),
       other_(static_cast<std::size_t>(rule.variables)),
-      distance_(static_cast<std::size_t>(rule.groups)) {}
+      distance_(static_cast<std::size_t>(rule.groups)),
+      score_(static_cast<std::size_t>(rule.groups)) {}
 
-void Classifier::whitenedDeviation(const double* record, int group, double* out) const {
+void Classifier::whitenedDeviation(const double* record, int group, long double* out) const {
   const int p = rule_.variables;
-  for (int j = 0; j < p; ++j)
-    out[j] = (record[rule_.columns[static_cast<std::size_t>(j)]] - rule_.origin[static_cast<std::size_t>(j)]) -
-             rule_.centredMeans[static_cast<std::size_t>(group * p + j)];
-  solveLower(rule_.factor.data(), out, p);
+  const double* l = rule_.factor.data();
+  for (int i = 0; i < p; ++i) {
+    long double sum = (static_cast<long double>(record[rule_.columns[static_cast<std::size_t>(i)]]) -
+                       rule_.origin[static_cast<std::size_t>(i)]) -
+                      rule_.centredMeans[static_cast<std::size_t>(group * p + i)];
+    for (int k = 0; k < i; ++k) sum -= l[i * p + k] * out[k];
+    out[i] = sum / l[i * p + i];
+  }
 }
 
 namespace {
 
-double dot(const std::vector<double>& a, const std::vector<double>& b) {
-  double sum = 0.0;
+long double dot(const std::vector<long double>& a, const std::vector<long double>& b) {
+  long double sum = 0.0L;
   for (std::size_t k = 0; k < a.size(); ++k) sum += a[k] * b[k];
   return sum;
 }
 
 }  // namespace
 
-int Classifier::posteriorsFromDistances(double* posterior) const {
+int Classifier::posteriorsFromDistances(double* posterior) {
   const int g = rule_.groups;
   int best = 0;
   for (int h = 0; h < g; ++h) {
-    posterior[h] = std::log(rule_.priors[static_cast<std::size_t>(h)]) - 0.5 * distance_[static_cast<std::size_t>(h)];
-    if (posterior[h] > posterior[best]) best = h;
+    const std::size_t k = static_cast<std::size_t>(h);
+    score_[k] = std::log(static_cast<long double>(rule_.priors[k])) - 0.5L * distance_[k];
+    if (score_[k] > score_[static_cast<std::size_t>(best)]) best = h;
   }
   // Relative to the largest, so that exp neither overflows nor leaves
   // every group at 0.
-  const double largest = posterior[best];
-  double sum = 0.0;
-  for (int h = 0; h < g; ++h) {
-    posterior[h] = std::exp(posterior[h] - largest);
-    sum += posterior[h];
+  const long double largest = score_[static_cast<std::size_t>(best)];
+  long double sum = 0.0L;
+  for (long double& s : score_) {
+    s = std::exp(s - largest);
+    sum += s;
   }
-  for (int h = 0; h < g; ++h) posterior[h] /= sum;
+  for (int h = 0; h < g; ++h) posterior[h] = static_cast<double>(score_[static_cast<std::size_t>(h)] / sum);
   return best;
 }
 
@@ -71,12 +76,12 @@ LeaveOneOut Classifier::classifyWithout(const double* record, int group, double*
   if (n < 2) return LeaveOneOut::onlyRecordOfGroup;
   const double freedom = static_cast<double>(rule_.freedom());
   if (freedom < 2.0) return LeaveOneOut::singularWithout;
-  const double c = static_cast<double>(n) / static_cast<double>(n - 1);
-  const double cw = c / freedom;
-  const double r = (freedom - 1.0) / freedom;
+  const long double c = static_cast<long double>(n) / static_cast<long double>(n - 1);
+  const long double cw = c / freedom;
+  const long double r = (freedom - 1.0L) / freedom;
   whitenedDeviation(record, group, own_.data());
-  const double q = dot(own_, own_);
-  const double determinant = 1.0 - cw * q;
+  const long double q = dot(own_, own_);
+  const long double determinant = 1.0L - cw * q;
   if (!(determinant > removalRatio)) return LeaveOneOut::singularWithout;
   for (int h = 0; h < rule_.groups; ++h) {
     if (h == group) {
@@ -84,7 +89,7 @@ LeaveOneOut Classifier::classifyWithout(const double* record, int group, double*
       continue;
     }
     whitenedDeviation(record, h, other_.data());
-    const double cross = dot(own_, other_);
+    const long double cross = dot(own_, other_);
     distance_[static_cast<std::size_t>(h)] = r * (dot(other_, other_) + cw * cross * cross / determinant);
   }
   assigned = posteriorsFromDistances(posterior);

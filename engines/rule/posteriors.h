@@ -8,6 +8,9 @@
 // factor of S on the deviations from the group means about the rule's
 // origin; the posterior of h is exp(-d_h / 2) prior_h over the sum of the
 // same for every group.  Equal posteriors assign the first of the groups.
+// The distances are formed in extended precision, whose range holds the
+// square of any deviation that double values can make: a record far
+// outside the data still gets posteriors, never an undefined number.
 #pragma once
 
 #include <cstddef>
@@ -44,12 +47,12 @@ class Classifier {
   LeaveOneOut classifyWithout(const double* record, int group, double* posterior, int& assigned);
 
  private:
-  // deviation_ := L^-1 ((x - origin) - centred mean of h).
-  void whitenedDeviation(const double* record, int group, double* out) const;
-  int posteriorsFromDistances(double* posterior) const;
+  // out := L^-1 ((x - origin) - centred mean of h).
+  void whitenedDeviation(const double* record, int group, long double* out) const;
+  int posteriorsFromDistances(double* posterior);
 
   const LinearRule& rule_;
-  std::vector<double> own_, other_, distance_;
+  std::vector<long double> own_, other_, distance_, score_;
 };
 
 // Records of each group (rows) by the group assigned (columns).
