@@ -42,12 +42,10 @@ CommandError fitFailure(const engines::rule::Fit& fit, const std::vector<std::st
     case FitStatus::singular:
       if (fit.dependence.empty())
         return CommandError::failed("the pooled within-group covariance matrix is singular to working precision");
-      return CommandError::failed(
-          "the subset is singular: within the groups, " + dependentNames(fit, variables) +
-          " are linear combinations of each other to working precision (the smallest eigenvalue of their "
-          "within-group correlation matrix is " +
-          significantShort(std::max(fit.conditioning, 0.0), 2) +
-          " times the largest); leave one of them out of --vars");
+      return CommandError::failed("the subset is singular: within the groups, " + dependentNames(fit, variables) +
+                                  " are linear combinations of each other to working precision (the smallest "
+                                  "eigenvalue of their within-group correlation matrix is below 1e-13 times the "
+                                  "largest); leave one of them out of --vars");
     case FitStatus::ok: break;
   }
   return CommandError::failed("the rule could not be fitted");

@@ -12,6 +12,15 @@
 
 namespace predsel {
 
+namespace {
+
+// The most predictors a rule is fitted to: the eigenvalues of a matrix of
+// this order take a fraction of a second, and far larger ones would take
+// minutes and gigabytes.
+constexpr std::size_t largestRule = 200;
+
+}  // namespace
+
 int runRule(const RuleRequest& request) {
   std::vector<std::string> paths = {request.report};
   for (const std::string& path : {request.csv, request.json, request.subjects, request.model, request.plot})
@@ -25,6 +34,9 @@ int runRule(const RuleRequest& request) {
     throw CommandError::usage("the rule needs two groups or more, and " + predsel::quoted(d.groupColumn) + " has " +
                               std::to_string(d.groupCount()));
   if (d.variableCount() == 0) throw CommandError::usage("the rule needs at least one predictor");
+  if (d.variableCount() > largestRule)
+    throw CommandError::usage("the rule takes at most " + std::to_string(largestRule) + " predictors, and " +
+                              std::to_string(d.variableCount()) + " are chosen; choose fewer with --vars");
   const GroupPriors priors = groupPriorsOf(request.priors, d.groupCount());
   const RuleAnalysis analysis = analyseRule(loaded, priors);
 

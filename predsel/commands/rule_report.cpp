@@ -77,10 +77,10 @@ std::vector<std::string> functionNumbers(int count) {
 }
 
 std::string priorsLine(const RuleAnalysis& a) {
-  std::string line = "Priors: " + a.priors.said + ": ";
+  std::string line = "Priors: " + a.priors.said + " (";
   for (std::size_t h = 0; h < a.groups(); ++h)
     line += (h ? ", " : "") + dataOf(a).groupLabels[h] + " " + reportNumber(a.rule.priors[h]);
-  return line + "\n";
+  return line + ")\n";
 }
 
 std::string meansAndCovariance(const RuleAnalysis& a) {

@@ -1,9 +1,10 @@
 // predsel's whole run on arbitrary data: the first byte chooses the search
-// (hit rate, all subsets, exchange), the rest is the data file, whose last
-// header name is taken as the group column.  Every run must end with exit
-// status 0, 1 or 2, one line beginning "predsel" on standard error when it
-// is not 0, and otherwise its reports written, with no undefined number
-// among the results.
+// (hit rate, all subsets, exchange, the rule), the rest is the data file,
+// whose last header name is taken as the group column.  Every run must end
+// with exit status 0, 1 or 2, one line beginning "predsel" on standard
+// error when it is not 0, and otherwise its reports written, with no
+// undefined number among the results; a rule's model must then classify
+// the same file.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,6 +65,27 @@ bool undefinedNumber(const nlohmann::json& value, const std::string& key = "") {
   return false;
 }
 
+// One run of predsel, standard error caught: its exit status, after the
+// checks every run must pass.
+int runOne(const std::vector<std::string>& arguments) {
+  std::vector<const char*> argv;
+  for (const std::string& a : arguments) argv.push_back(a.c_str());
+  const int saved = dup(2);
+  const int error = open("error.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  dup2(error, 2);
+  close(error);
+  const int status = predsel::run(static_cast<int>(argv.size()), argv.data());
+  dup2(saved, 2);
+  close(saved);
+  const std::string message = fileText("error.txt");
+  if (status != 0 && status != 1 && status != 2) std::abort();
+  if (status == 0 && !message.empty()) std::abort();
+  if (status != 0 && (message.empty() || message.rfind("predsel", 0) != 0 || message.back() != '\n' ||
+                      message.find('\n') != message.size() - 1))
+    std::abort();
+  return status;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
@@ -82,35 +104,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     std::ofstream out(folder + "/data.csv", std::ios::binary);
     out << data;
   }
-  for (const char* name : {"report.txt", "out.csv", "out.json", "error.txt"}) unlink(name);
-  static const char* const commands[] = {"hitrate", "allsubsets", "exchange"};
-  std::vector<std::string> arguments = {
-      "predsel", commands[bytes[0] % 3], "data.csv", "--group", group,    "--threads", "1", "--quiet",
-      "-o",      "report.txt",           "--csv",    "out.csv", "--json", "out.json"};
-  if (bytes[0] % 3 == 0) arguments.insert(arguments.end(), {"--best-per-size", "3", "--subjects", "scores.csv"});
-  unlink("scores.csv");
-  std::vector<const char*> argv;
-  for (const std::string& a : arguments) argv.push_back(a.c_str());
-
-  // Standard error into a file for the verdict.
-  const int saved = dup(2);
-  const int error = open("error.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  dup2(error, 2);
-  close(error);
-  const int status = predsel::run(static_cast<int>(argv.size()), argv.data());
-  dup2(saved, 2);
-  close(saved);
-
-  const std::string message = fileText("error.txt");
-  if (status != 0 && status != 1 && status != 2) std::abort();
-  if (status == 0 && !message.empty()) std::abort();
-  if (status != 0) {
-    if (message.rfind("predsel", 0) != 0 || message.back() != '\n' || message.find('\n') != message.size() - 1)
-      std::abort();
-    return 0;
-  }
+  for (const char* name : {"report.txt", "out.csv", "out.json", "error.txt", "scores.csv", "model.json", "new.csv"})
+    unlink(name);
+  static const char* const commands[] = {"hitrate", "allsubsets", "exchange", "rule"};
+  const std::string command = commands[bytes[0] % 4];
+  std::vector<std::string> arguments = {"predsel",    command, "data.csv", "--group", group,     "-o",
+                                        "report.txt", "--csv", "out.csv",  "--json",  "out.json"};
+  if (command != "rule") arguments.insert(arguments.end(), {"--threads", "1", "--quiet"});
+  if (command == "hitrate") arguments.insert(arguments.end(), {"--best-per-size", "3", "--subjects", "scores.csv"});
+  if (command == "rule") arguments.insert(arguments.end(), {"--subjects", "scores.csv", "--model", "model.json"});
+  const int status = runOne(arguments);
+  if (status != 0) return 0;
   const nlohmann::json document = nlohmann::json::parse(fileText("out.json"));  // aborts when not JSON
   if (undefinedNumber(document)) std::abort();
   if (fileText("report.txt").empty() || fileText("out.csv").empty()) std::abort();
+  if (command != "rule") return 0;
+  // The records the rule was fitted to are records it can classify.
+  if (runOne({"predsel", "classify", "model.json", "data.csv", "-o", "new.csv", "--format", "json"}) != 0) std::abort();
+  if (undefinedNumber(nlohmann::json::parse(fileText("new.csv")))) std::abort();
   return 0;
 }
