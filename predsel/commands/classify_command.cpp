@@ -11,6 +11,7 @@
 #include "predsel/input/new_records.h"
 #include "predsel/output/output_file.h"
 #include "predsel/output/text_table.h"
+#include "predsel/pictures/plot_canvas.h"
 
 namespace predsel {
 
@@ -43,7 +44,8 @@ void placeGroups(Classified& c) {
       ++c.withoutGroup;
       continue;
     }
-    const auto known = std::find(c.stored->groups.begin(), c.stored->groups.end(), r.labels[i]);
+    // The rule holds its labels as text, as it holds its names.
+    const auto known = std::find(c.stored->groups.begin(), c.stored->groups.end(), validUtf8(r.labels[i]));
     if (known != c.stored->groups.end()) {
       c.group[i] = static_cast<int>(known - c.stored->groups.begin());
       c.table.add(c.group[i], c.assigned[i]);
@@ -202,7 +204,8 @@ int runClassify(const ClassifyRequest& request) {
   if (!request.report.empty()) paths.push_back(request.report);
   checkOutputPaths(paths, request.force);
   const StoredRule stored = readRuleModel(request.model);
-  const NewRecords records = readNewRecords(request.data, stored.variables, stored.groupColumn, stored.source);
+  const NewRecords records =
+      readNewRecords(request.data, stored.variables, stored.groupColumn, stored.source, validUtf8);
   if (records.recordCount() == 0)
     throw CommandError::failed(records.source + ": every record has a missing value of a predictor of the rule");
   const Classified c = classify(stored, records);

@@ -9,6 +9,7 @@
 #include "predsel/command_error.h"
 #include "predsel/commands/data_checksum.h"
 #include "predsel/input/text_source.h"
+#include "predsel/pictures/plot_canvas.h"
 
 namespace predsel {
 
@@ -30,6 +31,23 @@ Json rows(const std::vector<double>& values, int count, int columns) {
   return m;
 }
 
+// Names and labels as text: a file's names are bytes, JSON's strings are
+// text, and classify finds the names of a file in this form.
+// Two names that are the same text could not be told apart when the rule
+// is read back: such a rule cannot be stored.
+std::vector<std::string> asText(const std::vector<std::string>& names, const char* what) {
+  std::vector<std::string> text;
+  for (const std::string& name : names) {
+    text.push_back(validUtf8(name));
+    for (std::size_t k = 0; k + 1 < text.size(); ++k)
+      if (text[k] == text.back())
+        throw CommandError::failed(std::string("--model: the ") + what + " " + predsel::quoted(names[k]) + " and " +
+                                   predsel::quoted(name) + " are the same text (" + predsel::quoted(text.back()) +
+                                   ") once their bytes that are not UTF-8 are replaced; rename one of them");
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string ruleModelDocument(const RuleAnalysis& a) {
@@ -40,14 +58,18 @@ std::string ruleModelDocument(const RuleAnalysis& a) {
   doc["format"] = ruleModelFormat;
   doc["format_version"] = ruleModelVersion;
   doc["program"] = about::versionLine("predsel");
-  doc["data"] = {{"file", d.source},
+  doc["data"] = {{"file", validUtf8(d.source)},
                  {"records", d.recordCount()},
                  {"checksum", {{"method", dataChecksumMethod}, {"sha256", dataChecksum(d)}}}};
-  doc["group_column"] = d.groupColumn;
-  doc["groups"] = d.groupLabels;
+  doc["group_column"] = validUtf8(d.groupColumn);
+  doc["groups"] = asText(d.groupLabels, "groups");
   doc["group_sizes"] = r.groupSizes;
   doc["priors"] = {{"kind", a.priors.said}, {"values", r.priors}};
-  doc["variables"] = d.variables;
+  std::vector<std::string> names = d.variables;
+  names.push_back(d.groupColumn);
+  names = asText(names, "columns");
+  names.pop_back();
+  doc["variables"] = names;
   std::vector<double> means;
   for (int h = 0; h < g; ++h)
     for (int j = 0; j < p; ++j) means.push_back(r.mean(h, j));

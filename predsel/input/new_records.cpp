@@ -11,11 +11,26 @@ namespace predsel {
 
 namespace {
 
+// The column whose name in `form` is `name`, if one is.
+std::optional<std::size_t> columnNamed(const DelimitedTable& table, const std::string& name, const NameForm& form,
+                                       const std::string& ruleSource) {
+  std::optional<std::size_t> found;
+  for (std::size_t c = 0; c < table.columnCount(); ++c) {
+    if (form(table.header[c]) != name) continue;
+    if (found)
+      throw CommandError::usage("two columns of " + table.source + ", " + predsel::quoted(table.header[*found]) +
+                                " and " + predsel::quoted(table.header[c]) + ", are the rule's " +
+                                predsel::quoted(name) + " of " + ruleSource + "; rename one of them");
+    found = c;
+  }
+  return found;
+}
+
 std::vector<std::size_t> predictorColumns(const DelimitedTable& table, const std::vector<std::string>& variables,
-                                          const std::string& ruleSource) {
+                                          const std::string& ruleSource, const NameForm& form) {
   std::vector<std::size_t> columns;
   for (const std::string& name : variables) {
-    const std::optional<std::size_t> at = findColumn(table, name);
+    const std::optional<std::size_t> at = columnNamed(table, name, form, ruleSource);
     if (!at)
       throw CommandError::usage(table.source + " has no column " + predsel::quoted(name) +
                                 ", a predictor of the rule in " + ruleSource + "; its columns are " +
@@ -28,7 +43,7 @@ std::vector<std::size_t> predictorColumns(const DelimitedTable& table, const std
 }  // namespace
 
 NewRecords readNewRecords(const DataOptions& options, const std::vector<std::string>& variables,
-                          const std::string& groupColumn, const std::string& ruleSource) {
+                          const std::string& groupColumn, const std::string& ruleSource, const NameForm& form) {
   std::optional<Delimiter> delimiter;
   if (!options.delimiter.empty()) delimiter = delimiterFromName(options.delimiter);
   const DelimitedTable table = readDelimitedFile(options.file, delimiter);
@@ -37,8 +52,8 @@ NewRecords readNewRecords(const DataOptions& options, const std::vector<std::str
   r.source = table.source;
   r.delimiter = table.delimiter;
   r.variables = variables;
-  const std::vector<std::size_t> columns = predictorColumns(table, variables, ruleSource);
-  const std::optional<std::size_t> group = findColumn(table, groupColumn);
+  const std::vector<std::size_t> columns = predictorColumns(table, variables, ruleSource, form);
+  const std::optional<std::size_t> group = columnNamed(table, groupColumn, form, ruleSource);
   r.hasGroups = group.has_value();
   if (table.recordCount() == 0) throw CommandError::failed(table.source + ": no records after the header");
   const MissingValues missing(options.missing);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,11 +36,17 @@ struct NewRecords {
   const double* record(std::size_t i) const { return values.data() + i * variables.size(); }
 };
 
+// How a stored rule writes a name: the file's names are compared in that
+// form (a stored rule holds text, where a file's names are bytes).
+using NameForm = std::function<std::string(const std::string&)>;
+
 // Reads the file of `options` (its file, delimiter and missing-value marks)
-// for the named predictors and group column.  A predictor the file lacks is
-// a usage error that says the rule needs it; a value that is no number, an
-// empty file and a file without records are data errors.
+// for the named predictors and group column, a column matching a name when
+// its name in `form` is that name.  A predictor the file lacks, and a name
+// that two columns match, are usage errors that say the rule needs it; a
+// value that is no number, an empty file and a file without records are
+// data errors.
 NewRecords readNewRecords(const DataOptions& options, const std::vector<std::string>& variables,
-                          const std::string& groupColumn, const std::string& ruleSource);
+                          const std::string& groupColumn, const std::string& ruleSource, const NameForm& form);
 
 }  // namespace predsel

@@ -241,6 +241,34 @@ TEST(PredselRule, WhatCannotBeARuleIsAClearError) {
   }
 }
 
+// A stored rule holds names as text: a name or label that is not UTF-8
+// (Latin-1 here) is stored with U+FFFD for its bad bytes, and the file's
+// names and labels are matched in that form, so that the rule classifies
+// the file it was fitted to.
+TEST(PredselRule, NamesThatAreNotUtf8ReadBackAsTheRuleStoredThem) {
+  const std::string latin = "caf\xE9,ok,g\n1,2,\xE9t\xE9\n2,1,\xE9t\xE9\n3,3,\xE9t\xE9\n5,6,b\n6,4,b\n7,7,b\n";
+  const harness::RunResult fit = harness::runWithFiles(
+      "predsel", {"rule", "latin.csv", "--group", "g", "--model", "m.json", "-o", "r.txt"}, {{"latin.csv", latin}});
+  ASSERT_EQ(fit.exitStatus, 0) << fit.error;
+  const json m = json::parse(harness::fileLeft(fit, "m.json"));
+  EXPECT_EQ(m["variables"], json::array({"caf\xEF\xBF\xBD", "ok"}));
+  EXPECT_EQ(m["groups"], json::array({"\xEF\xBF\xBDt\xEF\xBF\xBD", "b"}));
+  const harness::RunResult r =
+      harness::runWithFiles("predsel", {"classify", "m.json", "latin.csv", "--format", "json"},
+                            {{"m.json", harness::fileLeft(fit, "m.json")}, {"latin.csv", latin}});
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  EXPECT_EQ(json::parse(r.output)["test"]["hits"], 6);
+  // Two names that are one text could not be told apart.
+  const harness::RunResult twins =
+      harness::runWithFiles("predsel", {"rule", "twins.csv", "--group", "g", "--model", "m.json", "-o", "r.txt"},
+                            {{"twins.csv", "caf\xE9,caf\xE8,g\n1,2,a\n2,1,a\n3,3,a\n5,6,b\n6,4,b\n7,7,b\n"}});
+  EXPECT_EQ(twins.exitStatus, 1);
+  EXPECT_EQ(twins.error,
+            "predsel: --model: the columns 'caf\xE9' and 'caf\xE8' are the same text ('caf\xEF\xBF\xBD') once their "
+            "bytes that are not UTF-8 are replaced; rename one of them\n");
+  EXPECT_EQ(twins.files.size(), 1u);
+}
+
 TEST(PredselRule, TheRuleAndTheDataCannotBothComeFromStandardInput) {
   harness::RunSpec spec;
   spec.program = "predsel";

@@ -50,10 +50,12 @@ std::string lastHeaderName(const std::string& data, std::size_t& columns) {
 // Every number of the JSON document is a number: an undefined or infinite
 // result would be null there.  The nulls allowed are the exchange search's
 // F ratio when the next variable leaves no error variance (F is then
-// infinite, and its probability 0), and its F ratio and probabilities when
-// no variable is left that can enter the subset.
+// infinite, and its probability 0), its F ratio and probabilities when
+// no variable is left that can enter the subset, and the group of a record
+// classify finds without one (texts, not numbers).
 bool undefinedNumber(const nlohmann::json& value, const std::string& key = "") {
-  if (value.is_null()) return key != "f_ratio" && key != "p_value" && key != "p_approximation";
+  if (value.is_null())
+    return key != "f_ratio" && key != "p_value" && key != "p_approximation" && key != "group" && key != "group_column";
   if (value.is_number_float() && !std::isfinite(value.get<double>())) return true;
   if (value.is_object()) {
     for (auto it = value.begin(); it != value.end(); ++it)
