@@ -2,26 +2,50 @@
 
 #include <cmath>
 
-
 namespace engines::rule {
+
+namespace {
+
+// out := L^-1 b for the p values b, in extended precision.
+void solveLowerExtended(const double* lower, const long double* b, long double* out, int p) {
+  for (int i = 0; i < p; ++i) {
+    long double sum = b[i];
+    for (int k = 0; k < i; ++k) sum -= lower[i * p + k] * out[k];
+    out[i] = sum / lower[i * p + i];
+  }
+}
+
+}  // namespace
 
 Classifier::Classifier(const LinearRule& rule)
     : rule_(rule),
+      means_(static_cast<std::size_t>(rule.groups * rule.variables)),
+      whitened_(static_cast<std::size_t>(rule.variables)),
       own_(static_cast<std::size_t>(rule.variables)),
       other_(static_cast<std::size_t>(rule.variables)),
       distance_(static_cast<std::size_t>(rule.groups)),
-      score_(static_cast<std::size_t>(rule.groups)) {}
-
-void Classifier::whitenedDeviation(const double* record, int group, long double* out) const {
-  const int p = rule_.variables;
-  const double* l = rule_.factor.data();
-  for (int i = 0; i < p; ++i) {
-    long double sum = (static_cast<long double>(record[rule_.columns[static_cast<std::size_t>(i)]]) -
-                       rule_.origin[static_cast<std::size_t>(i)]) -
-                      rule_.centredMeans[static_cast<std::size_t>(group * p + i)];
-    for (int k = 0; k < i; ++k) sum -= l[i * p + k] * out[k];
-    out[i] = sum / l[i * p + i];
+      score_(static_cast<std::size_t>(rule.groups)) {
+  const int p = rule.variables;
+  std::vector<long double> mean(static_cast<std::size_t>(p));
+  for (int h = 0; h < rule.groups; ++h) {
+    for (int j = 0; j < p; ++j)
+      mean[static_cast<std::size_t>(j)] = rule.centredMeans[static_cast<std::size_t>(h * p + j)];
+    solveLowerExtended(rule.factor.data(), mean.data(), means_.data() + static_cast<std::size_t>(h * p), p);
   }
+}
+
+void Classifier::whiten(const double* record) {
+  const int p = rule_.variables;
+  for (int j = 0; j < p; ++j)
+    own_[static_cast<std::size_t>(j)] = static_cast<long double>(record[rule_.columns[static_cast<std::size_t>(j)]]) -
+                                        rule_.origin[static_cast<std::size_t>(j)];
+  solveLowerExtended(rule_.factor.data(), own_.data(), whitened_.data(), p);
+}
+
+void Classifier::deviationFrom(int group, std::vector<long double>& out) const {
+  const std::size_t p = static_cast<std::size_t>(rule_.variables);
+  const long double* mean = means_.data() + static_cast<std::size_t>(group) * p;
+  for (std::size_t j = 0; j < p; ++j) out[j] = whitened_[j] - mean[j];
 }
 
 namespace {
@@ -55,8 +79,9 @@ int Classifier::posteriorsFromDistances(double* posterior) {
 }
 
 int Classifier::classify(const double* record, double* posterior) {
+  whiten(record);
   for (int h = 0; h < rule_.groups; ++h) {
-    whitenedDeviation(record, h, own_.data());
+    deviationFrom(h, own_);
     distance_[static_cast<std::size_t>(h)] = dot(own_, own_);
   }
   return posteriorsFromDistances(posterior);
@@ -79,7 +104,8 @@ LeaveOneOut Classifier::classifyWithout(const double* record, int group, double*
   const long double c = static_cast<long double>(n) / static_cast<long double>(n - 1);
   const long double cw = c / freedom;
   const long double r = (freedom - 1.0L) / freedom;
-  whitenedDeviation(record, group, own_.data());
+  whiten(record);
+  deviationFrom(group, own_);
   const long double q = dot(own_, own_);
   const long double determinant = 1.0L - cw * q;
   if (!(determinant > removalRatio)) return LeaveOneOut::singularWithout;
@@ -88,7 +114,7 @@ LeaveOneOut Classifier::classifyWithout(const double* record, int group, double*
       distance_[static_cast<std::size_t>(h)] = r * c * c * q / determinant;
       continue;
     }
-    whitenedDeviation(record, h, other_.data());
+    deviationFrom(h, other_);
     const long double cross = dot(own_, other_);
     distance_[static_cast<std::size_t>(h)] = r * (dot(other_, other_) + cw * cross * cross / determinant);
   }

@@ -47,12 +47,16 @@ class Classifier {
   LeaveOneOut classifyWithout(const double* record, int group, double* posterior, int& assigned);
 
  private:
-  // out := L^-1 ((x - origin) - centred mean of h).
-  void whitenedDeviation(const double* record, int group, long double* out) const;
+  // whitened_ := L^-1 (x - origin), and out := whitened_ - L^-1 (centred
+  // mean of h), the record's deviation from the group's mean in the
+  // coordinates where S is the identity.
+  void whiten(const double* record);
+  void deviationFrom(int group, std::vector<long double>& out) const;
   int posteriorsFromDistances(double* posterior);
 
   const LinearRule& rule_;
-  std::vector<long double> own_, other_, distance_, score_;
+  std::vector<long double> means_;  // G x p: L^-1 (centred mean of h), once per rule
+  std::vector<long double> whitened_, own_, other_, distance_, score_;
 };
 
 // Records of each group (rows) by the group assigned (columns).
