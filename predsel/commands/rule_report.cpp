@@ -252,14 +252,11 @@ std::string ruleCsvTable(const RuleAnalysis& a) {
     rows.add("canonical_correlation", number, "", c.correlations[static_cast<std::size_t>(k)]);
   }
   rows.add("wilks_lambda", "", "", c.wilksLambda);
-  for (const char* table : {"raw", "standardized", "structure"}) {
-    const std::vector<double>& values = std::string(table) == "raw"            ? c.raw
-                                        : std::string(table) == "standardized" ? c.standardized
-                                                                               : c.structure;
+  for (const auto& [table, values] :
+       {std::pair{"raw", &c.raw}, {"standardized", &c.standardized}, {"structure", &c.structure}})
     for (int j = 0; j < p; ++j)
       for (int k = 0; k < c.count; ++k)
-        rows.add(table, variable(j), std::to_string(k + 1), values[index(j, k, c.count)]);
-  }
+        rows.add(table, variable(j), std::to_string(k + 1), (*values)[index(j, k, c.count)]);
   for (int k = 0; k < c.count; ++k)
     rows.add("raw_constant", "", std::to_string(k + 1), a.canonicalConstants[static_cast<std::size_t>(k)]);
   for (int h = 0; h < g; ++h)

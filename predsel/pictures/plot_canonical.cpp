@@ -90,11 +90,15 @@ Window equalScale(const CanonicalPicture& p, const Region& region, int width, in
 void drawScatter(Canvas& canvas, const CanonicalPicture& p, double top) {
   const Region plot{0.09, 0.74, 0.1, top};
   canvas.panel(plot, equalScale(p, plot, canvas.width(), canvas.height()));
-  for (std::size_t k = 0; k < p.groups.size(); ++k) {
-    const Look look = lookOf(k);
-    const CanonicalGroup& g = p.groups[k];
-    for (std::size_t i = 0; i < g.x.size(); ++i) canvas.mark(g.x[i], g.y[i], look.marker, look.ink, 7);
-  }
+  // The groups' records in turn, one of each at a time, so that where
+  // they overlap no group hides the others.
+  std::size_t largest = 0;
+  for (const CanonicalGroup& g : p.groups) largest = std::max(largest, g.x.size());
+  for (std::size_t i = 0; i < largest; ++i)
+    for (std::size_t k = 0; k < p.groups.size(); ++k) {
+      const CanonicalGroup& g = p.groups[k];
+      if (i < g.x.size()) canvas.mark(g.x[i], g.y[i], lookOf(k).marker, lookOf(k).ink, 7);
+    }
   for (std::size_t k = 0; k < p.groups.size(); ++k) drawMean(canvas, p.groups[k].meanX, p.groups[k].meanY, lookOf(k));
   canvas.axes(0, 0);
   canvas.edgeText("b", 3.2, 0.5, 0.5, p.xName);

@@ -329,6 +329,24 @@ TEST(Rule, UnitsAndOffsetsDoNotChangeThePosteriors) {
   for (int m = 0; m < 2; ++m) EXPECT_NEAR(kOffset.eigenvalues[m] / k.eigenvalues[m], 1.0, 1e-6);
 }
 
+// Whatever a record's values, its distances to the group means have a
+// range to be squared in: posteriors, never an undefined number.
+TEST(Rule, ARecordFarOutsideTheDataStillHasPosteriors) {
+  const Table t = readTable("iris.csv");
+  const Fit fit = fitRule(t.records(), {{0, 1, 2, 3}, 3, PriorKind::equal, {}});
+  ASSERT_EQ(fit.status, FitStatus::ok);
+  for (const std::vector<double>& record :
+       {std::vector<double>{1e300, 1e300, 1e300, 1e300}, {-1.7e308, 1.7e308, -1.7e308, 1.7e308}, {5, 3, 1e200, 0.2}}) {
+    const std::vector<double> posterior = posteriorsOf(fit.rule, record.data());
+    double sum = 0;
+    for (double v : posterior) {
+      EXPECT_TRUE(std::isfinite(v));
+      sum += v;
+    }
+    EXPECT_NEAR(sum, 1.0, 1e-15);
+  }
+}
+
 TEST(Rule, ASingularSubsetIsRefusedWhateverTheOrderOfItsVariables) {
   Table t = randomTable(3, {8, 9, 10});
   for (std::size_t i = 0; i < t.rows(); ++i) t.values[i * 4 + 2] = 2 * t.values[i * 4 + 0] - t.values[i * 4 + 3];
