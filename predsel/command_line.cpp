@@ -116,17 +116,17 @@ void addRule(CLI::App& app, RuleRequest& r) {
   c->add_option("--priors", r.priors,
                 "equal, proportional (to the group sizes), or one prior per group P1,P2,... (default: equal; R's "
                 "MASS::lda and scikit-learn default to proportional)");
-  c->add_option("-o,--output", r.report, "Write the text report to this file instead of standard output");
-  c->add_option("--csv", r.csv, "Write every number of the report to this CSV file");
-  c->add_option("--json", r.json, "Write the results to this JSON file");
+  c->add_option("-o,--output", r.output.report, "Write the text report to this file instead of standard output");
+  c->add_option("--csv", r.output.csv, "Write every number of the report to this CSV file");
+  c->add_option("--json", r.output.json, "Write the results to this JSON file");
   c->add_option("--subjects", r.subjects,
                 "Write each record's assigned group and posterior probabilities, by resubstitution and by "
                 "leave-one-out, to this CSV file");
   c->add_option("--model", r.model, "Write the rule to this JSON file, for predsel classify");
-  c->add_option("--plot", r.plot,
+  c->add_option("--plot", r.output.plot,
                 "Draw the records on the first two canonical axes with the group means (with one canonical function, "
                 "each group's scores as a histogram) in this picture (.svg or .png)");
-  c->add_flag("--force", r.force, "Replace output files that exist");
+  c->add_flag("--force", r.output.force, "Replace output files that exist");
 }
 
 void addClassify(CLI::App& app, ClassifyRequest& r) {

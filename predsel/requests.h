@@ -61,14 +61,10 @@ struct AllSubsetsRequest {
 
 struct RuleRequest {
   DataOptions data;
+  OutputOptions output;          // its plot: the records on the canonical axes; no progress to quiet
   std::string priors = "equal";  // equal, proportional, or one value per group
-  std::string report = "-";      // the text report; "-" for standard output
-  std::string csv;               // empty: none
-  std::string json;
-  std::string subjects;  // each record's assigned group and posteriors, CSV
-  std::string model;     // the rule as JSON, for classify
-  std::string plot;      // the records on the canonical axes, SVG or PNG
-  bool force = false;
+  std::string subjects;          // each record's assigned group and posteriors, CSV
+  std::string model;             // the rule as JSON, for classify
 };
 
 struct ClassifyRequest {

@@ -22,12 +22,9 @@ constexpr std::size_t largestRule = 200;
 }  // namespace
 
 int runRule(const RuleRequest& request) {
-  std::vector<std::string> paths = {request.report};
-  for (const std::string& path : {request.csv, request.json, request.subjects, request.model, request.plot})
-    if (!path.empty()) paths.push_back(path);
-  std::optional<PictureFormat> plotFormat;
-  if (!request.plot.empty()) plotFormat = checkPicture(request.plot, "--plot");
-  checkOutputPaths(paths, request.force);
+  checkOutputs(request.output, {request.subjects, request.model});
+  const PictureFormat plotFormat =
+      request.output.plot.empty() ? PictureFormat::svg : pictureFormatOf(request.output.plot, "--plot");
   const LoadedData loaded = loadData(request.data);
   const GroupedData& d = loaded.data;
   if (d.groupCount() < 2)
@@ -40,13 +37,15 @@ int runRule(const RuleRequest& request) {
   const GroupPriors priors = groupPriorsOf(request.priors, d.groupCount());
   const RuleAnalysis analysis = analyseRule(loaded, priors);
 
-  std::vector<OutputTarget> targets = {{request.report, ruleTextReport(analysis)}};
-  if (!request.csv.empty()) targets.push_back({request.csv, ruleCsvTable(analysis)});
-  if (!request.json.empty()) targets.push_back({request.json, ruleJsonDocument(analysis)});
+  const OutputOptions& output = request.output;
+  std::vector<OutputTarget> targets = {{output.report, ruleTextReport(analysis)}};
+  if (!output.csv.empty()) targets.push_back({output.csv, ruleCsvTable(analysis)});
+  if (!output.json.empty()) targets.push_back({output.json, ruleJsonDocument(analysis)});
   if (!request.subjects.empty()) targets.push_back({request.subjects, ruleSubjectsCsv(analysis)});
   if (!request.model.empty()) targets.push_back({request.model, ruleModelDocument(analysis)});
-  if (plotFormat) targets.push_back({request.plot, renderCanonicalPicture(canonicalPicture(analysis), *plotFormat)});
-  writeOutputs(targets, request.force);
+  if (!output.plot.empty())
+    targets.push_back({output.plot, renderCanonicalPicture(canonicalPicture(analysis), plotFormat)});
+  writeOutputs(targets, output.force);
   return 0;
 }
 
