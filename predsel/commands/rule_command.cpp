@@ -17,7 +17,7 @@ namespace {
 // The most predictors a rule is fitted to: the eigenvalues of a matrix of
 // this order take a fraction of a second, and far larger ones would take
 // minutes and gigabytes.
-constexpr std::size_t largestRule = 200;
+constexpr std::size_t largestRule = largestStoredRule;
 
 }  // namespace
 

@@ -191,6 +191,10 @@ void readRule(const ModelReader& m, StoredRule& s) {
   engines::rule::LinearRule& r = s.rule;
   const std::size_t g = s.groups.size(), p = s.variables.size();
   if (g < 2) m.fail("a rule needs two groups or more");
+  // Larger ones would take the eigenvalues minutes; rule writes none.
+  if (p > largestStoredRule)
+    m.fail("a rule of " + std::to_string(p) + " predictors; predsel's rules have at most " +
+           std::to_string(largestStoredRule));
   r.groups = static_cast<int>(g);
   r.variables = static_cast<int>(p);
   for (std::size_t j = 0; j < p; ++j) r.columns.push_back(static_cast<int>(j));
@@ -199,6 +203,7 @@ void readRule(const ModelReader& m, StoredRule& s) {
   for (const auto& size : sizes) r.groupSizes.push_back(m.count(size, "a group size"));
   for (std::size_t n : r.groupSizes) r.records += n;
   if (r.records != s.records) m.fail("the group sizes do not add up to the data's records");
+  if (r.records <= g) m.fail("a rule needs more records than groups");
   const nlohmann::json& priors = m.key("priors");
   if (!priors.is_object() || !priors.contains("values")) m.fail("\"priors\" has no \"values\"");
   r.priors = m.numbers(priors.at("values"), g, "the priors");

@@ -20,6 +20,9 @@ namespace predsel {
 extern const char* const ruleModelFormat;
 inline constexpr int ruleModelVersion = 1;
 
+// The most predictors a stored rule may have: as many as rule fits.
+inline constexpr std::size_t largestStoredRule = 200;
+
 std::string ruleModelDocument(const RuleAnalysis& a);
 
 struct StoredRule {

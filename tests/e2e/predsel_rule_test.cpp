@@ -165,6 +165,16 @@ TEST(PredselRule, AFileThatIsNotSuchAModelIsAClearErrorAndWritesNothing) {
        "the group sizes do not add up to the data's records"},
       {"a group named twice", editedModel([](json& m) { m["groups"][1] = "a"; }), "\"groups\" names 'a' twice"},
       {"one group", editedModel([](json& m) { m["groups"].erase(1); }), "a rule needs two groups or more"},
+      {"more predictors than a rule has", editedModel([](json& m) {
+         m["variables"] = json::array();
+         for (int j = 0; j < 201; ++j) m["variables"].push_back("v" + std::to_string(j));
+       }),
+       "a rule of 201 predictors; predsel's rules have at most 200"},
+      {"no more records than groups", editedModel([](json& m) {
+         m["group_sizes"] = {1, 1};
+         m["data"]["records"] = 2;
+       }),
+       "a rule needs more records than groups"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
