@@ -121,6 +121,53 @@ void addAllSubsets(CLI::App& app, AllSubsetsRequest& r) {
   addOutputOptions(*c, r.output);
 }
 
+void addRule(CLI::App& app, RuleRequest& r) {
+  CLI::App* c = app.add_subcommand(
+      "rule",
+      "The linear discriminant rule of one subset for two or more groups: classification functions, canonical "
+      "discriminant functions, classification tables by resubstitution and by leave-one-out");
+  addDataOptions(*c, r.data);
+  listOption(*c, "--groups", r.data.groups, "LABELS", "The groups to use, in this order (default: all)");
+  c->add_option("--priors", r.priors,
+                "equal, proportional (to the group sizes), or one prior per group P1,P2,... (default: equal; R's "
+                "MASS::lda and scikit-learn default to proportional)");
+  c->add_option("-o,--output", r.output.report, "Write the text report to this file instead of standard output");
+  c->add_option("--csv", r.output.csv, "Write every number of the report to this CSV file");
+  c->add_option("--json", r.output.json, "Write the results to this JSON file");
+  c->add_option("--subjects", r.subjects,
+                "Write each record's assigned group and posterior probabilities, by resubstitution and by "
+                "leave-one-out, to this CSV file");
+  c->add_option("--model", r.model, "Write the rule to this JSON file, for predsel classify");
+  c->add_option("--plot", r.output.plot,
+                "Draw the records on the first two canonical axes with the group means (with one canonical function, "
+                "each group's scores as a histogram) in this picture (.svg or .png)");
+  c->add_flag("--force", r.output.force, "Replace output files that exist");
+}
+
+void addClassify(CLI::App& app, ClassifyRequest& r) {
+  CLI::App* c = app.add_subcommand(
+      "classify",
+      "New records classified by a rule that predsel rule --model wrote: each one's assigned group and "
+      "posterior probabilities, and the classification table when the file has the groups");
+  c->add_option("model", r.model, "The rule, a JSON file written by predsel rule --model")->required();
+  c->add_option("file", r.data.file, "Delimited text file with a header row of names; - for standard input")
+      ->required();
+  c->add_option("--delimiter", r.data.delimiter, "comma, semicolon, tab or blanks (default: detected)");
+  c->add_option("--decimal", r.data.decimal,
+                "The decimal mark, . or , (default: a comma in a semicolon-separated file whose numbers are "
+                "written with one)");
+  listOption(*c, "--missing", r.data.missing, "TEXTS",
+             "Texts that mark a missing value, comma-separated, besides empty, NA, NaN and .");
+  c->add_option("-o,--output", r.output,
+                "Write each record's assigned group and posterior probabilities to this file instead of standard "
+                "output");
+  c->add_option("--format", r.format, "csv or json (default: csv)")->check(oneOf({"csv", "json"}));
+  c->add_option("--report", r.report,
+                "Write a text report to this file: the records used, and the classification table and hit rate "
+                "when the file has the model's group column");
+  c->add_flag("--force", r.force, "Replace output files that exist");
+}
+
 // List items as written with blanks after the commas ("a, b") name the
 // same columns as without them.
 void trimItems(std::vector<std::string>& items) {
@@ -138,7 +185,8 @@ void trimLists(DataOptions& data) {
 std::string commandOf(int argc, const char* const* argv) {
   for (int k = 1; k < argc; ++k) {
     const std::string word = argv[k];
-    if (word == "hitrate" || word == "exchange" || word == "allsubsets") return std::string(program) + " " + word;
+    if (word == "hitrate" || word == "exchange" || word == "allsubsets" || word == "rule" || word == "classify")
+      return std::string(program) + " " + word;
   }
   return program;
 }
@@ -148,7 +196,8 @@ std::string commandOf(int argc, const char* const* argv) {
 Request parseCommandLine(int argc, const char* const* argv) {
   CLI::App app{
       "Choosing predictor variables for discriminant analysis: exhaustive leave-one-out hit rates, the "
-      "exchange search by Wilks' lambda, and Wilks' lambda of all subsets",
+      "exchange search by Wilks' lambda, Wilks' lambda of all subsets, the linear discriminant rule of a subset and "
+      "the classification of new records by it",
       program};
   app.set_version_flag("--version", about::versionLine(program));
   app.require_subcommand(1);
@@ -156,9 +205,13 @@ Request parseCommandLine(int argc, const char* const* argv) {
   HitRateRequest hitRate;
   ExchangeRequest exchange;
   AllSubsetsRequest allSubsets;
+  RuleRequest rule;
+  ClassifyRequest classify;
   addHitRate(app, hitRate);
   addExchange(app, exchange);
   addAllSubsets(app, allSubsets);
+  addRule(app, rule);
+  addClassify(app, classify);
   // Words no option takes are named in predsel's words, after the parse.
   for (CLI::App* command : app.get_subcommands({})) command->allow_extras(true);
   const std::string command = commandOf(argc, argv);
@@ -167,9 +220,10 @@ Request parseCommandLine(int argc, const char* const* argv) {
   };
   // A first word that is neither an option nor a subcommand.
   if (argc > 1 && argv[1][0] != '-' && command == program)
-    throw CommandLineError(std::string(program) + ": " + std::string(argv[1]) +
-                           " is not a subcommand; the subcommands are hitrate, exchange and allsubsets (see '" +
-                           program + " --help')");
+    throw CommandLineError(
+        std::string(program) + ": " + std::string(argv[1]) +
+        " is not a subcommand; the subcommands are hitrate, exchange, allsubsets, rule and classify (see '" + program +
+        " --help')");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -195,6 +249,8 @@ Request parseCommandLine(int argc, const char* const* argv) {
   trimItems(exchange.order);
   trimLists(allSubsets.data);
   trimItems(allSubsets.forced);
+  trimLists(rule.data);
+  trimLists(classify.data);
   if (app.got_subcommand("hitrate")) {
     if (!hitRate.data.groups.empty() && hitRate.data.groups.size() != 2)
       throw usage("--groups names " + counted(hitRate.data.groups.size(), "group") +
@@ -202,6 +258,8 @@ Request parseCommandLine(int argc, const char* const* argv) {
     return hitRate;
   }
   if (app.got_subcommand("exchange")) return exchange;
+  if (app.got_subcommand("rule")) return rule;
+  if (app.got_subcommand("classify")) return classify;
   return allSubsets;
 }
 

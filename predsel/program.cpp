@@ -10,8 +10,10 @@
 #include "predsel/command_error.h"
 #include "predsel/command_line.h"
 #include "predsel/commands/allsubsets_command.h"
+#include "predsel/commands/classify_command.h"
 #include "predsel/commands/exchange_command.h"
 #include "predsel/commands/hitrate_command.h"
+#include "predsel/commands/rule_command.h"
 #include "predsel/output/output_file.h"
 
 namespace predsel {
@@ -30,6 +32,8 @@ struct Runner {
   int operator()(const HitRateRequest& r) const { return runHitRate(r); }
   int operator()(const ExchangeRequest& r) const { return runExchange(r); }
   int operator()(const AllSubsetsRequest& r) const { return runAllSubsets(r); }
+  int operator()(const RuleRequest& r) const { return runRule(r); }
+  int operator()(const ClassifyRequest& r) const { return runClassify(r); }
 };
 
 }  // namespace

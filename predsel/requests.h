@@ -59,11 +59,29 @@ struct AllSubsetsRequest {
   int threads = 0;
 };
 
+struct RuleRequest {
+  DataOptions data;
+  OutputOptions output;          // its plot: the records on the canonical axes; no progress to quiet
+  std::string priors = "equal";  // equal, proportional, or one value per group
+  std::string subjects;          // each record's assigned group and posteriors, CSV
+  std::string model;             // the rule as JSON, for classify
+};
+
+struct ClassifyRequest {
+  std::string model;           // the rule's JSON file, as rule --model writes it
+  DataOptions data;            // the file, its delimiter and missing-value marks; the rest is the model's
+  std::string output = "-";    // each record's assigned group and posteriors
+  std::string format = "csv";  // csv or json
+  std::string report;          // the text report; empty: none
+  bool force = false;
+};
+
 // A request to write a text (help, version) and do nothing else.
 struct TextRequest {
   std::string text;
 };
 
-using Request = std::variant<TextRequest, HitRateRequest, ExchangeRequest, AllSubsetsRequest>;
+using Request =
+    std::variant<TextRequest, HitRateRequest, ExchangeRequest, AllSubsetsRequest, RuleRequest, ClassifyRequest>;
 
 }  // namespace predsel

@@ -61,6 +61,8 @@ struct OnProcesses {
   int operator()(const TextRequest& r) const { return runRequest(r); }
   int operator()(const ExchangeRequest&) const { throw onOneProcess("exchange"); }
   int operator()(const AllSubsetsRequest&) const { throw onOneProcess("allsubsets"); }
+  int operator()(const RuleRequest&) const { throw onOneProcess("rule"); }
+  int operator()(const ClassifyRequest&) const { throw onOneProcess("classify"); }
 
   CommandError onOneProcess(const char* command) const {
     return CommandError::usage(std::string(command) + " runs on one process, not " + std::to_string(group.size()) +

@@ -7,8 +7,10 @@
 // counts the same hits as the --subjects file of the same run.  What they
 // look like is judged by eye (docs/images).
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -470,6 +472,99 @@ TEST(PredselPlot, TinyLambdasAreNumberedOnTheirAxisWithoutAPowerOfTenApart) {
   const std::vector<std::string> all = texts(harness::fileLeft(r, "p.svg"));
   for (const char* number : {"0", "2e-13", "8e-13", "1e-12"}) EXPECT_EQ(occurrences(all, number), 1) << number;
   for (const std::string& text : all) EXPECT_FALSE(text.starts_with("(x10")) << text;
+}
+
+// The pixels of a PNG of 8-bit RGB rows, as the cairo driver writes them:
+// the IDAT chunks inflated and each row's filter undone.
+std::vector<unsigned char> pngPixels(const std::string& bytes, const PngSize& size) {
+  std::string compressed;
+  for (std::size_t at = 8; at + 8 <= bytes.size();) {
+    std::uint32_t length = 0;
+    for (std::size_t k = 0; k < 4; ++k) length = length << 8 | static_cast<unsigned char>(bytes[at + k]);
+    if (bytes.compare(at + 4, 4, "IDAT") == 0) compressed += bytes.substr(at + 8, length);
+    at += 12 + length;
+  }
+  const std::size_t stride = 3 * size.width;
+  std::vector<unsigned char> raw((stride + 1) * size.height);
+  uLongf rawSize = raw.size();
+  EXPECT_EQ(uncompress(raw.data(), &rawSize, reinterpret_cast<const Bytef*>(compressed.data()), compressed.size()),
+            Z_OK);
+  std::vector<unsigned char> pixels(stride * size.height);
+  for (std::size_t y = 0; y < size.height; ++y) {
+    const unsigned char filter = raw[y * (stride + 1)];
+    for (std::size_t x = 0; x < stride; ++x) {
+      const int left = x >= 3 ? pixels[y * stride + x - 3] : 0, up = y > 0 ? pixels[(y - 1) * stride + x] : 0,
+                corner = x >= 3 && y > 0 ? pixels[(y - 1) * stride + x - 3] : 0;
+      int predicted = 0;
+      if (filter == 1) predicted = left;
+      if (filter == 2) predicted = up;
+      if (filter == 3) predicted = (left + up) / 2;
+      if (filter == 4) {
+        const int p = left + up - corner, pa = std::abs(p - left), pb = std::abs(p - up), pc = std::abs(p - corner);
+        predicted = pa <= pb && pa <= pc ? left : pb <= pc ? up : corner;
+      }
+      pixels[y * stride + x] = static_cast<unsigned char>(raw[y * (stride + 1) + 1 + x] + predicted);
+    }
+  }
+  return pixels;
+}
+
+// Pixels of exactly this colour.
+int pixelsOf(const std::vector<unsigned char>& pixels, int r, int g, int b) {
+  int count = 0;
+  for (std::size_t k = 0; k + 2 < pixels.size(); k += 3)
+    if (pixels[k] == r && pixels[k + 1] == g && pixels[k + 2] == b) ++count;
+  return count;
+}
+
+TEST(PredselPlot, TheRulePictureShowsEveryRecordByGroupAndTheGroupMeans) {
+  const std::vector<std::string> arguments = {"rule", "iris.csv", "--group", "species", "-o", "r.txt"};
+  std::vector<std::string> svgRun = arguments, pngRun = arguments;
+  for (const char* a : {"--plot", "rule.svg"}) svgRun.push_back(a);
+  for (const char* a : {"--plot", "rule.png"}) pngRun.push_back(a);
+  const harness::RunResult r = harness::runWithFiles("predsel", svgRun, {{"iris.csv", data("iris.csv")}});
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  const std::string picture = harness::fileLeft(r, "rule.svg");
+  ASSERT_TRUE(parses(picture));
+  EXPECT_EQ(xpath(picture, "string(/*/@width)"), "1000\n");
+  EXPECT_EQ(xpath(picture, "string(/*/@height)"), "750\n");
+  const std::vector<std::string> all = texts(picture);
+  for (const char* text :
+       {"iris.csv: species setosa (50), versicolor (50), virginica (50)", "setosa (50)", "versicolor (50)",
+        "virginica (50)", "group means", "Canonical function 1 (99.12 % of the eigenvalues)",
+        "Canonical function 2 (0.88 % of the eigenvalues)"})
+    EXPECT_EQ(occurrences(all, text), 1) << text;
+  // A marker for each record; each group's mean in three rings, and the
+  // legend's markers: three for the groups, three rings for the means.
+  const auto [left, right] = filledShapes(picture, 1000);
+  EXPECT_EQ(left, 150 + 3 * 3 + 3 + 3);
+  EXPECT_EQ(right, 0);
+
+  const harness::RunResult png = harness::runWithFiles("predsel", pngRun, {{"iris.csv", data("iris.csv")}});
+  ASSERT_EQ(png.exitStatus, 0) << png.error;
+  const std::string bytes = harness::fileLeft(png, "rule.png");
+  const PngSize size = pngSize(bytes);
+  ASSERT_TRUE(size.signature);
+  EXPECT_EQ(size.width, 1000u);
+  EXPECT_EQ(size.height, 750u);
+  // Not blank: the first two groups' inks (dark blue, orange) are there.
+  const std::vector<unsigned char> pixels = pngPixels(bytes, size);
+  EXPECT_GT(pixelsOf(pixels, 0, 90, 160), 500);
+  EXPECT_GT(pixelsOf(pixels, 230, 159, 0), 500);
+  EXPECT_EQ(png.output, r.output);
+}
+
+TEST(PredselPlot, WithOneCanonicalFunctionTheRulePictureIsAHistogramOfEachGroup) {
+  const harness::RunResult r = harness::runWithFiles(
+      "predsel", {"rule", "pima.csv", "--group", "type", "--priors", "proportional", "-o", "r.txt", "--plot", "p.svg"},
+      {{"pima.csv", data("pima_train.csv")}});
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  const std::string picture = harness::fileLeft(r, "p.svg");
+  ASSERT_TRUE(parses(picture));
+  const std::vector<std::string> all = texts(picture);
+  for (const char* text : {"pima.csv: type No (132) against Yes (68)", "No: 132 records, mean score -0.5165",
+                           "Yes: 68 records, mean score 1.003", "Canonical discriminant score"})
+    EXPECT_EQ(occurrences(all, text), 1) << text;
 }
 
 }  // namespace
