@@ -7,6 +7,7 @@
 #include <string>
 #include <variant>
 
+#include "engines/workshare/task_pool.h"
 #include "predsel/command_error.h"
 #include "predsel/command_line.h"
 #include "predsel/commands/allsubsets_command.h"
@@ -21,27 +22,7 @@ namespace {
 // A message is one line whatever it quotes: names and values from the
 // data may hold line breaks and other control characters, which are shown
 // escaped.
-std::string oneLine(const std::string& message) {
-  std::string line;
-  for (const char c : message) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\n') {
-      line += "\\n";
-    } else if (c == '\r') {
-      line += "\\r";
-    } else if (c == '\t') {
-      line += "\\t";
-    } else if (byte < 0x20 || byte == 0x7f) {
-      const char* hex = "0123456789abcdef";
-      line += "\\x";
-      line += hex[byte >> 4];
-      line += hex[byte & 15];
-    } else {
-      line += c;
-    }
-  }
-  return line;
-}
+std::string oneLine(const std::string& message) { return printable(message); }
 
 int fail(int status, const std::string& message) {
   writeAll(STDERR_FILENO, oneLine(message) + "\n");
@@ -65,7 +46,9 @@ Failure failureOf(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
   } catch (const CommandError& e) {
-    return {e.exitStatus(), e.what()};
+    return {e.exitStatus(), e.message()};
+  } catch (const engines::workshare::ThreadStartFailure& e) {
+    return {1, std::string(e.what()) + "; give fewer with --threads"};
   } catch (const std::bad_alloc&) {
     return {1, "out of memory"};
   } catch (const std::exception& e) {

@@ -161,7 +161,7 @@ SearchPicture searchPicture(const AllSubsetsResult& r, const AllSubsetsRequest& 
 }  // namespace
 
 int runAllSubsets(const AllSubsetsRequest& request) {
-  checkOutputs(request.output);
+  checkOutputs(request.output, {}, {request.data.file});
   const LoadedData loaded = loadData(request.data);
   const GroupedData& d = loaded.data;
   if (d.groupCount() < 2)

@@ -4,18 +4,20 @@
 
 #include "engines/workshare/task_pool.h"
 #include "predsel/output/output_file.h"
+#include "predsel/output/output_paths.h"
 #include "predsel/output/progress_bar.h"
 
 namespace predsel {
 
-void checkOutputs(const OutputOptions& output, const std::vector<std::string>& others) {
+void checkOutputs(const OutputOptions& output, const std::vector<std::string>& others,
+                  const std::vector<std::string>& inputs) {
   std::vector<std::string> paths = {output.report};
   for (const std::string& path : {output.csv, output.json, output.plot})
     if (!path.empty()) paths.push_back(path);
   for (const std::string& path : others)
     if (!path.empty()) paths.push_back(path);
   if (!output.plot.empty()) checkPicture(output.plot, "--plot");
-  checkOutputPaths(paths, output.force);
+  checkOutputPaths(paths, output.force, inputs);
 }
 
 PictureFormat checkPicture(const std::string& path, const std::string& option) {

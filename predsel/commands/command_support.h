@@ -15,9 +15,11 @@
 namespace predsel {
 
 // The report, CSV, JSON and picture paths and any `others` (empty ones
-// skipped) are new, or --force, and the picture can be drawn: checked
+// skipped) are new, or --force, none is one of the `inputs` (the files the
+// run reads, "-" for standard input), and the picture can be drawn: checked
 // before any work is done.
-void checkOutputs(const OutputOptions& output, const std::vector<std::string>& others = {});
+void checkOutputs(const OutputOptions& output, const std::vector<std::string>& others,
+                  const std::vector<std::string>& inputs);
 
 // The format of a picture's file, SVG or PNG by its name, checked to be
 // drawable before any work is done; `option` names it in messages.

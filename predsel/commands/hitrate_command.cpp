@@ -98,10 +98,10 @@ std::string textReport(const HitRateResult& result, const HitRateRequest& reques
   std::string text = about::versionLine("predsel") +
                      ": leave-one-out hit rates of the two-group linear discriminant rule\n\n" +
                      dataSummary(*result.loaded);
-  text += "Priors: " + result.priors.said + ", " + d.groupLabels[0] + " " + shortest(result.priors.one) + ", " +
-          d.groupLabels[1] + " " + shortest(result.priors.two) + "; a subject is assigned to " + d.groupLabels[0] +
-          " when its score exceeds ln(" + shortest(result.priors.two) + " / " + shortest(result.priors.one) +
-          ") = " + shortest(result.cut) + "\n";
+  text += "Priors: " + result.priors.said + ", " + printable(d.groupLabels[0]) + " " + shortest(result.priors.one) +
+          ", " + printable(d.groupLabels[1]) + " " + shortest(result.priors.two) + "; a subject is assigned to " +
+          printable(d.groupLabels[0]) + " when its score exceeds ln(" + shortest(result.priors.two) + " / " +
+          shortest(result.priors.one) + ") = " + shortest(result.cut) + "\n";
   if (!result.forced.empty()) text += "Forced: " + namedVariables(d.variables, result.forced) + "\n";
   text += "Subsets evaluated: " + std::to_string(result.evaluated);
   if (result.maxSize > 0) text += " (at most " + std::to_string(result.maxSize) + " variables)";
@@ -305,7 +305,7 @@ int runHitRate(const HitRateRequest& request) {
 }
 
 int runHitRate(const HitRateRequest& request, HitRateSearchRunner& runner) {
-  checkOutputs(request.output, {request.subjects, request.plotScores});
+  checkOutputs(request.output, {request.subjects, request.plotScores}, {request.data.file});
   const PictureFormat plotFormat =
       request.output.plot.empty() ? PictureFormat::svg : pictureFormatOf(request.output.plot, "--plot");
   std::optional<PictureFormat> scoresFormat;
