@@ -183,6 +183,12 @@ int runAllSubsets(const AllSubsetsRequest& request) {
     throw CommandError::usage("--min-size " + std::to_string(request.minSize) + " is above the largest size, " +
                               std::to_string(result.maxSize));
 
+  std::uint64_t listed = 0;
+  for (int s = result.minSize; s <= result.maxSize; ++s)
+    listed += subsetsOfSize(p - static_cast<int>(result.forced.size()), s - static_cast<int>(result.forced.size()),
+                            static_cast<std::uint64_t>(request.best));
+  checkListedSubsets(listed, "--best " + std::to_string(request.best));
+
   const engines::sscp::SscpMatrices matrices = sscpOf(d);
   engines::allsubsets::RankingOptions options;
   options.bestPerSize = request.best;

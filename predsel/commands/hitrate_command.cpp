@@ -338,6 +338,22 @@ int runHitRate(const HitRateRequest& request, HitRateSearchRunner& runner) {
   if (static_cast<int>(scored.size()) > engines::hitrate::maximumOrder)
     throw CommandError::usage("--subjects-subset: a subset of more than " +
                               std::to_string(engines::hitrate::maximumOrder) + " variables cannot be evaluated");
+  {
+    // The overall table and each size's table hold at most what they are
+    // asked for, or every subset there is.
+    const int free = p - static_cast<int>(result.forced.size());
+    const int largest = request.maxSize == 0 ? p : std::min(request.maxSize, p);
+    std::uint64_t listed = 0, all = 0;
+    for (int s = std::max<int>(1, static_cast<int>(result.forced.size())); s <= largest; ++s) {
+      const std::uint64_t ofSize =
+          subsetsOfSize(free, s - static_cast<int>(result.forced.size()), mostListedSubsets + 1);
+      all += ofSize;
+      listed += std::min<std::uint64_t>(ofSize, static_cast<std::uint64_t>(request.bestPerSize));
+    }
+    listed += std::min<std::uint64_t>(all, static_cast<std::uint64_t>(request.best));
+    checkListedSubsets(listed, "--best " + std::to_string(request.best) + " and --best-per-size " +
+                                   std::to_string(request.bestPerSize));
+  }
   result.priors = priorsOf(request.priors, d);
   result.cut = std::log(result.priors.two / result.priors.one);
   result.threads = threadsOf(request.threads);

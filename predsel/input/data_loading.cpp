@@ -18,6 +18,7 @@ LoadedData loadData(const DataOptions& options) {
   request.missingTokens = options.missing;
   LoadedData loaded;
   loaded.data = groupData(table, request);
+  checkErrorDegreesOfFreedom(loaded.data);
   loaded.delimiter = table.delimiter;
   return loaded;
 }

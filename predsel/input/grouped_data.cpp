@@ -14,6 +14,10 @@ namespace {
 
 constexpr std::size_t none = static_cast<std::size_t>(-1);
 
+// Labels are matched by hash on this key: as many groups as records cost
+// no more than a pass over them.
+using LabelPlaces = std::unordered_map<std::string_view, int>;
+
 // Every label of the group column, missing values apart, in order of first
 // appearance.
 std::vector<std::string> labelsInFileOrder(const DelimitedTable& table, std::size_t group,
@@ -22,7 +26,7 @@ std::vector<std::string> labelsInFileOrder(const DelimitedTable& table, std::siz
   std::unordered_set<std::string_view> seen;
   for (std::size_t r = 0; r < table.recordCount(); ++r) {
     const std::string_view label = table.field(r, group);
-    if (!missing.isMissing(label) && seen.insert(label).second) labels.emplace_back(label);
+    if (!missing.isMissing(label) && seen.insert(labelKey(label)).second) labels.emplace_back(label);
   }
   return labels;
 }
@@ -31,11 +35,13 @@ std::vector<std::string> labelsInFileOrder(const DelimitedTable& table, std::siz
 std::vector<std::string> keptGroups(const DelimitedTable& table, std::size_t group,
                                     const std::vector<std::string>& asked, const std::vector<std::string>& labels) {
   if (asked.empty()) return labels;
-  for (auto label = asked.begin(); label != asked.end(); ++label) {
-    if (std::find(asked.begin(), label, *label) != label)
-      throw CommandError::usage("group " + quoted(*label) + " is asked for twice");
-    if (std::find(labels.begin(), labels.end(), *label) == labels.end())
-      throw CommandError::usage("group " + quoted(*label) + " does not occur in column " + quoted(table.header[group]) +
+  std::unordered_set<std::string_view> occurring, named;
+  for (const std::string& label : labels) occurring.insert(labelKey(label));
+  for (const std::string& label : asked) {
+    if (!named.insert(labelKey(label)).second)
+      throw CommandError::usage("group " + quoted(label) + " is asked for twice");
+    if (occurring.count(labelKey(label)) == 0)
+      throw CommandError::usage("group " + quoted(label) + " does not occur in column " + quoted(table.header[group]) +
                                 " of " + table.source + "; its groups are " + shortListing(labels));
   }
   return asked;
@@ -43,17 +49,16 @@ std::vector<std::string> keptGroups(const DelimitedTable& table, std::size_t gro
 
 // Where each label goes: its index among the groups kept, or the index of
 // its count among the groups left out (as -1 - index).  The keys are views
-// of `labels`.
-std::unordered_map<std::string_view, int> placeLabels(const std::vector<std::string>& labels, GroupedData& data) {
-  std::unordered_map<std::string_view, int> place;
+// of `labels` and of the groups kept.
+LabelPlaces placeLabels(const std::vector<std::string>& labels, GroupedData& data) {
+  LabelPlaces place;
+  place.reserve(labels.size());
+  for (std::size_t g = 0; g < data.groupLabels.size(); ++g)
+    place.emplace(labelKey(data.groupLabels[g]), static_cast<int>(g));
   for (const std::string& label : labels) {
-    const auto kept = std::find(data.groupLabels.begin(), data.groupLabels.end(), label);
-    if (kept != data.groupLabels.end()) {
-      place.emplace(label, static_cast<int>(kept - data.groupLabels.begin()));
-    } else {
-      place.emplace(label, -1 - static_cast<int>(data.leftOutOtherGroups.size()));
-      data.leftOutOtherGroups.push_back({label, 0});
-    }
+    if (place.count(labelKey(label)) != 0) continue;
+    place.emplace(labelKey(label), -1 - static_cast<int>(data.leftOutOtherGroups.size()));
+    data.leftOutOtherGroups.push_back({label, 0});
   }
   return place;
 }
@@ -83,7 +88,7 @@ std::size_t readPredictors(const DelimitedTable& table, std::size_t r, const std
 // belonging to a group not kept.  Every chosen predictor's values are read,
 // so that a bad value is an error wherever it stands.
 void sortRecords(const DelimitedTable& table, const ColumnChoice& choice, const MissingValues& missing,
-                 const std::unordered_map<std::string_view, int>& place, GroupedData& data) {
+                 const LabelPlaces& place, GroupedData& data) {
   std::vector<double> row(choice.predictors.size());
   std::vector<std::size_t> missingIn(table.columnCount(), 0);
   for (std::size_t r = 0; r < table.recordCount(); ++r) {
@@ -93,7 +98,7 @@ void sortRecords(const DelimitedTable& table, const ColumnChoice& choice, const 
       ++missingIn[std::min(firstMissing, choice.group)];
       continue;
     }
-    const int at = place.at(label);
+    const int at = place.at(labelKey(label));
     if (at < 0) {
       ++data.leftOutOtherGroups[static_cast<std::size_t>(-1 - at)].records;
     } else if (firstMissing != none) {
@@ -121,6 +126,16 @@ void checkEveryGroupHasRecords(const GroupedData& data) {
 }
 
 }  // namespace
+
+std::string_view labelKey(std::string_view label) { return label; }
+
+void checkErrorDegreesOfFreedom(const GroupedData& data) {
+  if (data.recordCount() > data.groupCount()) return;
+  throw CommandError::failed(
+      data.source + ": column " + quoted(data.groupColumn) + " makes a group of every record (" +
+      counted(data.groupCount(), "group") + " of " + counted(data.recordCount(), "record") +
+      "), which leaves no degrees of freedom within the groups; is it the column of the groups?");
+}
 
 std::size_t GroupedData::leftOutOtherGroup() const {
   return std::accumulate(leftOutOtherGroups.begin(), leftOutOtherGroups.end(), std::size_t{0},

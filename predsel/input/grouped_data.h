@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "predsel/input/column_selection.h"
@@ -70,6 +71,10 @@ struct GroupedData {
   std::size_t leftOutOtherGroup() const;
 };
 
+// The key by which a group label is matched against the others and against
+// the groups asked for: two labels with one key are one group.
+std::string_view labelKey(std::string_view label);
+
 // Builds the data set.  A record with a missing value in the group column or
 // a chosen predictor is left out (listwise), and so is a record of a group
 // not kept; what other columns hold does not matter.  Bad header names, a
@@ -78,5 +83,10 @@ struct GroupedData {
 // unknown column or group and a bad list of predictors or groups are
 // CommandErrors (usage).
 GroupedData groupData(const DelimitedTable& table, const DataRequest& request);
+
+// Each group of one record leaves nothing to vary within groups: with as
+// many groups as records (an identifier given as the group column), no
+// search has a degree of freedom for error.  A CommandError (failed) then.
+void checkErrorDegreesOfFreedom(const GroupedData& data);
 
 }  // namespace predsel
