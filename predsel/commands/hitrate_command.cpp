@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -11,6 +12,7 @@
 #include "engines/hitrate/leave_one_out.h"
 #include "predsel/command_error.h"
 #include "predsel/commands/command_support.h"
+#include "predsel/commands/run_checksum.h"
 #include "predsel/input/data_loading.h"
 #include "predsel/output/output_file.h"
 #include "predsel/output/progress_bar.h"
@@ -56,7 +58,9 @@ Priors priorsOf(const std::string& text, const GroupedData& d) {
   if (comma == std::string::npos) number("");
   priors.one = number(text.substr(0, comma));
   priors.two = number(text.substr(comma + 1));
-  if (std::fabs(priors.one + priors.two - 1.0) > 1e-6)
+  // To the rounding of their decimals alone: 0.5,0.5000001 is no pair of
+  // priors.
+  if (std::fabs(priors.one + priors.two - 1.0) > 4 * std::numeric_limits<double>::epsilon())
     throw CommandError::usage("--priors: " + predsel::quoted(text) + " must sum to 1");
   priors.said = "given";
   return priors;
@@ -392,6 +396,7 @@ int runHitRate(const HitRateRequest& request, HitRateSearchRunner& runner) {
                        static_cast<double>(count) *
                            (3e-6 + 0.6e-9 * static_cast<double>(d.recordCount()) * squareSize) /
                            ((result.threads > 1 ? 0.8 * result.threads : 1.0) * runner.processes()));
+  runner.describeSearch(searchChecksum(request), dataChecksum(d));
   ProgressBar bar(!request.output.quiet, "hitrate");
   std::optional<engines::hitrate::BestTables> tables =
       runner.search(*prepared, options, [&](const engines::hitrate::SearchProgress& progress) {

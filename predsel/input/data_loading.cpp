@@ -108,7 +108,7 @@ std::string dataSummary(const LoadedData& loaded) {
         names += (names.empty() ? "" : ", ") + printable(d.unusedColumns[j].name);
         said[j] = true;
       }
-    text += "Not used (" + d.unusedColumns[k].reason + "): " + names + "\n";
+    text += "Not used (" + printable(d.unusedColumns[k].reason) + "): " + names + "\n";
   }
   return text;
 }

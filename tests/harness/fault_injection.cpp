@@ -6,8 +6,12 @@
 //                             with EAGAIN (a limit on processes or memory)
 //   FAULT_TERM_AT_FSYNC=N     the Nth fsync() sends the process SIGTERM
 //                             first (a user's kill while files are written)
+//   FAULT_NONBLOCKING=1       standard input and output are made
+//                             non-blocking at the start, as another program
+//                             sharing them may leave them
 // Error names: EPERM, EINVAL, ENOSYS, EXDEV, or a number.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -33,6 +37,12 @@ std::atomic<long> threadsStarted{0};
 std::atomic<long> fsyncCalls{0};
 
 }  // namespace
+
+__attribute__((constructor)) void makeStandardStreamsNonBlocking() {
+  const char* value = std::getenv("FAULT_NONBLOCKING");
+  if (value == nullptr || std::strcmp(value, "1") != 0) return;
+  for (int fd : {0, 1}) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
 
 extern "C" {
 
