@@ -75,8 +75,8 @@ TEST(PredselHostile, TheDefaultThreadsAreTheProcessorsTheRunMayUse) {
 }
 
 TEST(PredselHostile, TheLargestBestCostsWhatItKeeps) {
-#ifdef __SANITIZE_ADDRESS__
-  GTEST_SKIP() << "an address-space limit and AddressSanitizer do not go together";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "an address-space limit and a sanitizer's shadow memory do not go together";
 #endif
   // Under a limit of 1 GB of address space: the 15 subsets of the iris on
   // four threads, and every one of the 262 143 subsets of 18 predictors,
