@@ -159,6 +159,10 @@ struct ShareResult {
   std::vector<RankedSubset<Real>> lists;
   std::vector<std::size_t> start;
   std::vector<std::size_t> held;
+  // [s]: the ratio a subset of size s must be below to enter: 1 while the
+  // list has room, its last ratio once it is full, and below every ratio
+  // for a size not listed; the visits' one test.
+  std::vector<Real> bar;
   std::uint64_t visited = 0;
   std::uint64_t withoutRatio = 0;
   // Renumbered codes, in the order found, up to the capacity of the list:
@@ -175,25 +179,25 @@ bool rankedBefore(const RankedSubset<Real>& a, const RankedSubset<Real>& b) {
 }
 
 template <class Real>
-[[gnu::always_inline]] inline void offer(const Problem& problem, ShareResult<Real>& share, int size, Real u,
+[[gnu::always_inline]] inline void offer(const Problem&, ShareResult<Real>& share, int size, Real u,
                                          std::uint64_t code) {
   const auto s = static_cast<std::size_t>(size);
-  const std::size_t room = share.start[s] - share.start[s - 1];
-  // A subset whose U is not below 1 is never listed.
-  if (room == 0 || size < problem.options.minSize || !(u < Real(1))) return;
+  // Not below the bar: a ratio not below 1, an equal ratio behind those
+  // found before it, a size not listed.
+  if (!(u < share.bar[s])) return;
   RankedSubset<Real>* const list = share.lists.data() + share.start[s - 1];
+  const std::size_t room = share.start[s] - share.start[s - 1];
   std::size_t& held = share.held[s - 1];
   if (held < room) {
     list[held++] = {u, code};
     std::push_heap(list, list + held, rankedBefore<Real>);
-    return;
+  } else {
+    // The last entry drops out.
+    std::pop_heap(list, list + held, rankedBefore<Real>);
+    list[held - 1] = {u, code};
+    std::push_heap(list, list + held, rankedBefore<Real>);
   }
-  // An equal U stays behind those found before it, and the last entry
-  // drops out.
-  if (!(list[0].u > u)) return;
-  std::pop_heap(list, list + held, rankedBefore<Real>);
-  list[held - 1] = {u, code};
-  std::push_heap(list, list + held, rankedBefore<Real>);
+  if (held == room) share.bar[s] = list[0].u;
 }
 
 // n choose k, or `cap` when it is larger.
@@ -216,11 +220,13 @@ void makeLists(const Problem& problem, ShareResult<Real>& share, int level, int 
   const int maxSize = problem.options.maxSize;
   share.start.assign(static_cast<std::size_t>(p) + 1, 0);
   share.held.assign(static_cast<std::size_t>(p), 0);
+  share.bar.assign(static_cast<std::size_t>(p) + 1, -std::numeric_limits<Real>::infinity());
   for (int s = 1; s <= p; ++s) {
     std::size_t room = 0;
     if (s >= problem.options.minSize && s <= maxSize)
       room = choose(low, s - level, length);  // of size level: the top members alone
     share.start[static_cast<std::size_t>(s)] = share.start[static_cast<std::size_t>(s - 1)] + room;
+    if (room > 0) share.bar[static_cast<std::size_t>(s)] = Real(1);
   }
   share.lists.resize(share.start.back());
 }
