@@ -95,8 +95,12 @@ void checkFolder(const std::string& path) {
 
 void checkReplaced(const OutputPlace& place, bool force, const std::vector<struct stat>& inputs,
                    bool reportOnStandardOutput) {
-  if (!force) throw unusable(place.path, "exists; give --force to replace it");
-  if (!place.oldKnown) return;  // a link that leads nowhere: the link itself is replaced
+  // What no --force may replace is said first, so that the message never
+  // suggests it.
+  if (!place.oldKnown) {
+    if (!force) throw unusable(place.path, "exists; give --force to replace it");
+    return;  // a link that leads nowhere: the link itself is replaced
+  }
   for (const struct stat& input : inputs)
     if (sameFile(input, place.old)) throw unusable(place.path, "is an input of this run; it is never written");
   struct stat stream;
@@ -106,6 +110,7 @@ void checkReplaced(const OutputPlace& place, bool force, const std::vector<struc
                    "write this output elsewhere");
   if (::fstat(STDERR_FILENO, &stream) == 0 && sameFile(stream, place.old))
     throw unusable(place.path, "is the standard error that messages go to; write this output elsewhere");
+  if (!force) throw unusable(place.path, "exists; give --force to replace it");
   // Replacing another user's file would give it to this one; refused
   // rather than taken (the superuser keeps the owner).
   if (::geteuid() != 0 && place.old.st_uid != ::geteuid())

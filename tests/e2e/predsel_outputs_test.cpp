@@ -103,6 +103,8 @@ TEST(PredselOutputs, AnOutputThatIsAnInputIsRefusedBeforeTheSearch) {
       {
           {"the data file as the CSV table", "", hitrate + "--csv in.csv --force",
            "predsel: 'in.csv' is an input of this run; it is never written\n"},
+          {"the data file, without --force", "", hitrate + "--csv in.csv",
+           "predsel: 'in.csv' is an input of this run; it is never written\n"},
           {"the data file as the report, through ./", "", hitrate + "-o ./in.csv --force",
            "predsel: './in.csv' is an input of this run; it is never written\n"},
           {"a link to the data file", "ln -s in.csv link.csv", hitrate + "--json link.csv --force",
