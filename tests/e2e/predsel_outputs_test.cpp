@@ -154,6 +154,26 @@ TEST(PredselOutputs, AReplacedFileKeepsItsModeAndANewOneGetsTheUmasks) {
   EXPECT_EQ(r.files.at("r.txt").rfind("predsel ", 0), 0u);
 }
 
+TEST(PredselOutputs, TheSuperuserKeepsAReplacedFilesOwnerAndAnotherUserIsRefusedIt) {
+  // Run as root, a file of user 4321 stays theirs; run as user 4321, a
+  // file of root's in a folder open to all is not taken over.
+  const harness::RunResult r = robustness::runPrepared(
+      "predsel",
+      "[ \"$(id -u)\" = 0 ] && command -v setpriv >/dev/null || exit 77\n"
+      "chmod 755 .\nmkdir open\nchmod 777 open\ncp iris.csv open/\necho old > open/theirs.csv\nchown 4321:4321 "
+      "open/theirs.csv\n"
+      "echo old > open/root.csv\n"
+      "\"$PROGRAM\" allsubsets open/iris.csv --group species --csv open/theirs.csv --force -o /dev/null\n"
+      "echo $? > status\nstat -c '%u:%g' open/theirs.csv > owner\n"
+      "setpriv --reuid 4321 --regid 4321 --clear-groups \"$PROGRAM\" allsubsets open/iris.csv --group species "
+      "--csv open/root.csv --force -o /dev/null 2> refused\necho $? >> refused\ncat open/root.csv >> refused",
+      "", {{"iris.csv", iris()}});
+  if (r.exitStatus == 77) GTEST_SKIP() << "not the superuser, or no setpriv";
+  EXPECT_EQ(r.files.at("status"), "0\n");
+  EXPECT_EQ(r.files.at("owner"), "4321:4321\n");
+  EXPECT_EQ(r.files.at("refused"), "predsel: 'open/root.csv' belongs to another user; it is not replaced\n2\nold\n");
+}
+
 TEST(PredselOutputs, DevicesFifosAndStandardOutputAreWrittenInPlace) {
   const std::string run = "\"$PROGRAM\" allsubsets iris.csv --group species --best 1 --quiet ";
   // /dev/stdout, with or without --force, is standard output itself (a
