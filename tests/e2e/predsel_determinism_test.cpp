@@ -110,6 +110,15 @@ Configuration randomConfiguration(Random& random) {
   return c;
 }
 
+// Every configuration in the plain build; under AddressSanitizer, whose
+// checks are of memory and whose start costs every run, the first quarter
+// of them, so that the whole run of the tests stays short.
+#ifdef __SANITIZE_ADDRESS__
+constexpr int configurations = 50;
+#else
+constexpr int configurations = 200;
+#endif
+
 std::string described(const Configuration& c) {
   std::string line = "predsel";
   for (const std::string& word : c.arguments) line += " " + word;
@@ -119,7 +128,7 @@ std::string described(const Configuration& c) {
 TEST(PredselDeterminism, TwoHundredConfigurationsWriteTheSameBytesOnAnyNumberOfThreads) {
   Random random(23);
   int searched = 0;
-  for (int k = 0; k < 200; ++k) {
+  for (int k = 0; k < configurations; ++k) {
     const Configuration c = randomConfiguration(random);
     SCOPED_TRACE("configuration " + std::to_string(k) + ": " + described(c));
     harness::RunResult first;
@@ -146,7 +155,7 @@ TEST(PredselDeterminism, TwoHundredConfigurationsWriteTheSameBytesOnAnyNumberOfT
   }
   // Most configurations search and write their files: the comparison is
   // of results, not of refusals.
-  EXPECT_GT(searched, 150);
+  EXPECT_GT(searched, configurations * 3 / 4);
 }
 
 }  // namespace
