@@ -152,6 +152,13 @@ void checkOutputPaths(const std::vector<std::string>& paths, bool force, const s
   const bool reportOnStandardOutput = std::any_of(places.begin(), places.end(), [](const OutputPlace& p) {
     return p.kind == OutputKind::standardStream && p.descriptor == 1;
   });
+  // Standard output appended to the data file (">> in.csv") would add the
+  // report to the run's own input.
+  struct stat stream;
+  if (reportOnStandardOutput && ::fstat(STDOUT_FILENO, &stream) == 0 && S_ISREG(stream.st_mode))
+    for (const struct stat& input : inputStatus)
+      if (sameFile(input, stream))
+        throw CommandError::usage("standard output is an input of this run; give the report a name with -o");
   std::vector<OutputIdentity> seen;
   for (std::size_t k = 0; k < places.size(); ++k) {
     const OutputPlace& place = places[k];

@@ -114,6 +114,8 @@ TEST(PredselOutputs, AnOutputThatIsAnInputIsRefusedBeforeTheSearch) {
           {"standard input, read from the data file", "",
            "hitrate - --group species --groups setosa,versicolor --csv in.csv --force < in.csv",
            "predsel: 'in.csv' is an input of this run; it is never written\n"},
+          {"the report, standard output appended to the data file", "", hitrate + ">> in.csv",
+           "predsel: standard output is an input of this run; give the report a name with -o\n"},
           {"the error matrix as the JSON document", "", matrices + "--json E.csv --force",
            "predsel: 'E.csv' is an input of this run; it is never written\n"},
           {"the hypothesis matrix as the CSV table", "", matrices + "--csv H.csv --force",
