@@ -19,6 +19,35 @@ std::string shown(std::string_view text) {
 
 std::string quoted(std::string_view text) { return "'" + shown(text) + "'"; }
 
+std::string printable(std::string_view text) {
+  constexpr const char* hex = "0123456789abcdef";
+  std::string shownText;
+  shownText.reserve(text.size());
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const auto byte = static_cast<unsigned char>(text[k]);
+    if (byte == '\n') {
+      shownText += "\\n";
+    } else if (byte == '\r') {
+      shownText += "\\r";
+    } else if (byte == '\t') {
+      shownText += "\\t";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      shownText += "\\x";
+      shownText += hex[byte >> 4];
+      shownText += hex[byte & 15];
+    } else if (byte == 0xc2 && k + 1 < text.size() && static_cast<unsigned char>(text[k + 1]) >= 0x80 &&
+               static_cast<unsigned char>(text[k + 1]) <= 0x9f) {
+      const auto next = static_cast<unsigned char>(text[++k]);
+      shownText += "\\u00";
+      shownText += hex[next >> 4];
+      shownText += hex[next & 15];
+    } else {
+      shownText += text[k];
+    }
+  }
+  return shownText;
+}
+
 CommandError tooLargeToSquare(std::string_view variable) {
   return CommandError::failed("the values of " + quoted(variable) +
                               " are too large: their squares exceed the range of the computation");
@@ -31,28 +60,6 @@ CommandError tooSmallToSquare(std::string_view variable) {
 
 bool squaresUnderflow(double squares, bool varies) {
   return squares < std::numeric_limits<double>::min() && (squares > 0.0 || varies);
-}
-
-std::string oneLine(std::string_view message) {
-  std::string line;
-  for (const char c : message) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\n') {
-      line += "\\n";
-    } else if (c == '\r') {
-      line += "\\r";
-    } else if (c == '\t') {
-      line += "\\t";
-    } else if (byte < 0x20 || byte == 0x7f) {
-      const char* hex = "0123456789abcdef";
-      line += "\\x";
-      line += hex[byte >> 4];
-      line += hex[byte & 15];
-    } else {
-      line += c;
-    }
-  }
-  return line;
 }
 
 std::string counted(std::size_t count, std::string_view noun) {

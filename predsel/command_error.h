@@ -20,16 +20,21 @@ enum class CommandErrorKind {
 
 class CommandError : public std::runtime_error {
  public:
-  CommandError(CommandErrorKind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+  CommandError(CommandErrorKind kind, const std::string& message)
+      : std::runtime_error(message), kind_(kind), message_(message) {}
 
   static CommandError failed(const std::string& message) { return {CommandErrorKind::failed, message}; }
   static CommandError usage(const std::string& message) { return {CommandErrorKind::usage, message}; }
 
   CommandErrorKind kind() const { return kind_; }
   int exitStatus() const { return kind_ == CommandErrorKind::usage ? 2 : 1; }
+  // The whole message, NUL bytes from the data included (what() ends at
+  // the first of them).
+  const std::string& message() const { return message_; }
 
  private:
   CommandErrorKind kind_;
+  std::string message_;
 };
 
 // "wdbc.csv:17", the prefix of a message about one line of an input.
@@ -43,6 +48,12 @@ std::string shown(std::string_view text);
 // shown(text) in single quotes, as messages show names and values.
 std::string quoted(std::string_view text);
 
+// Text from the input as the text report shows it: control characters,
+// which would move the cursor, clear the screen or retitle the window of a
+// terminal, are shown as \n, \r, \t and \xNN (\u0080 to \u009f for the
+// control characters of UTF-8), the rest as it is.
+std::string printable(std::string_view text);
+
 // The data error of a variable whose sum of squares is beyond the range of
 // 64-bit numbers.
 CommandError tooLargeToSquare(std::string_view variable);
@@ -52,11 +63,6 @@ CommandError tooSmallToSquare(std::string_view variable);
 // Whether a sum of squared deviations has lost its digits: below the
 // smallest normal double, or 0 while the values vary.
 bool squaresUnderflow(double squares, bool varies);
-
-// A message as one line whatever it quotes: names and values from the data
-// may hold line breaks and other control characters, which are shown
-// escaped (\n, \r, \t, \x01).
-std::string oneLine(std::string_view message);
 
 // "1 field", "3 fields": a count and its noun, plural when it is not 1.
 std::string counted(std::size_t count, std::string_view noun);

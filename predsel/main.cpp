@@ -5,5 +5,6 @@
 
 int main(int argc, char** argv) {
   predsel::keepStandardDescriptorsTaken();
+  predsel::failWritesBeyondFileSizeLimit();
   return predsel::run(argc, argv);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <variant>
 
+#include "engines/workshare/task_pool.h"
 #include "predsel/command_error.h"
 #include "predsel/command_line.h"
 #include "predsel/commands/allsubsets_command.h"
@@ -21,7 +22,7 @@ namespace predsel {
 namespace {
 
 int fail(int status, const std::string& message) {
-  writeAll(STDERR_FILENO, oneLine(message) + "\n");
+  writeAll(STDERR_FILENO, printable(message) + "\n");
   return status;
 }
 
@@ -44,7 +45,9 @@ Failure failureOf(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
   } catch (const CommandError& e) {
-    return {e.exitStatus(), e.what()};
+    return {e.exitStatus(), e.message()};
+  } catch (const engines::workshare::ThreadStartFailure& e) {
+    return {1, std::string(e.what()) + "; give fewer with --threads"};
   } catch (const std::bad_alloc&) {
     return {1, "out of memory"};
   } catch (const std::exception& e) {

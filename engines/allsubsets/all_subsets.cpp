@@ -4,6 +4,7 @@
 #include <bit>
 #include <limits>
 #include <memory>
+#include <mutex>
 
 #include "engines/allsubsets/variable_order.h"
 #include "engines/workshare/task_pool.h"
@@ -150,7 +151,18 @@ template <class Real>
 // What one share of the visits found.
 template <class Real>
 struct ShareResult {
-  std::vector<RankedSubset<Real>> lists;  // bestPerSize entries per size, size s from (s-1) bestPerSize
+  // The best subsets of each size the share found, in one block made when
+  // the share starts: size s has the room from start[s-1] to start[s], as
+  // much as the share can list (bestPerSize, or fewer when the share holds
+  // fewer subsets of that size), and keeps held[s-1] entries there as a
+  // heap whose top is the last of them.
+  std::vector<RankedSubset<Real>> lists;
+  std::vector<std::size_t> start;
+  std::vector<std::size_t> held;
+  // [s]: the ratio a subset of size s must be below to enter: 1 while the
+  // list has room, its last ratio once it is full, and below every ratio
+  // for a size not listed; the visits' one test.
+  std::vector<Real> bar;
   std::uint64_t visited = 0;
   std::uint64_t withoutRatio = 0;
   // Renumbered codes, in the order found, up to the capacity of the list:
@@ -159,21 +171,87 @@ struct ShareResult {
   bool moreDependentSets = false;
 };
 
+// Ascending in U, equal ratios in the order of their codes: the order of
+// the lists, and of the visits within a share.
 template <class Real>
-[[gnu::always_inline]] inline void offer(const Problem& problem, ShareResult<Real>& share, int size, Real u,
+bool rankedBefore(const RankedSubset<Real>& a, const RankedSubset<Real>& b) {
+  return a.u < b.u || (a.u == b.u && a.code < b.code);
+}
+
+template <class Real>
+[[gnu::always_inline]] inline void offer(const Problem&, ShareResult<Real>& share, int size, Real u,
                                          std::uint64_t code) {
-  const int length = problem.options.bestPerSize;
-  if (length <= 0 || size < problem.options.minSize) return;
-  RankedSubset<Real>* list = share.lists.data() + static_cast<std::size_t>(size - 1) * length;
-  // Ascending in U; an equal U goes after those found before it, and the
-  // last entry drops out.
-  if (!(list[length - 1].u > u)) return;
-  int j = length - 1;
-  while (j > 0 && list[j - 1].u > u) {
-    list[j] = list[j - 1];
-    --j;
+  const auto s = static_cast<std::size_t>(size);
+  // Not below the bar: a ratio not below 1, an equal ratio behind those
+  // found before it, a size not listed.
+  if (!(u < share.bar[s])) return;
+  RankedSubset<Real>* const list = share.lists.data() + share.start[s - 1];
+  const std::size_t room = share.start[s] - share.start[s - 1];
+  std::size_t& held = share.held[s - 1];
+  if (held < room) {
+    list[held++] = {u, code};
+    std::push_heap(list, list + held, rankedBefore<Real>);
+  } else {
+    // The last entry drops out.
+    std::pop_heap(list, list + held, rankedBefore<Real>);
+    list[held - 1] = {u, code};
+    std::push_heap(list, list + held, rankedBefore<Real>);
   }
-  list[j] = {u, code};
+  if (held == room) share.bar[s] = list[0].u;
+}
+
+// n choose k, or `cap` when it is larger.
+std::size_t choose(int n, int k, std::size_t cap) {
+  if (k < 0 || k > n) return 0;
+  double c = 1;
+  for (int j = 1; j <= k; ++j) {
+    c = c * (n - k + j) / j;
+    if (c >= static_cast<double>(cap)) return cap;
+  }
+  return std::min(cap, static_cast<std::size_t>(c + 0.5));
+}
+
+// The room of each size in a share of `level` top members over `low` free
+// variables below them: its subsets of that size, or bestPerSize.
+template <class Real>
+void makeLists(const Problem& problem, ShareResult<Real>& share, int level, int low) {
+  const int p = problem.order;
+  const std::size_t length = static_cast<std::size_t>(std::max(problem.options.bestPerSize, 0));
+  const int maxSize = problem.options.maxSize;
+  share.start.assign(static_cast<std::size_t>(p) + 1, 0);
+  share.held.assign(static_cast<std::size_t>(p), 0);
+  share.bar.assign(static_cast<std::size_t>(p) + 1, -std::numeric_limits<Real>::infinity());
+  for (int s = 1; s <= p; ++s) {
+    std::size_t room = 0;
+    if (s >= problem.options.minSize && s <= maxSize)
+      room = choose(low, s - level, length);  // of size level: the top members alone
+    share.start[static_cast<std::size_t>(s)] = share.start[static_cast<std::size_t>(s - 1)] + room;
+    if (room > 0) share.bar[static_cast<std::size_t>(s)] = Real(1);
+  }
+  share.lists.resize(share.start.back());
+}
+
+// Adds a share's lists to those of the shares before it, `merged`, whose
+// size s has the room from `start[s-1]` to `start[s]` and holds held[s-1]
+// entries in ascending order; each keeps the best by (U, code), whatever
+// order the shares end in.  `scratch` has room for the longest list and a
+// share's; the share's block is given back.
+template <class Real>
+void mergeLists(std::vector<RankedSubset<Real>>& merged, const std::vector<std::size_t>& start,
+                std::vector<std::size_t>& held, std::vector<RankedSubset<Real>>& scratch, ShareResult<Real>& share) {
+  for (std::size_t s = 1; s < start.size(); ++s) {
+    RankedSubset<Real>* const mine = share.lists.data() + share.start[s - 1];
+    const std::size_t count = share.held[s - 1];
+    if (count == 0) continue;
+    std::sort(mine, mine + count, rankedBefore<Real>);
+    RankedSubset<Real>* const list = merged.data() + start[s - 1];
+    const std::size_t room = start[s] - start[s - 1];
+    RankedSubset<Real>* const end =
+        std::merge(list, list + held[s - 1], mine, mine + count, scratch.data(), rankedBefore<Real>);
+    held[s - 1] = std::min(room, static_cast<std::size_t>(end - scratch.data()));
+    std::copy(scratch.data(), scratch.data() + held[s - 1], list);
+  }
+  std::vector<RankedSubset<Real>>().swap(share.lists);
 }
 
 // A share keeps no more sets than the ranking lists: with data of fewer
@@ -200,8 +278,7 @@ void visitShare(const Problem& problem, Workspace<Real>& work, std::uint64_t top
   const int p = problem.order;
   const int maxSize = problem.options.maxSize;
   work.loadFullTriangles(problem);
-  share.lists.assign(static_cast<std::size_t>(p) * static_cast<std::size_t>(std::max(problem.options.bestPerSize, 0)),
-                     RankedSubset<Real>{});
+  makeLists(problem, share, std::popcount(top), low);
 
   // The top members, largest first: the chain of the visits that lead to
   // `top`.  Only the last of them is a visit of this share.  When a step
@@ -321,31 +398,39 @@ Ranking<Real> rankAllSubsets(const sscp::SscpMatrices& matrices, const RankingOp
   std::vector<std::unique_ptr<Workspace<Real>>> workspaces;
   for (int t = 0; t < threads; ++t) workspaces.push_back(std::make_unique<Workspace<Real>>(problem));
   const auto topOf = [&](std::size_t share) { return (static_cast<std::uint64_t>(share) << low) | problem.forcedCode; };
+  // Each share's lists join the merged ones as soon as it ends, so that
+  // the lists held at once are those of the shares running and the merged
+  // ones: memory in proportion to what is kept, on any number of threads.
+  const std::size_t length = static_cast<std::size_t>(std::max(options.bestPerSize, 0));
+  std::vector<std::size_t> start(static_cast<std::size_t>(p) + 1, 0), held(static_cast<std::size_t>(p), 0);
+  std::size_t longest = 0;
+  for (int s = 1; s <= p; ++s) {
+    const std::size_t room =
+        s >= options.minSize && s <= problem.options.maxSize ? choose(problem.free, s - problem.forced, length) : 0;
+    start[static_cast<std::size_t>(s)] = start[static_cast<std::size_t>(s - 1)] + room;
+    longest = std::max(longest, room);
+  }
+  std::vector<RankedSubset<Real>> merged(start.back()), scratch(2 * longest);
+  std::mutex mergeMutex;
   workshare::runTasks(
       shares, threads,
       [&](std::size_t share, int worker) {
         visitShare(problem, *workspaces[static_cast<std::size_t>(worker)], topOf(share), low, results[share]);
+        const std::lock_guard<std::mutex> lock(mergeMutex);
+        mergeLists(merged, start, held, scratch, results[share]);
       },
       progress);
 
-  // The shares in order are the visits in order: merging their lists by
-  // (U, code) and their dependent sets in share order gives what one pass
-  // gives.
+  // Each size's list made once, with room for what it holds (and one entry
+  // when it holds none), so that a ranking's allocations depend on its
+  // sizes alone, never on what its visits found.
   Ranking<Real> ranking;
   ranking.bySize.resize(static_cast<std::size_t>(p));
-  const std::size_t length = static_cast<std::size_t>(std::max(options.bestPerSize, 0));
-  for (int s = 1; s <= p; ++s) {
-    std::vector<RankedSubset<Real>>& list = ranking.bySize[static_cast<std::size_t>(s - 1)];
-    list.reserve(length * shares);
-    for (const ShareResult<Real>& share : results)
-      for (std::size_t j = 0; j < length; ++j) {
-        const RankedSubset<Real>& e = share.lists[static_cast<std::size_t>(s - 1) * length + j];
-        if (e.code != 0) list.push_back(e);
-      }
-    std::sort(list.begin(), list.end(), [](const RankedSubset<Real>& a, const RankedSubset<Real>& b) {
-      return a.u < b.u || (a.u == b.u && a.code < b.code);
-    });
-    if (list.size() > length) list.resize(length);
+  for (std::size_t s = 1; s <= static_cast<std::size_t>(p); ++s) {
+    std::vector<RankedSubset<Real>>& list = ranking.bySize[s - 1];
+    list.reserve(std::max<std::size_t>(held[s - 1], 1));
+    list.assign(merged.begin() + static_cast<std::ptrdiff_t>(start[s - 1]),
+                merged.begin() + static_cast<std::ptrdiff_t>(start[s - 1] + held[s - 1]));
     for (RankedSubset<Real>& e : list) e.code = originalCode(problem, e.code);
   }
   ShareResult<Real> named;

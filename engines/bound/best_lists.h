@@ -36,10 +36,21 @@ class BestLists {
   std::vector<std::vector<allsubsets::RankedSubset<double>>> lists() const;
 
  private:
+  // Each list is made once with room for what it can hold (the list's
+  // length, or the subsets of its size when there are fewer): a heap whose
+  // top is its last entry, and a table of the codes it holds, so that a
+  // subset enters or leaves in logarithmic time and a subset offered twice
+  // is kept once.
   struct List {
     std::mutex mutex;
-    std::vector<allsubsets::RankedSubset<double>> entries;
+    std::size_t room = 0;
+    std::vector<allsubsets::RankedSubset<double>> heap;
+    std::vector<std::uint64_t> codes;  // open addressing; 0 is no code (no subset is empty)
   };
+  static bool holds(const List& list, std::uint64_t code);
+  static void addCode(List& list, std::uint64_t code);
+  static void removeCode(List& list, std::uint64_t code);
+
   int length_;
   std::unique_ptr<std::atomic<double>[]> thresholds_;  // [size], 0..order
   std::vector<List> lists_;                            // [size - 1]

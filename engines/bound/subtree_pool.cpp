@@ -68,7 +68,12 @@ void SubtreePool::run(int workers, const std::function<void(Subtree&, int)>& tas
   }
   workshare::runWorkers(
       workers_, [&](int worker) { work(worker, task); },
-      progress ? std::function<void()>([&] { progress(done_.load(), pushed_.load()); }) : std::function<void()>());
+      progress ? std::function<void()>([&] { progress(done_.load(), pushed_.load()); }) : std::function<void()>(),
+      [&] {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        finished_ = true;
+        available_.notify_all();
+      });
   if (failure_) std::rethrow_exception(failure_);
   if (progress) progress(done_.load(), pushed_.load());
 }

@@ -68,7 +68,7 @@ void HitRateSearch::merge(const std::vector<RoundEntry>& round, std::size_t coun
       continue;
     }
     offerToBySize(tables_, entry.record, options_.bestPerSize);
-    offerToOverall(tables_.overall, entry.record, options_.bestTotal);
+    offerToOverall(tables_, entry.record, options_.bestTotal);
   }
   evaluated_ += count;
 }

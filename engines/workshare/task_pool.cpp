@@ -1,5 +1,7 @@
 #include "engines/workshare/task_pool.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -7,12 +9,39 @@
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 namespace engines::workshare {
 
+namespace {
+
+std::string reasonOf(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::system_error& e) {
+    return e.code().message();
+  } catch (const std::bad_alloc&) {
+    return "out of memory";
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "refused";
+  }
+}
+
+}  // namespace
+
+ThreadStartFailure::ThreadStartFailure(int threads, const std::string& reason)
+    : std::runtime_error("cannot start " + std::to_string(threads) + " threads: " + reason), threads_(threads) {}
+
 int availableThreads() {
+  cpu_set_t allowed;
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+    const int n = CPU_COUNT(&allowed);
+    if (n > 0) return n;
+  }
   const unsigned n = std::thread::hardware_concurrency();
   return n == 0 ? 1 : static_cast<int>(n);
 }
@@ -33,17 +62,32 @@ struct TaskPool::State {
 };
 
 TaskPool::TaskPool(int threads) : threads_(threads < 1 ? 1 : threads), state_(new State) {
-  for (int worker = 1; worker < threads_; ++worker) state_->helpers.emplace_back([this, worker] { help(worker); });
+  try {
+    state_->helpers.reserve(static_cast<std::size_t>(threads_ - 1));
+    for (int worker = 1; worker < threads_; ++worker) state_->helpers.emplace_back([this, worker] { help(worker); });
+  } catch (...) {
+    // The helpers that started wait on this pool: stopped and joined
+    // before it goes, or they would wake in freed memory.
+    const std::exception_ptr error = std::current_exception();
+    stopHelpers();
+    delete state_;
+    throw ThreadStartFailure(threads_, reasonOf(error));
+  }
 }
 
 TaskPool::~TaskPool() {
+  stopHelpers();
+  delete state_;
+}
+
+void TaskPool::stopHelpers() {
   {
     std::lock_guard<std::mutex> lock(state_->mutex);
     state_->stopping = true;
   }
   state_->start.notify_all();
   for (std::thread& t : state_->helpers) t.join();
-  delete state_;
+  state_->helpers.clear();
 }
 
 void TaskPool::work(int worker) {
@@ -106,18 +150,31 @@ void TaskPool::run(std::size_t count, const std::function<void(std::size_t, int)
   if (failure) std::rethrow_exception(failure);
 }
 
-void runWorkers(int threads, const std::function<void(int)>& work, const std::function<void()>& poll) {
+void runWorkers(int threads, const std::function<void(int)>& work, const std::function<void()>& poll,
+                const std::function<void()>& stop) {
   std::mutex mutex;
   std::condition_variable finished;
   int running = threads;
   std::vector<std::thread> pool;
-  pool.reserve(static_cast<std::size_t>(threads));
-  for (int worker = 0; worker < threads; ++worker)
-    pool.emplace_back([&, worker] {
-      work(worker);
-      const std::lock_guard<std::mutex> lock(mutex);
-      if (--running == 0) finished.notify_all();
-    });
+  std::exception_ptr refused;
+  try {
+    pool.reserve(static_cast<std::size_t>(threads));
+    for (int worker = 0; worker < threads; ++worker)
+      pool.emplace_back([&, worker] {
+        work(worker);
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (--running == 0) finished.notify_all();
+      });
+  } catch (...) {
+    refused = std::current_exception();
+  }
+  if (refused) {
+    // The workers that started share this frame: they are stopped and
+    // joined before it is left.
+    if (stop) stop();
+    for (std::thread& t : pool) t.join();
+    throw ThreadStartFailure(threads, reasonOf(refused));
+  }
   {
     std::unique_lock<std::mutex> lock(mutex);
     while (running > 0) {
@@ -167,7 +224,8 @@ void runTasks(std::size_t count, int threads, const std::function<void(std::size
           done.fetch_add(1);
         }
       },
-      progress ? std::function<void()>([&] { progress(done.load(), count); }) : std::function<void()>());
+      progress ? std::function<void()>([&] { progress(done.load(), count); }) : std::function<void()>(),
+      [&] { failed = true; });
   if (failure) std::rethrow_exception(failure);
   if (progress) progress(done.load(), count);
 }

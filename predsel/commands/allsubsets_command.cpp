@@ -161,7 +161,7 @@ SearchPicture searchPicture(const AllSubsetsResult& r, const AllSubsetsRequest& 
 }  // namespace
 
 int runAllSubsets(const AllSubsetsRequest& request) {
-  checkOutputs(request.output);
+  checkOutputs(request.output, {}, {request.data.file});
   const LoadedData loaded = loadData(request.data);
   const GroupedData& d = loaded.data;
   writeNotices(dataNotices(d));
@@ -184,6 +184,12 @@ int runAllSubsets(const AllSubsetsRequest& request) {
   if (result.minSize > result.maxSize)
     throw CommandError::usage("--min-size " + std::to_string(request.minSize) + " is above the largest size, " +
                               std::to_string(result.maxSize));
+
+  std::uint64_t listed = 0;
+  for (int s = result.minSize; s <= result.maxSize; ++s)
+    listed += subsetsOfSize(p - static_cast<int>(result.forced.size()), s - static_cast<int>(result.forced.size()),
+                            static_cast<std::uint64_t>(request.best));
+  checkListedSubsets(listed, "--best " + std::to_string(request.best));
 
   const engines::sscp::SscpMatrices matrices = sscpOf(d);
   engines::allsubsets::RankingOptions options;

@@ -11,6 +11,7 @@
 #include "predsel/input/new_records.h"
 #include "predsel/input/values.h"
 #include "predsel/output/output_file.h"
+#include "predsel/output/output_paths.h"
 #include "predsel/output/text_table.h"
 #include "predsel/pictures/plot_canvas.h"
 
@@ -221,7 +222,7 @@ int runClassify(const ClassifyRequest& request) {
     throw CommandError::usage("the rule and the data cannot both be read from standard input");
   std::vector<std::string> paths = {request.output};
   if (!request.report.empty()) paths.push_back(request.report);
-  checkOutputPaths(paths, request.force);
+  checkOutputPaths(paths, request.force, {request.model, request.data.file});
   const StoredRule stored = readRuleModel(request.model);
   const NewRecords records =
       readNewRecords(request.data, stored.variables, stored.groupColumn, stored.source, validUtf8);

@@ -2,23 +2,27 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "about/about.h"
 #include "engines/workshare/task_pool.h"
+#include "predsel/command_error.h"
 #include "predsel/output/output_file.h"
+#include "predsel/output/output_paths.h"
 #include "predsel/output/progress_bar.h"
 
 namespace predsel {
 
-void checkOutputs(const OutputOptions& output, const std::vector<std::string>& others) {
+void checkOutputs(const OutputOptions& output, const std::vector<std::string>& others,
+                  const std::vector<std::string>& inputs) {
   std::vector<std::string> paths = {output.report};
   for (const std::string& path : {output.csv, output.json, output.plot})
     if (!path.empty()) paths.push_back(path);
   for (const std::string& path : others)
     if (!path.empty()) paths.push_back(path);
   if (!output.plot.empty()) checkPicture(output.plot, "--plot");
-  checkOutputPaths(paths, output.force);
+  checkOutputPaths(paths, output.force, inputs);
 }
 
 PictureFormat checkPicture(const std::string& path, const std::string& option) {
@@ -38,6 +42,22 @@ std::string pictureDataLine(const LoadedData& loaded) {
 }
 
 int threadsOf(int requested) { return requested > 0 ? requested : engines::workshare::availableThreads(); }
+
+std::uint64_t subsetsOfSize(int n, int k, std::uint64_t cap) {
+  if (k < 0 || k > n) return 0;
+  double c = 1;
+  for (int j = 1; j <= k; ++j) {
+    c = c * (n - k + j) / j;
+    if (c >= static_cast<double>(cap)) return cap;
+  }
+  return std::min(cap, static_cast<std::uint64_t>(c + 0.5));
+}
+
+void checkListedSubsets(std::uint64_t listed, const std::string& asked) {
+  if (listed <= mostListedSubsets) return;
+  throw CommandError::usage(asked + " would list " + std::to_string(listed) + " subsets in all, more than the " +
+                            std::to_string(mostListedSubsets) + " a run lists; ask for fewer");
+}
 
 std::string longSearchNote(std::uint64_t count, const std::string& noun, double seconds) {
   if (seconds < 10.0) return "";

@@ -15,9 +15,11 @@
 namespace predsel {
 
 // The report, CSV, JSON and picture paths and any `others` (empty ones
-// skipped) are new, or --force, and the picture can be drawn: checked
+// skipped) are new, or --force, none is one of the `inputs` (the files the
+// run reads, "-" for standard input), and the picture can be drawn: checked
 // before any work is done.
-void checkOutputs(const OutputOptions& output, const std::vector<std::string>& others = {});
+void checkOutputs(const OutputOptions& output, const std::vector<std::string>& others,
+                  const std::vector<std::string>& inputs);
 
 // The format of a picture's file, SVG or PNG by its name, checked to be
 // drawable before any work is done; `option` names it in messages.
@@ -27,8 +29,21 @@ PictureFormat checkPicture(const std::string& path, const std::string& option);
 // the groups with their sizes.
 std::string pictureDataLine(const LoadedData& loaded);
 
-// --threads, or every core when 0.
+// --threads, or when 0 every core this process may run on.
 int threadsOf(int requested);
+
+// The most subsets one run lists in all its tables together: the lists
+// cost memory and time in proportion to what they hold (a listed subset
+// takes a few hundred bytes while the search runs and a line of each
+// report), and beyond this a run's reports alone would take gigabytes.
+inline constexpr std::uint64_t mostListedSubsets = 1'000'000;
+
+// n choose k, or `cap` when it is larger.
+std::uint64_t subsetsOfSize(int n, int k, std::uint64_t cap);
+
+// A usage error when a run would list more than mostListedSubsets;
+// `asked` names the options that ask for them ("--best 1000000").
+void checkListedSubsets(std::uint64_t listed, const std::string& asked);
 
 // The line that says how much a long search will evaluate and how long it
 // may take, or nothing when the estimate is under ten seconds.

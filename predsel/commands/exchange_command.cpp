@@ -99,8 +99,8 @@ Problem fromMatrices(const ExchangeRequest& r) {
   }
   std::vector<int> all;
   for (int v = 1; v <= problem.n(); ++v) all.push_back(v);
-  problem.summary = "Matrices: error " + e.source + ", hypothesis " + h.source + "\n" + "Variables (" +
-                    std::to_string(problem.n()) + "): " + namedVariables(problem.names, all) + "\n";
+  problem.summary = "Matrices: error " + printable(e.source) + ", hypothesis " + printable(h.source) + "\n" +
+                    "Variables (" + std::to_string(problem.n()) + "): " + namedVariables(problem.names, all) + "\n";
   problem.source = {{"error_matrix", e.source}, {"hypothesis_matrix", h.source}, {"variables", problem.names}};
   problem.pictureLine = "Matrices: error " + e.source + ", hypothesis " + h.source;
   return problem;
@@ -324,7 +324,7 @@ std::string textReport(const ExchangeResult& r) {
       {"size", "lambda", "F", "df1", "df2", "p", "p approx.", "next", "F-to-enter", "df", "p-to-enter", "variables"});
   for (const Block& b : r.blocks) {
     std::string variables = namedVariables(names, sorted(b.members));
-    if (b.without > 0) variables += "  [without " + names[static_cast<std::size_t>(b.without - 1)] + "]";
+    if (b.without > 0) variables += "  [without " + printable(names[static_cast<std::size_t>(b.without - 1)]) + "]";
     const FColumns f = fColumns(b, "infinite", "none");
     std::vector<std::string> row = {
         std::to_string(b.size), shortest(b.lambda), f.f, shortest(b.df1), shortest(b.df2), f.p, f.pApproximation};
@@ -475,7 +475,7 @@ SearchPicture searchPicture(const ExchangeResult& r) {
 }  // namespace
 
 int runExchange(const ExchangeRequest& request) {
-  checkOutputs(request.output);
+  checkOutputs(request.output, {}, {request.data.file, request.errorMatrix, request.hypothesisMatrix});
   LoadedData loaded;
   const bool fromFiles = !request.errorMatrix.empty() || !request.hypothesisMatrix.empty();
   ExchangeResult result;

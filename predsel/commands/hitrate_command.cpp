@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -12,6 +13,7 @@
 #include "predsel/command_error.h"
 #include "predsel/commands/column_dependence.h"
 #include "predsel/commands/command_support.h"
+#include "predsel/commands/run_checksum.h"
 #include "predsel/input/column_names.h"
 #include "predsel/input/data_loading.h"
 #include "predsel/input/data_notices.h"
@@ -62,7 +64,9 @@ Priors priorsOf(const std::string& text, const GroupedData& d) {
   if (comma == std::string::npos) number("");
   priors.one = number(text.substr(0, comma));
   priors.two = number(text.substr(comma + 1));
-  if (std::fabs(priors.one + priors.two - 1.0) > 1e-6)
+  // To the rounding of their decimals alone: 0.5,0.5000001 is no pair of
+  // priors.
+  if (std::fabs(priors.one + priors.two - 1.0) > 4 * std::numeric_limits<double>::epsilon())
     throw CommandError::usage("--priors: " + predsel::quoted(text) + " must sum to 1");
   priors.said = "given";
   return priors;
@@ -126,10 +130,10 @@ std::string textReport(const HitRateResult& result, const HitRateRequest& reques
   const std::string byDefault =
       result.priors.byDefault ? " (by default; R's lda and scikit-learn take them proportional: --priors proportional)"
                               : "";
-  text += "Priors: " + result.priors.said + byDefault + ", " + d.groupLabels[0] + " " + shortest(result.priors.one) +
-          ", " + d.groupLabels[1] + " " + shortest(result.priors.two) + "; a subject is assigned to " +
-          d.groupLabels[0] + " when its score exceeds ln(" + shortest(result.priors.two) + " / " +
-          shortest(result.priors.one) + ") = " + shortest(result.cut) + "\n";
+  text += "Priors: " + result.priors.said + byDefault + ", " + printable(d.groupLabels[0]) + " " +
+          shortest(result.priors.one) + ", " + printable(d.groupLabels[1]) + " " + shortest(result.priors.two) +
+          "; a subject is assigned to " + printable(d.groupLabels[0]) + " when its score exceeds ln(" +
+          shortest(result.priors.two) + " / " + shortest(result.priors.one) + ") = " + shortest(result.cut) + "\n";
   if (!result.forced.empty()) text += "Forced: " + namedVariables(d.variables, result.forced) + "\n";
   text += "Subsets evaluated: " + std::to_string(result.evaluated);
   if (result.maxSize > 0) text += " (at most " + std::to_string(result.maxSize) + " variables)";
@@ -330,7 +334,7 @@ int runHitRate(const HitRateRequest& request) {
 }
 
 int runHitRate(const HitRateRequest& request, HitRateSearchRunner& runner) {
-  checkOutputs(request.output, {request.subjects, request.plotScores});
+  checkOutputs(request.output, {request.subjects, request.plotScores}, {request.data.file});
   const PictureFormat plotFormat =
       request.output.plot.empty() ? PictureFormat::svg : pictureFormatOf(request.output.plot, "--plot");
   std::optional<PictureFormat> scoresFormat;
@@ -368,6 +372,22 @@ int runHitRate(const HitRateRequest& request, HitRateSearchRunner& runner) {
   if (static_cast<int>(scored.size()) > engines::hitrate::maximumOrder)
     throw CommandError::usage("--subjects-subset: a subset of more than " +
                               std::to_string(engines::hitrate::maximumOrder) + " variables cannot be evaluated");
+  {
+    // The overall table and each size's table hold at most what they are
+    // asked for, or every subset there is.
+    const int free = p - static_cast<int>(result.forced.size());
+    const int largest = request.maxSize == 0 ? p : std::min(request.maxSize, p);
+    std::uint64_t listed = 0, all = 0;
+    for (int s = std::max<int>(1, static_cast<int>(result.forced.size())); s <= largest; ++s) {
+      const std::uint64_t ofSize =
+          subsetsOfSize(free, s - static_cast<int>(result.forced.size()), mostListedSubsets + 1);
+      all += ofSize;
+      listed += std::min<std::uint64_t>(ofSize, static_cast<std::uint64_t>(request.bestPerSize));
+    }
+    listed += std::min<std::uint64_t>(all, static_cast<std::uint64_t>(request.best));
+    checkListedSubsets(listed, "--best " + std::to_string(request.best) + " and --best-per-size " +
+                                   std::to_string(request.bestPerSize));
+  }
   result.priors = priorsOf(request.priors, d);
   result.cut = std::log(result.priors.two / result.priors.one);
   result.threads = threadsOf(request.threads);
@@ -410,6 +430,7 @@ int runHitRate(const HitRateRequest& request, HitRateSearchRunner& runner) {
                        static_cast<double>(count) *
                            (3e-6 + 0.6e-9 * static_cast<double>(d.recordCount()) * squareSize) /
                            ((result.threads > 1 ? 0.8 * result.threads : 1.0) * runner.processes()));
+  runner.describeSearch(searchChecksum(request), dataChecksum(d));
   ProgressBar bar(!request.output.quiet, "hitrate");
   std::optional<engines::hitrate::BestTables> tables =
       runner.search(*prepared, options, [&](const engines::hitrate::SearchProgress& progress) {

@@ -1,6 +1,7 @@
 // predsel hitrate: every subset ranked by its leave-one-out hit rate.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "engines/hitrate/hitrate_search.h"
@@ -16,6 +17,14 @@ class HitRateSearchRunner {
 
   // The processes that share the subsets, each on its own threads.
   virtual int processes() const = 0;
+
+  // What this process is about to search, as checksums of the options that
+  // shape the search and of the data it read: processes that share a
+  // search compare them before it starts.
+  virtual void describeSearch(std::uint64_t options, std::uint64_t data) {
+    (void)options;
+    (void)data;
+  }
 
   // The tables of the whole search on the process that reports them;
   // nothing on the others, which then end without writing anything.

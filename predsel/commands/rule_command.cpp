@@ -22,7 +22,7 @@ constexpr std::size_t largestRule = largestStoredRule;
 }  // namespace
 
 int runRule(const RuleRequest& request) {
-  checkOutputs(request.output, {request.subjects, request.model});
+  checkOutputs(request.output, {request.subjects, request.model}, {request.data.file});
   const PictureFormat plotFormat =
       request.output.plot.empty() ? PictureFormat::svg : pictureFormatOf(request.output.plot, "--plot");
   const LoadedData loaded = loadData(request.data);

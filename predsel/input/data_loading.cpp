@@ -20,6 +20,7 @@ LoadedData loadData(const DataOptions& options) {
   if (!options.decimal.empty()) request.decimalMark = decimalMarkFromName(options.decimal);
   LoadedData loaded;
   loaded.data = groupData(table, request);
+  checkErrorDegreesOfFreedom(loaded.data);
   loaded.delimiter = table.delimiter;
   return loaded;
 }
@@ -43,7 +44,7 @@ std::string namedVariables(const std::vector<std::string>& variables, const std:
   std::string text;
   for (int v : numbers) {
     if (!text.empty()) text += ", ";
-    text += variables[static_cast<std::size_t>(v - 1)] + " (" + std::to_string(v) + ")";
+    text += printable(variables[static_cast<std::size_t>(v - 1)]) + " (" + std::to_string(v) + ")";
   }
   return text;
 }
@@ -52,7 +53,16 @@ std::string joinedNames(const std::vector<std::string>& variables, const std::ve
   std::string text;
   for (int v : numbers) {
     if (!text.empty()) text += ';';
-    text += variables[static_cast<std::size_t>(v - 1)];
+    const std::string& name = variables[static_cast<std::size_t>(v - 1)];
+    // A name that holds the separator (or a quote) is quoted, its quotes
+    // doubled, so that the list splits back into the names.
+    if (name.find_first_of(";\"") == std::string::npos) {
+      text += name;
+      continue;
+    }
+    text += '"';
+    for (const char c : name) text += c == '"' ? std::string("\"\"") : std::string(1, c);
+    text += '"';
   }
   return text;
 }
@@ -67,23 +77,26 @@ std::vector<int> membersOf(std::uint64_t code) {
 std::string dataSummary(const LoadedData& loaded) {
   const GroupedData& d = loaded.data;
   const std::string comma = d.decimalMark == DecimalMark::comma ? ", decimal comma" : "";
-  std::string text = "Data: " + d.source + " (" + std::string(delimiterName(loaded.delimiter)) + "-separated" + comma +
-                     "), " + counted(d.recordsRead, "record") + " read, " + std::to_string(d.recordCount()) + " used\n";
+  std::string text = "Data: " + printable(d.source) + " (" + std::string(delimiterName(loaded.delimiter)) +
+                     "-separated" + comma + "), " + counted(d.recordsRead, "record") + " read, " +
+                     std::to_string(d.recordCount()) + " used\n";
   if (d.leftOutMissing > 0) {
     text += "Left out: " + counted(d.leftOutMissing, "record") + " with a missing value (";
     for (std::size_t k = 0; k < d.missingByColumn.size(); ++k)
-      text += (k ? ", " : "") + d.missingByColumn[k].name + " " + std::to_string(d.missingByColumn[k].records);
+      text +=
+          (k ? ", " : "") + printable(d.missingByColumn[k].name) + " " + std::to_string(d.missingByColumn[k].records);
     text += ")\n";
   }
   if (!d.leftOutOtherGroups.empty()) {
     text += "Left out: " + counted(d.leftOutOtherGroup(), "record") + " of other groups (";
     for (std::size_t k = 0; k < d.leftOutOtherGroups.size(); ++k)
-      text += (k ? ", " : "") + d.leftOutOtherGroups[k].label + " " + std::to_string(d.leftOutOtherGroups[k].records);
+      text += (k ? ", " : "") + printable(d.leftOutOtherGroups[k].label) + " " +
+              std::to_string(d.leftOutOtherGroups[k].records);
     text += ")\n";
   }
-  text += "Groups (" + d.groupColumn + "): ";
+  text += "Groups (" + printable(d.groupColumn) + "): ";
   for (std::size_t g = 0; g < d.groupCount(); ++g)
-    text += (g ? ", " : "") + d.groupLabels[g] + " " + std::to_string(d.groupSizes[g]);
+    text += (g ? ", " : "") + printable(d.groupLabels[g]) + " " + std::to_string(d.groupSizes[g]);
   text += "\n";
   std::vector<int> all;
   for (std::size_t v = 1; v <= d.variableCount(); ++v) all.push_back(static_cast<int>(v));
@@ -95,10 +108,10 @@ std::string dataSummary(const LoadedData& loaded) {
     std::string names;
     for (std::size_t j = k; j < d.unusedColumns.size(); ++j)
       if (!said[j] && d.unusedColumns[j].reason == d.unusedColumns[k].reason) {
-        names += (names.empty() ? "" : ", ") + d.unusedColumns[j].name;
+        names += (names.empty() ? "" : ", ") + printable(d.unusedColumns[j].name);
         said[j] = true;
       }
-    text += "Not used (" + d.unusedColumns[k].reason + "): " + names + "\n";
+    text += "Not used (" + printable(d.unusedColumns[k].reason) + "): " + names + "\n";
   }
   return text;
 }

@@ -30,7 +30,8 @@ std::vector<int> variableNumbers(const std::vector<std::string>& variables, cons
 // "petal_length (3), petal_width (4)": names with their numbers.
 std::string namedVariables(const std::vector<std::string>& variables, const std::vector<int>& numbers);
 
-// The same names joined by ';', as the CSV tables give them.
+// The same names joined by ';', as the CSV tables give them; a name that
+// holds ';' or '"' is quoted, its quotes doubled.
 std::string joinedNames(const std::vector<std::string>& variables, const std::vector<int>& numbers);
 
 // The members of a code (bit v-1 for variable v), increasing.

@@ -5,6 +5,7 @@
 #include "predsel/command_error.h"
 #include "predsel/input/delimiter_detection.h"
 #include "predsel/input/record_parser.h"
+#include "predsel/input/text_encoding.h"
 #include "predsel/input/text_source.h"
 
 namespace predsel {
@@ -25,6 +26,7 @@ std::string fieldCountMismatch(const DelimitedTable& table, std::size_t line, st
 
 DelimitedTable parseDelimitedText(std::string_view text, std::string source, std::optional<Delimiter> delimiter) {
   text = withoutByteOrderMark(text);
+  checkTextEncoding(text, source);
   DelimitedTable table;
   table.source = std::move(source);
   table.delimiter = delimiter ? *delimiter : detectDelimiter(text);

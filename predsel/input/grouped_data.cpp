@@ -57,16 +57,19 @@ ColumnLabels labelsInFileOrder(const DelimitedTable& table, std::size_t group, c
 }
 
 // The groups asked for, each of which must occur, or all of them; as keys.
+// Keys are matched by hash, so that as many groups as records cost no more
+// than a pass over them.
 std::vector<std::string> keptGroups(const DelimitedTable& table, std::size_t group,
                                     const std::vector<std::string>& asked, const ColumnLabels& labels,
                                     const GroupedData& data) {
   if (asked.empty()) return labels.keys;
+  const std::unordered_set<std::string_view> occurring(labels.keys.begin(), labels.keys.end());
   std::vector<std::string> kept;
+  std::unordered_set<std::string> named;
   for (const std::string& label : asked) {
     std::string key = labelKey(label, data.labelKind, data.decimalMark);
-    if (std::find(kept.begin(), kept.end(), key) != kept.end())
-      throw CommandError::usage("group " + quoted(label) + " is asked for twice");
-    if (std::find(labels.keys.begin(), labels.keys.end(), key) == labels.keys.end())
+    if (!named.insert(key).second) throw CommandError::usage("group " + quoted(label) + " is asked for twice");
+    if (occurring.count(key) == 0)
       throw CommandError::usage("group " + quoted(label) + " does not occur in column " + quoted(table.header[group]) +
                                 " of " + table.source + "; its groups are " + shortListing(labels.labels));
     kept.push_back(std::move(key));
@@ -81,11 +84,12 @@ std::unordered_map<std::string, int> placeLabels(const ColumnLabels& labels, con
                                                  GroupedData& data) {
   data.groupLabels.assign(kept.size(), "");
   std::unordered_map<std::string, int> place;
+  place.reserve(labels.keys.size());
+  for (std::size_t g = 0; g < kept.size(); ++g) place.emplace(kept[g], static_cast<int>(g));
   for (std::size_t k = 0; k < labels.keys.size(); ++k) {
-    const auto at = std::find(kept.begin(), kept.end(), labels.keys[k]);
-    if (at != kept.end()) {
-      place.emplace(labels.keys[k], static_cast<int>(at - kept.begin()));
-      data.groupLabels[static_cast<std::size_t>(at - kept.begin())] = labels.labels[k];
+    const auto at = place.find(labels.keys[k]);
+    if (at != place.end() && at->second >= 0) {
+      data.groupLabels[static_cast<std::size_t>(at->second)] = labels.labels[k];
     } else {
       place.emplace(labels.keys[k], -1 - static_cast<int>(data.leftOutOtherGroups.size()));
       data.leftOutOtherGroups.push_back({labels.labels[k], 0});
@@ -174,6 +178,16 @@ void checkEveryGroupHasRecords(const GroupedData& data) {
 }
 
 }  // namespace
+
+std::string_view labelKey(std::string_view label) { return label; }
+
+void checkErrorDegreesOfFreedom(const GroupedData& data) {
+  if (data.recordCount() > data.groupCount()) return;
+  throw CommandError::failed(
+      data.source + ": column " + quoted(data.groupColumn) + " makes a group of every record (" +
+      counted(data.groupCount(), "group") + " of " + counted(data.recordCount(), "record") +
+      "), which leaves no degrees of freedom within the groups; is it the column of the groups?");
+}
 
 std::size_t GroupedData::leftOutOtherGroup() const {
   return std::accumulate(leftOutOtherGroups.begin(), leftOutOtherGroups.end(), std::size_t{0},

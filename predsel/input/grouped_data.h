@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "predsel/input/column_selection.h"
@@ -107,5 +108,10 @@ struct GroupedData {
 // unknown column or group and a bad list of predictors or groups are
 // CommandErrors (usage).
 GroupedData groupData(const DelimitedTable& table, const DataRequest& request);
+
+// Each group of one record leaves nothing to vary within groups: with as
+// many groups as records (an identifier given as the group column), no
+// search has a degree of freedom for error.  A CommandError (failed) then.
+void checkErrorDegreesOfFreedom(const GroupedData& data);
 
 }  // namespace predsel

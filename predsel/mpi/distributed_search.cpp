@@ -16,31 +16,43 @@ namespace {
 // chunk is evened out by the others, few enough that the progress moves.
 constexpr std::size_t chunksPerThread = 64;
 
-// What every process must see alike for the rounds to be the same, and
+// What every process must see alike for the rounds to be the same (the
+// checksums of the options that shape the search and of the data), and
 // its threads.
 struct Outline {
-  std::int64_t subsets = 0;
-  std::int64_t subjects = 0;
-  std::int64_t predictors = 0;
-  std::int64_t threads = 0;
+  std::uint64_t subsets = 0;
+  std::uint64_t subjects = 0;
+  std::uint64_t predictors = 0;
+  std::uint64_t threads = 0;
+  std::uint64_t options = 0;
+  std::uint64_t data = 0;
 };
+constexpr int outlineWords = 6;
 
 // The outlines of every process, which must agree; returns the most
 // threads any process runs.
 int checkSameSearch(const ProcessGroup& group, const Outline& mine) {
   std::vector<Outline> all(static_cast<std::size_t>(group.size()));
-  static_assert(sizeof(Outline) == 4 * sizeof(std::int64_t));
-  MPI_Allgather(&mine, 4, MPI_INT64_T, all.data(), 4, MPI_INT64_T, group.comm());
+  static_assert(sizeof(Outline) == outlineWords * sizeof(std::uint64_t));
+  MPI_Allgather(&mine, outlineWords, MPI_UINT64_T, all.data(), outlineWords, MPI_UINT64_T, group.comm());
   const Outline& first = all.front();
   int threads = 1;
   for (std::size_t r = 0; r < all.size(); ++r) {
     const Outline& o = all[r];
+    if (o.options != first.options)
+      throw CommandError::failed(group.name(static_cast<int>(r)) + " was given other options than " + group.name(0) +
+                                 " (the columns, groups, predictors, priors, forced variables or table lengths): "
+                                 "every process must run the same search");
     if (o.subsets != first.subsets || o.subjects != first.subjects || o.predictors != first.predictors)
       throw CommandError::failed(group.name(static_cast<int>(r)) + " read other data than " + group.name(0) + " (" +
                                  counted(static_cast<std::size_t>(o.subjects), "subject") + " and " +
                                  counted(static_cast<std::size_t>(o.predictors), "predictor") + ", against " +
                                  std::to_string(first.subjects) + " and " + std::to_string(first.predictors) +
                                  "): every process must read the same file");
+    if (o.data != first.data)
+      throw CommandError::failed(group.name(static_cast<int>(r)) + " read other data than " + group.name(0) +
+                                 " (as many subjects and predictors, other values, groups or names): every process "
+                                 "must read the same file");
     threads = std::max(threads, static_cast<int>(o.threads));
   }
   return threads;
@@ -171,8 +183,9 @@ std::optional<engines::hitrate::BestTables> DistributedSearch::search(
   const int threads = std::max(1, options.threads);
   const std::uint64_t subsets =
       engines::hitrate::SubsetSequence(data.predictorCount, options.forced, options.maxSize).count();
-  const int mostThreads =
-      checkSameSearch(group_, {static_cast<std::int64_t>(subsets), data.subjectCount, data.predictorCount, threads});
+  const int mostThreads = checkSameSearch(
+      group_, {subsets, static_cast<std::uint64_t>(data.subjectCount), static_cast<std::uint64_t>(data.predictorCount),
+               static_cast<std::uint64_t>(threads), options_, data_});
   const std::size_t capacity = engines::hitrate::HitRateSearch::chunkSize * chunksPerThread *
                                static_cast<std::size_t>(mostThreads) * static_cast<std::size_t>(group_.size());
   // From here on every process takes part in every round, or none does.

@@ -5,6 +5,7 @@
 // gets the tables, the same tables one process finds.
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <optional>
 
@@ -18,6 +19,11 @@ class DistributedSearch : public HitRateSearchRunner {
   explicit DistributedSearch(const ProcessGroup& group) : group_(group) {}
 
   int processes() const override { return group_.size(); }
+
+  void describeSearch(std::uint64_t options, std::uint64_t data) override {
+    options_ = options;
+    data_ = data;
+  }
 
   // Agrees with the others to start (throwing the failure of another
   // process that could not), then searches.
@@ -37,6 +43,7 @@ class DistributedSearch : public HitRateSearchRunner {
  private:
   const ProcessGroup& group_;
   bool agreed_ = false;
+  std::uint64_t options_ = 0, data_ = 0;
 };
 
 }  // namespace predsel::mpi

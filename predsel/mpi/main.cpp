@@ -8,6 +8,7 @@
 
 int main(int argc, char** argv) {
   predsel::keepStandardDescriptorsTaken();
+  predsel::failWritesBeyondFileSizeLimit();
   // Without a launcher there is no group to join, and MPI's start (about
   // 0.4 s) would be all it brought.
   if (!predsel::mpi::startedByLauncher()) return predsel::run(argc, argv);

@@ -9,7 +9,7 @@ namespace predsel {
 
 void writeNotices(const std::vector<std::string>& notices) {
   std::string lines;
-  for (const std::string& notice : notices) lines += "predsel: note: " + oneLine(notice) + "\n";
+  for (const std::string& notice : notices) lines += "predsel: note: " + printable(notice) + "\n";
   if (!lines.empty()) writeAll(STDERR_FILENO, lines);
 }
 

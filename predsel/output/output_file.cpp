@@ -1,59 +1,120 @@
 #include "predsel/output/output_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "predsel/command_error.h"
+#include "predsel/output/output_paths.h"
+#include "wholefile/pending_removals.h"
+#include "wholefile/replacement.h"
 
 namespace predsel {
 
 namespace {
 
-std::string folderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+std::string reason(int error) { return std::strerror(error); }
+
+CommandError cannotWrite(const std::string& path, int error) {
+  if (path == "-") return CommandError::failed("cannot write the report to standard output: " + reason(error));
+  return CommandError::failed("cannot write " + quoted(path) + ": " + reason(error));
 }
 
-std::string reason() { return std::strerror(errno); }
+// A file written beside its final name, and how it was put in place, so
+// that it can be taken back.
+struct PendingFile {
+  OutputPlace place;
+  const std::string* bytes = nullptr;
+  std::string temporary;  // removed unless renamed into place
+  dev_t device = 0;
+  ino_t inode = 0;
+  enum class Placed { not_yet, created, exchanged, renamedOver } placed = Placed::not_yet;
+};
 
-mode_t currentUmask() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return mask;
+// Gives the new file the old one's owner and group where they differ (the
+// superuser's run); the permission bits came with its creation.
+int keepOwner(int fd, const OutputPlace& place) {
+  if (place.kind != OutputKind::replaced || !place.oldKnown) return 0;
+  struct stat now;
+  if (::fstat(fd, &now) != 0) return errno;
+  if (now.st_uid == place.old.st_uid && now.st_gid == place.old.st_gid) return 0;
+  return ::fchown(fd, place.old.st_uid, place.old.st_gid) == 0 ? 0 : errno;
 }
 
-void writeFile(const OutputTarget& target, bool force) {
-  // A temporary file in the same folder, so that the final step is a link
-  // or a rename within one file system.
-  std::string temporary = folderOf(target.path) + "/.predsel-XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) throw CommandError::failed("cannot write " + predsel::quoted(target.path) + ": " + reason());
-  // mkstemp makes the file private; a report is an ordinary file.
-  ::fchmod(fd, 0666 & ~currentUmask());
-  const bool written = writeAll(fd, target.bytes);
-  const std::string failure = written ? std::string() : reason();
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed) {
-    ::unlink(temporary.c_str());
-    throw CommandError::failed("cannot write " + predsel::quoted(target.path) + ": " + (written ? reason() : failure));
+// Writes the file's temporary copy whole, to the disk; 0 or the error.
+int writeTemporary(PendingFile& file) {
+  int error = 0;
+  const int fd =
+      wholefile::createBeside(file.place.path, file.temporary, error, file.place.oldKnown ? &file.place.old : nullptr);
+  if (fd < 0) return error;
+  struct stat st;
+  if (::fstat(fd, &st) == 0) {
+    file.device = st.st_dev;
+    file.inode = st.st_ino;
   }
-  // Without force, link() refuses a name that exists, whatever it is, in
-  // one step; with force, rename() replaces the name itself, a link
-  // included, never the file a link points to.
-  const bool placed = force ? ::rename(temporary.c_str(), target.path.c_str()) == 0
-                            : ::link(temporary.c_str(), target.path.c_str()) == 0;
-  const std::string why = placed ? std::string() : reason();
-  const bool existed = !placed && errno == EEXIST;
-  if (!force || !placed) ::unlink(temporary.c_str());
-  if (existed) throw CommandError::usage(predsel::quoted(target.path) + " exists; give --force to replace it");
-  if (!placed) throw CommandError::failed("cannot write " + predsel::quoted(target.path) + ": " + why);
+  error = keepOwner(fd, file.place);
+  if (error == 0 && !writeAll(fd, *file.bytes)) error = errno;
+  // On the disk before it takes the old file's name, so that a crash
+  // after the rename never leaves an empty file in its place.
+  if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  return error;
+}
+
+// Whether `path` still names the file this run created there.
+bool stillOurs(const PendingFile& file) {
+  struct stat st;
+  return ::lstat(file.place.path.c_str(), &st) == 0 && st.st_dev == file.device && st.st_ino == file.inode;
+}
+
+// Puts every file back as it was: the created ones removed, the exchanged
+// ones exchanged back, every temporary file removed.
+void takeBack(std::vector<PendingFile>& files) {
+  for (PendingFile& file : files) {
+    if (file.placed == PendingFile::Placed::created && stillOurs(file)) ::unlink(file.place.path.c_str());
+    if (file.placed == PendingFile::Placed::exchanged) wholefile::exchange(file.temporary, file.place.path);
+    if (file.placed != PendingFile::Placed::created && file.placed != PendingFile::Placed::renamedOver)
+      wholefile::removeTemporary(file.temporary);
+  }
+}
+
+// Puts one finished file in place: a new name only if it is still new
+// (unless `force`), an old file by exchanging it with the new one where
+// the file system can (so that it can be put back), else by a rename over
+// it.  0 or the error.
+int place(PendingFile& file, bool force) {
+  if (file.place.kind == OutputKind::created) {
+    const int error = wholefile::renameToNew(file.temporary, file.place.path);
+    if (error == 0) file.placed = PendingFile::Placed::created;
+    if (error != EEXIST || !force) return error;
+  }
+  int error = wholefile::exchange(file.temporary, file.place.path);
+  if (error == 0) {
+    file.placed = PendingFile::Placed::exchanged;
+    return 0;
+  }
+  if (error != ENOTSUP && error != ENOENT) return error;
+  error = wholefile::renameOver(file.temporary, file.place.path);
+  if (error == 0) file.placed = PendingFile::Placed::renamedOver;
+  return error;
+}
+
+// Writes a device, a FIFO or a standard stream as it is.
+int writeInPlace(const OutputPlace& place, const std::string& bytes) {
+  if (place.kind == OutputKind::standardStream) return writeAll(place.descriptor, bytes) ? 0 : errno;
+  int fd;
+  do {
+    fd = ::open(place.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno;
+  int error = writeAll(fd, bytes) ? 0 : errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  return error;
 }
 
 }  // namespace
@@ -63,6 +124,14 @@ bool writeAll(int fd, std::string_view bytes) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        // A non-blocking descriptor (a pipe another program set so): wait
+        // until it takes more.
+        struct pollfd ready {
+          fd, POLLOUT, 0
+        };
+        if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+      }
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -70,61 +139,42 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
-namespace {
-
-// What a name will write to: the file it names when there is one, else its
-// folder and its last component, so that "./r.svg", "a/../r.svg" and
-// "r.svg" are seen as one output before anything is written.
-struct OutputIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
-  std::string entry;  // empty for a file that exists
-
-  bool operator==(const OutputIdentity&) const = default;
-};
-
-std::string lastComponentOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-}  // namespace
-
-void checkOutputPaths(const std::vector<std::string>& paths, bool force) {
-  std::vector<OutputIdentity> seen;
-  for (std::size_t k = 0; k < paths.size(); ++k) {
-    const std::string& path = paths[k];
-    if (path == "-") continue;
-    for (std::size_t j = 0; j < k; ++j)
-      if (paths[j] == path) throw CommandError::usage(predsel::quoted(path) + " is named for two outputs");
-    struct stat st;
-    const bool exists = ::lstat(path.c_str(), &st) == 0;
-    if (exists) {
-      if (S_ISDIR(st.st_mode)) throw CommandError::usage(predsel::quoted(path) + " is a folder");
-      if (!force) throw CommandError::usage(predsel::quoted(path) + " exists; give --force to replace it");
-      // A device, a pipe or a socket is never replaced by a file.
-      if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
-        throw CommandError::usage(predsel::quoted(path) + " is not a regular file");
-    }
-    struct stat folder;
-    if (::stat(folderOf(path).c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))
-      throw CommandError::usage("no folder for " + predsel::quoted(path));
-    const OutputIdentity identity = exists ? OutputIdentity{st.st_dev, st.st_ino, {}}
-                                           : OutputIdentity{folder.st_dev, folder.st_ino, lastComponentOf(path)};
-    if (std::find(seen.begin(), seen.end(), identity) != seen.end())
-      throw CommandError::usage(predsel::quoted(path) + " is named for two outputs");
-    seen.push_back(identity);
-  }
-}
-
 void writeOutputs(const std::vector<OutputTarget>& targets, bool force) {
-  // The files first: standard output, which cannot be taken back, only
-  // once every file is in place.
-  for (const OutputTarget& target : targets)
-    if (target.path != "-") writeFile(target, force);
-  for (const OutputTarget& target : targets)
-    if (target.path == "-" && !writeAll(STDOUT_FILENO, target.bytes))
-      throw CommandError::failed("cannot write the report to standard output: " + reason());
+  std::vector<PendingFile> files;
+  std::vector<std::pair<OutputPlace, const std::string*>> inPlace;
+  for (const OutputTarget& target : targets) {
+    OutputPlace where = outputPlace(target.path);
+    if (where.kind == OutputKind::replaced || where.kind == OutputKind::created)
+      files.push_back(PendingFile{std::move(where), &target.bytes, {}, 0, 0, PendingFile::Placed::not_yet});
+    else
+      inPlace.emplace_back(std::move(where), &target.bytes);
+  }
+  // Every file complete beside its name first.
+  for (PendingFile& file : files)
+    if (const int error = writeTemporary(file)) {
+      takeBack(files);
+      throw cannotWrite(file.place.path, error);
+    }
+  {
+    // Then all renamed, or none: no signal ends the run half-way.
+    const wholefile::HeldSignals held;
+    for (PendingFile& file : files)
+      if (const int error = place(file, force)) {
+        takeBack(files);
+        if (error == EEXIST) throw CommandError::usage(quoted(file.place.path) + " exists; give --force to replace it");
+        throw cannotWrite(file.place.path, error);
+      }
+  }
+  // Devices, FIFOs and standard output cannot be taken back: they come
+  // last, and while they fail the files can still be.
+  for (const auto& [where, bytes] : inPlace)
+    if (const int error = writeInPlace(where, *bytes)) {
+      takeBack(files);
+      throw cannotWrite(where.path, error);
+    }
+  // The old files, kept until now under the temporary names.
+  for (PendingFile& file : files)
+    if (file.placed == PendingFile::Placed::exchanged) wholefile::removeTemporary(file.temporary);
 }
 
 }  // namespace predsel

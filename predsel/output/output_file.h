@@ -1,8 +1,10 @@
 // The files predsel writes: the report (or standard output), the CSV and
-// JSON tables, the subjects' scores.  Each is built in memory and written
-// only when the whole run has succeeded, to a temporary file beside its
-// name that is then linked or renamed into place, so that a failed run
-// leaves nothing half-written and a file is replaced only when asked to.
+// JSON tables, the pictures, the subjects' scores.  Each is built in memory
+// and written only when the whole run has succeeded: every file first to a
+// temporary file beside its name, and only when all of them are complete
+// are they renamed into place, so that a failed run leaves nothing
+// half-written and nothing changed, and a file is replaced only when asked
+// to.  Devices, FIFOs and the standard streams are written in place, last.
 #pragma once
 
 #include <string>
@@ -16,18 +18,15 @@ struct OutputTarget {
   std::string bytes;
 };
 
-// Before any work is done: every path is new (or `force`), no two of them
-// are the same, and none is a folder.  A usage error otherwise.
-void checkOutputPaths(const std::vector<std::string>& paths, bool force);
-
-// Writes every target.  A file that exists is replaced only with `force`
-// (and then as a whole: never through a symbolic link, never partly); a
-// failure (a full disk, a folder that refuses) is a CommandError (failed) and
-// removes what it had begun.
+// Writes every target, all or none: a file that exists is replaced only
+// with `force` (then as a whole, keeping its permission bits and owner,
+// never through a symbolic link); a failure (a full disk, a folder that
+// refuses, a file-size limit, standard output closed) is a CommandError
+// (failed) after which every file is as it was before the run.
 void writeOutputs(const std::vector<OutputTarget>& targets, bool force);
 
-// Writes all of `bytes` to the descriptor, again after an interruption;
-// false when it cannot.
+// Writes all of `bytes` to the descriptor, again after an interruption and
+// while a non-blocking descriptor is not ready; false when it cannot.
 bool writeAll(int fd, std::string_view bytes);
 
 }  // namespace predsel

@@ -1,6 +1,7 @@
 #include "predsel/output/standard_streams.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace predsel {
@@ -14,6 +15,11 @@ void keepStandardDescriptorsTaken() {
       close(opened);
     }
   }
+}
+
+void failWritesBeyondFileSizeLimit() {
+  struct sigaction current;
+  if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) ::signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace predsel

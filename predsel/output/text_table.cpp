@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "predsel/command_error.h"
+
 namespace predsel {
 
 std::string shortest(double value) {
@@ -47,10 +49,13 @@ std::string csvField(std::string_view text) {
   return quoted + "\"";
 }
 
-TextTable::TextTable(std::vector<std::string> headings) : headings_(std::move(headings)) {}
+TextTable::TextTable(std::vector<std::string> headings) : headings_(std::move(headings)) {
+  for (std::string& heading : headings_) heading = printable(heading);
+}
 
 void TextTable::add(std::vector<std::string> row) {
   row.resize(headings_.size());
+  for (std::string& cell : row) cell = printable(cell);
   rows_.push_back(std::move(row));
 }
 

@@ -66,6 +66,14 @@ inline std::string selectionFile(const std::string& head, int n, const std::vect
   return text;
 }
 
+// The start of a shell command that runs the next word (a program) with
+// the library of injected faults preloaded and `variables` (FAULT_LINK=EPERM
+// and the like, see tests/harness/fault_injection.cpp) set.
+inline std::string withFaults(const std::string& variables) {
+  return "LD_PRELOAD=" + harness::shellWord(PREDSEL_FAULT_INJECTION) +
+         " ASAN_OPTIONS=verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS} " + variables + " ";
+}
+
 // Mounting in a namespace of our own gives a file system of a chosen size
 // without touching the machine's; a kernel that refuses exits with 77.
 inline constexpr int noNamespace = 77;

@@ -54,28 +54,28 @@ TEST(Progress, LastPercentageFallsJustShortOfHundredForSomeSizes) {
 }
 
 TEST(BestTables, CarryingPassDisplacesTheFirstLowerRow) {
-  Table table;
+  BestTables table;
   int tag = 0;
   for (int t : {9, 6, 8, 6}) engines::hitrate::offerToOverall(table, withTotal(t, ++tag), 4);
-  ASSERT_EQ(totals(table), (std::vector<int>{9, 6, 8, 6}));
+  ASSERT_EQ(totals(table.overall), (std::vector<int>{9, 6, 8, 6}));
 
-  Table same = table;
+  BestTables same = table;
   engines::hitrate::offerToOverall(same, withTotal(6, 5), 4);
-  EXPECT_EQ(tags(same), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(tags(same.overall), (std::vector<int>{1, 2, 3, 4}));
 
   engines::hitrate::offerToOverall(table, withTotal(7, 5), 4);
-  EXPECT_EQ(totals(table), (std::vector<int>{9, 7, 8, 6}));
+  EXPECT_EQ(totals(table.overall), (std::vector<int>{9, 7, 8, 6}));
   // Row 2 (total 6) was carried past row 3 (8) and displaced nothing further:
   // row 4, also 6, is not lower than it, so row 2 was discarded.
-  EXPECT_EQ(tags(table), (std::vector<int>{1, 5, 3, 4}));
+  EXPECT_EQ(tags(table.overall), (std::vector<int>{1, 5, 3, 4}));
 
   // A displaced row moves on to the next row lower than itself.
-  Table chain;
+  BestTables chain;
   tag = 0;
   for (int t : {5, 3, 4}) engines::hitrate::offerToOverall(chain, withTotal(t, ++tag), 3);
   engines::hitrate::offerToOverall(chain, withTotal(6, 4), 3);
-  EXPECT_EQ(totals(chain), (std::vector<int>{6, 5, 4}));
-  EXPECT_EQ(tags(chain), (std::vector<int>{4, 1, 3}));
+  EXPECT_EQ(totals(chain.overall), (std::vector<int>{6, 5, 4}));
+  EXPECT_EQ(tags(chain.overall), (std::vector<int>{4, 1, 3}));
 }
 
 TEST(BestTables, BySizeTableKeepsEachSizeApart) {
@@ -96,7 +96,7 @@ TEST(BestTables, BySizeTableKeepsEachSizeApart) {
 
 TEST(BestTables, LimitOfZeroKeepsATableEmpty) {
   BestTables tables;
-  engines::hitrate::offerToOverall(tables.overall, withTotal(5, 1), 0);
+  engines::hitrate::offerToOverall(tables, withTotal(5, 1), 0);
   engines::hitrate::offerToBySize(tables, withTotal(5, 1), 0);
   EXPECT_TRUE(tables.overall.empty());
   EXPECT_TRUE(tables.bySize.empty());

@@ -264,4 +264,68 @@ TEST(DistributedHitRate, TheFirstProcessSaysWhatWentWrongOnAnother) {
             "and 4): every process must read the same file\n");
 }
 
+TEST(DistributedHitRate, ProcessesThatDifferInDataOrOptionsOfTheSameShapeAreRefused) {
+  // Each process's data and options of the same size as the first's: only
+  // checksums of both tell them apart.
+  RunSpec files = caseFolder("iris_hitrate");
+  const std::string iris = files.files.at("iris.csv");
+  const std::size_t header = iris.find('\n') + 1;
+  std::vector<std::string> lines;
+  for (std::size_t at = header; at < iris.size(); at = iris.find('\n', at) + 1)
+    lines.push_back(iris.substr(at, iris.find('\n', at) + 1 - at));
+  std::string reversed = iris.substr(0, header);
+  for (auto line = lines.rbegin(); line != lines.rend(); ++line) reversed += *line;
+  files.files["reversed.csv"] = reversed;
+  const auto hitRate = [](const std::string& file, const std::string& groups, const std::string& priors) {
+    return std::vector<std::string>{"hitrate", file, "--group", "species", "--groups", groups, "--priors", priors};
+  };
+  const std::string both = "versicolor,virginica";
+  const std::string data =
+      "predsel: process 1 of 3 read other data than process 0 of 3 (as many subjects and predictors, other values, "
+      "groups or names): every process must read the same file\n";
+  const std::string options =
+      "predsel: process 1 of 3 was given other options than process 0 of 3 (the columns, groups, predictors, "
+      "priors, forced variables or table lengths): every process must run the same search\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> theirs;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"the same records in another order", hitRate("reversed.csv", both, "equal"), data},
+      {"other priors", hitRate("iris.csv", both, "0.4,0.6"), options},
+      {"the groups swapped", hitRate("iris.csv", "virginica,versicolor", "equal"), options},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RunResult r = onProcessesApart(hitRate("iris.csv", both, "equal"), 2, c.theirs, files);
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.output, "");
+    EXPECT_EQ(r.error, c.error);
+  }
+  // The same data under another name is the same search.
+  files.files["copy.csv"] = iris;
+  const RunResult copy =
+      onProcessesApart(hitRate("iris.csv", both, "equal"), 2, hitRate("copy.csv", both, "equal"), files);
+  EXPECT_EQ(copy.exitStatus, 0) << copy.error;
+}
+
+TEST(DistributedHitRate, AStoppedProcessHoldsTheOthersUntilItGoesOn) {
+  // A process stopped (Ctrl-Z, SIGSTOP) is waited for, as any MPI job waits
+  // for its slowest process; once it goes on, the run ends as it would
+  // have, with nothing lost.
+  RunSpec spec = caseFolder("iris_hitrate");
+  const RunResult expected = alone(spec);
+  std::string command = "\"" + std::string(PREDSEL_MPIEXEC) + "\"";
+  for (const std::string& word : mpirunOptions()) command += " '" + word + "'";
+  for (const std::string& word : application(2, spec.arguments)) command += " '" + word + "'";
+  spec.program = "/bin/sh";
+  spec.arguments = {"-c", command +
+                              " &\nlauncher=$!\nwhile :; do\n  child=$(ps -o pid= --ppid $launcher | tail -n 1)\n"
+                              "  [ -n \"$child\" ] && break\n  sleep 0.05\ndone\nkill -STOP $child\nsleep 1\n"
+                              "kill -CONT $child\nwait $launcher"};
+  const RunResult stopped = harness::runProgram(spec);
+  expectSameRun(expected, stopped);
+}
+
 }  // namespace

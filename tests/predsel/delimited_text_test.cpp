@@ -13,6 +13,7 @@
 #include "predsel/input/column_names.h"
 #include "predsel/input/delimiter.h"
 #include "predsel/input/text_source.h"
+#include "tests/harness/run_program.h"
 #include "tests/harness/scratch_folder.h"
 #include "tests/predsel/command_failure.h"
 
@@ -171,6 +172,33 @@ TEST_F(DelimitedFile, ALineWithoutEndIsRefusedBeforeItFillsMemory) {
             folder_.path("long.csv") + ":3: the line is longer than 64 MiB without a line end; is this a text file?");
   bytes.resize(8 + longestLine);
   EXPECT_EQ(readSource(write("longest.csv", bytes + "\n")).bytes.size(), 9 + longestLine);
+  // One byte too many, with the line's end and the next line in the same
+  // read: every line is measured, not only the last of a read.
+  bytes.append("7\n1,a\n");
+  EXPECT_EQ(failureOf([&] { readSource(write("ends.csv", bytes)); }).message,
+            folder_.path("ends.csv") + ":3: the line is longer than 64 MiB without a line end; is this a text file?");
+}
+
+TEST(DelimitedText, TextInAnotherEncodingOrWithCrAloneIsRefusedWithWhatItIs) {
+  struct Case {
+    std::string bytes, message;
+  };
+  const std::string utf16 = std::string("x\0,\0g\0\n\0001\0,\0a\0\n\0", 16);
+  const std::vector<Case> cases = {
+      {"\xFF\xFE" + utf16, "t.csv: the file is UTF-16 (little-endian) text; save it as UTF-8 and run again"},
+      {"\xFE\xFF" + utf16.substr(1) + std::string(1, '\0'),
+       "t.csv: the file is UTF-16 (big-endian) text; save it as UTF-8 and run again"},
+      {std::string("\xFF\xFE\0\0x\0\0\0", 8),
+       "t.csv: the file is UTF-32 (little-endian) text; save it as UTF-8 and run again"},
+      {utf16,
+       "t.csv: the file has a NUL byte beside its characters, as UTF-16 text does; save it as UTF-8 and run again"},
+      {"x,g\r3.2,a\r3.2,b\r",
+       "t.csv: the lines end in CR alone (no LF); save the file with LF or CR LF line ends and run again"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(failureOf([&] { parseDelimitedText(c.bytes, "t.csv"); }).message, c.message) << harness::visible(c.bytes);
+  // CR LF, and a CR inside a quoted field, are text as ever.
+  EXPECT_EQ(parseDelimitedText("x,g\r\n1,\"a\rb\"\r\n", "t.csv").recordCount(), 1u);
 }
 
 TEST(Messages, ShowAtMostSixtyFourBytesOfANameAndNeverHalfACharacter) {
