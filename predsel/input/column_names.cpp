@@ -34,7 +34,12 @@ void checkColumnNames(const DelimitedTable& table, std::size_t first) {
   }
 }
 
+std::size_t rowNameColumns(const DelimitedTable& table) {
+  return table.columnCount() > 1 && table.header[0].empty() ? 1 : 0;
+}
+
 std::optional<std::size_t> findColumn(const DelimitedTable& table, std::string_view name) {
+  if (name.empty()) return std::nullopt;  // never the records' names
   const auto found = std::find(table.header.begin(), table.header.end(), name);
   if (found == table.header.end()) return std::nullopt;
   return static_cast<std::size_t>(found - table.header.begin());

@@ -17,6 +17,12 @@ namespace predsel {
 // columns counted from 1 as a user counts them.
 void checkColumnNames(const DelimitedTable& table, std::size_t first = 0);
 
+// 1 when the first column has no name and others follow: the records'
+// names, as R's write.csv and pandas' to_csv write them by default (an
+// empty name over the row names or the index); otherwise 0.  Such a column
+// is never a predictor nor the group column.
+std::size_t rowNameColumns(const DelimitedTable& table);
+
 // The index of the column named exactly `name`, if there is one.
 std::optional<std::size_t> findColumn(const DelimitedTable& table, std::string_view name);
 

@@ -133,11 +133,16 @@ ColumnChoice chooseColumns(const DelimitedTable& table, const ColumnRequest& req
   if (request.groupColumn.empty()) throw CommandError::usage("the group column must be named");
   ColumnChoice choice;
   choice.group = columnIndex(table, request.groupColumn);
+  // The records' names stand apart from every other column.
+  const std::size_t firstNamed = rowNameColumns(table);
+  for (std::size_t c = 0; c < firstNamed; ++c)
+    choice.unused.push_back({"column " + std::to_string(c + 1),
+                             "no name: the records' names, as R's write.csv and pandas' to_csv write them"});
   const std::vector<bool> excluded = excludedColumns(table, choice.group, request.excluded, request.predictors);
   if (!request.predictors.empty()) {
     for (const std::size_t c : namedPredictors(table, choice.group, request.predictors))
       if (!excluded[c]) choice.predictors.push_back(c);
-    for (std::size_t c = 0; c < table.columnCount(); ++c) {
+    for (std::size_t c = firstNamed; c < table.columnCount(); ++c) {
       if (c == choice.group || std::binary_search(choice.predictors.begin(), choice.predictors.end(), c)) continue;
       choice.unused.push_back(
           {table.header[c], excluded[c] ? "left out by --exclude" : "not among the predictors asked for"});
@@ -145,7 +150,7 @@ ColumnChoice chooseColumns(const DelimitedTable& table, const ColumnRequest& req
     return choice;
   }
   std::vector<std::optional<UnusedColumn>> why = whyNotNumeric(table, missing, mark);
-  for (std::size_t c = 0; c < table.columnCount(); ++c) {
+  for (std::size_t c = firstNamed; c < table.columnCount(); ++c) {
     if (c == choice.group) continue;
     if (excluded[c])
       choice.unused.push_back({table.header[c], "left out by --exclude"});

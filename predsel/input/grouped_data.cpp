@@ -205,7 +205,7 @@ std::string labelKey(std::string_view label, LabelKind kind, DecimalMark mark) {
 }
 
 GroupedData groupData(const DelimitedTable& table, const DataRequest& request) {
-  checkColumnNames(table);
+  checkColumnNames(table, rowNameColumns(table));
   const MissingValues missing(request.missingTokens);
   GroupedData data;
   data.decimalMark = request.decimalMark ? *request.decimalMark : detectDecimalMark(table, missing);

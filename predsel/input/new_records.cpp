@@ -48,7 +48,7 @@ NewRecords readNewRecords(const DataOptions& options, const std::vector<std::str
   std::optional<Delimiter> delimiter;
   if (!options.delimiter.empty()) delimiter = delimiterFromName(options.delimiter);
   const DelimitedTable table = readDelimitedFile(options.file, delimiter);
-  checkColumnNames(table);
+  checkColumnNames(table, rowNameColumns(table));
   NewRecords r;
   r.source = table.source;
   r.delimiter = table.delimiter;

@@ -60,6 +60,24 @@ TEST(GroupedData, ByDefaultEveryNumericColumnButTheGroup) {
   EXPECT_EQ(data.recordCount(), 7u);  // what the unused columns hold does not matter
 }
 
+TEST(GroupedData, AnUnnamedFirstColumnIsTheRecordsNames) {
+  // As R's write.csv and pandas' to_csv write a data frame by default: the
+  // row names, or the index, under an empty name.  They are never a
+  // predictor, whether the predictors are asked for or taken by default.
+  const std::string written = "\"\",\"x\",\"y\",\"g\"\n\"1\",1.5,2,\"a\"\n\"2\",2.5,1,\"b\"\n\"3\",0.5,3,\"a\"\n";
+  for (const Names& predictors : {Names{}, Names{"x:y"}}) {
+    const GroupedData data = grouped(written, {.groupColumn = "g", .predictors = predictors});
+    EXPECT_EQ(data.variables, (Names{"x", "y"}));
+    ASSERT_EQ(data.unusedColumns.size(), 1u);
+    EXPECT_EQ(data.unusedColumns[0].name, "column 1");
+    EXPECT_EQ(data.unusedColumns[0].reason, "no name: the records' names, as R's write.csv and pandas' to_csv write them");
+  }
+  // An empty name anywhere else is still a fault of the header, and an
+  // empty item names no column.
+  EXPECT_EQ(failureFor("x,\"\",g\n1,2,a\n", {.groupColumn = "g"}).message, "d.csv:1: column 2 has no name");
+  EXPECT_EQ(failureFor(written, {.groupColumn = "g", .predictors = {""}}).exitStatus, 2);
+}
+
 TEST(GroupedData, GroupsAskedForInTheirOrderAndTheOthersCounted) {
   const GroupedData data = grouped(mixed, {.groupColumn = "group", .groups = {"B", "M"}, .predictors = {"x"}});
   EXPECT_EQ(data.groupLabels, (Names{"B", "M"}));
