@@ -9,8 +9,8 @@
 // For processes that share a search: each builds the same
 // GroupHitRateSearch, evaluates the shares `rank`, `rank + processes`, ...
 // (evaluateShares), one of them merges every process's tables (their rows
-// offered with SearchTables::offer, their left-out subsets with leaveOut,
-// their counts with addCounted) and calls finish.
+// with SearchTables::offerOverall and offerBySize, their left-out subsets
+// with leaveOut, their counts with addCounted) and calls finish.
 #pragma once
 
 #include <cstdint>

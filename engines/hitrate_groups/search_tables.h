@@ -25,7 +25,7 @@ class SearchTables {
  public:
   SearchTables(int bestTotal = 0, int bestPerSize = 0, int largestSize = 0, int groups = 0);
 
-  // A counted subset.
+  // A counted subset, to both tables.
   void offer(int total, const int* variables, int size, const int* hits) {
     overall_.offer(total, variables, size, hits);
     bySize_[static_cast<std::size_t>(size - 1)].offer(total, variables, size, hits);
@@ -33,6 +33,10 @@ class SearchTables {
   bool mayEnter(int total, int size) const {
     return overall_.mayEnter(total, size) || bySize_[static_cast<std::size_t>(size - 1)].mayEnter(total, size);
   }
+  // A row of another part's overall table, or of one of its size tables
+  // (a process merging what the others found; each row once).
+  void offerOverall(const SubsetHits& row) { overall_.offer(row); }
+  void offerBySize(const SubsetHits& row) { bySize_.at(row.variables.size() - 1).offer(row); }
   // `count` subsets left out, the earliest of them `first` (increasing).
   void leaveOut(std::uint64_t count, const int* first, int size);
   void addCounted(std::uint64_t count) { counted_ += count; }
