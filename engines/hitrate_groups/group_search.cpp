@@ -97,8 +97,8 @@ SubjectClassification GroupHitRateSearch::classify(const std::vector<int>& varia
   result.score.assign(static_cast<std::size_t>(n) * groups, undefined);
   result.posterior.assign(static_cast<std::size_t>(n) * groups, undefined);
   ShareWalker walker(plan, static_cast<int>(path.size()));
-  const PathClassification path_ = walker.classifyPath(path);
-  if (path_.singular) {
+  const PathClassification walked = walker.classifyPath(path);
+  if (walked.singular) {
     result.outcome = SubjectClassification::Outcome::singularSubset;
     return result;
   }
@@ -110,7 +110,7 @@ SubjectClassification GroupHitRateSearch::classify(const std::vector<int>& varia
     int g = 0;
     while (g + 1 < groups && static_cast<int>(slot) >= plan.data.firstSlot[static_cast<std::size_t>(g + 1)]) ++g;
     const double c = plan.removal[static_cast<std::size_t>(g)];
-    const double q = path_.q[slot];
+    const double q = walked.q[slot];
     const double share = removalShare(q, c);
     if (isSingularShare(share)) {
       result.outcome = SubjectClassification::Outcome::singularWithoutSubject;
@@ -125,8 +125,8 @@ SubjectClassification GroupHitRateSearch::classify(const std::vector<int>& varia
     score[g] = scoreOf(ownOverK, plan.logPrior[static_cast<std::size_t>(g)], plan.halfK);
     const std::vector<int>& others = plan.others[static_cast<std::size_t>(g)];
     for (std::size_t k = 0; k < others.size(); ++k) {
-      const double u = path_.u[k * slots + slot];
-      const double overK = otherDistance(q, u, tau, path_.squaredLength[static_cast<std::size_t>(g)][k]);
+      const double u = walked.u[k * slots + slot];
+      const double overK = otherDistance(q, u, tau, walked.squaredLength[static_cast<std::size_t>(g)][k]);
       distance[others[k]] = 2.0 * plan.halfK * overK;
       score[others[k]] = scoreOf(overK, plan.otherLogPrior[static_cast<std::size_t>(g)][k], plan.halfK);
     }

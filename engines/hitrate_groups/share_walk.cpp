@@ -37,10 +37,14 @@ PassOutcome ShareWalker::step(int level, int v, bool classify, bool children, co
                               double* outU) {
   const std::size_t others = static_cast<std::size_t>(groups_ - 1);
   const std::size_t next = static_cast<std::size_t>(level) + 1;
-  // Level l's residual of position w: at the root, the data.
-  const auto residual = [&](int l, int w) -> double* {
-    if (l == 0) return const_cast<double*>(plan_.data.column(w)) + block.firstSlot;
+  // Level l's residual of position w: at the root, the data; below it,
+  // the level's own columns.
+  const auto residual = [&](int l, int w) -> const double* {
+    if (l == 0) return plan_.data.column(w) + block.firstSlot;
     return columns_.data() + (columnStart_[static_cast<std::size_t>(l)] + static_cast<std::size_t>(w - l)) * lanes_;
+  };
+  const auto childResidual = [&](int w) {
+    return columns_.data() + (columnStart_[next] + static_cast<std::size_t>(w) - next) * lanes_;
   };
   SubjectPass pass;
   pass.lanes = block.lanes;
@@ -65,7 +69,7 @@ PassOutcome ShareWalker::step(int level, int v, bool classify, bool children, co
     pass.live = positions_ - 1 - v;
     pass.parentColumns = residual(level, v + 1);
     pass.parentStride = level == 0 ? static_cast<std::size_t>(plan_.data.slots) : lanes_;
-    pass.childColumns = residual(static_cast<int>(next), v + 1);
+    pass.childColumns = childResidual(v + 1);
     pass.childStride = lanes_;
     pass.coefficient = factor_.column(static_cast<int>(next), v + 1);
   }

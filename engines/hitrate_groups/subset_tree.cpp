@@ -14,10 +14,12 @@ constexpr std::uint64_t unbounded = std::numeric_limits<std::uint64_t>::max();
 std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b) { return a > unbounded - b ? unbounded : a + b; }
 
 // Enough shares to keep every thread busy to the end (256 of them, when the
-// tree is large enough), and none so large that its per-subset counts take
-// room: a share holds at most this many subsets, and its root one more.
+// tree is large enough), few enough that the list of them stays small for
+// the largest trees, and none so large that its per-subset counts (a count
+// per group for each subset of the share, on each thread) take much room:
+// a share holds at most this many subsets, and its root one more.
 constexpr std::uint64_t sharesWanted = 256;
-constexpr std::uint64_t largestShare = 4096;
+constexpr std::uint64_t largestShare = 65536;
 
 struct Splitter {
   int positions;
