@@ -75,6 +75,8 @@ TEST(GroupHitRate, EveryListedSubsetsHitsEqualARefitWithoutEachSubject) {
       {"ten groups", 5, {6, 7, 5, 8, 6, 7, 6, 5, 7, 6}, 7, 1.6, {}, {}, 0},
       {"ten groups, at most 2", 9, {7, 6, 8, 5, 7, 6, 6, 8, 5, 7}, 8, 1.4, {}, {}, 2},
       {"two groups", 6, {21, 18}, 9, 0.6, {0.3, 0.7}, {}, 0},
+      {"one variable", 1, {8, 9, 7}, 10, 1.0, {}, {}, 0},
+      {"every variable forced", 4, {9, 8, 10}, 11, 0.9, {}, {1, 2, 3, 4}, 0},
   };
   for (const RefitCase& c : cases) {
     SCOPED_TRACE(c.name);
