@@ -18,14 +18,16 @@
 // added.
 //
 // The factor's rounding errors are about k times the unit roundoff
-// relative to the unit diagonal, so a share below 1e-12 can no longer be
-// told from zero to a few per cent; at or below it the subset (or the
-// subject's removal) counts as singular.
+// relative to the unit diagonal, so a share of 1e-13 is still known to a
+// few per cent for twenty members, and below it soon not at all; at or
+// below it the subset (or the subject's removal) counts as singular.  It
+// is also the bound the two-group engine puts on the eigenvalues of its
+// near-unit-diagonal covariance.
 #pragma once
 
 namespace engines::hitrate_groups {
 
-inline constexpr double singularShare = 1.0e-12;
+inline constexpr double singularShare = 1.0e-13;
 
 // True when `share` is at or below singularShare, or not a number; for a
 // double or, lane by lane, a vector of doubles.

@@ -365,15 +365,15 @@ int firstOf(const Data& d, int group) {
 }
 
 TEST(GroupHitRateSearch, WhetherASubsetIsSingularDoesNotDependOnTheOrderOfItsColumns) {
-  // x1 = x2 + 0.01 x3 + 1e-7 e: within the groups x1's residual share given
-  // x2 and x3 is about 1e-14, below the tolerance, while x3's given x1 and x2
-  // is about 1e-10, above it.  {1, 2, 3} (with or without x4) is singular
+  // x1 = x2 + 0.05 x3 + 1.2e-7 e: within the groups x1's residual share
+  // given x2 and x3 is about 5e-15, below the tolerance, while x3's given x1
+  // and x2 is about 1.4e-12, above it.  {1, 2, 3} (with or without x4) is singular
   // whichever of its members is added last: the two subsets are left out
   // in either column order.
   Data d = randomData(4, {20, 24}, 93, 0.8);
   std::mt19937 random(93);
   std::normal_distribution<double> normal;
-  for (int i = 0; i < d.n; ++i) d.at(i, 0) = d.at(i, 1) + 0.01 * d.at(i, 2) + 1e-7 * normal(random);
+  for (int i = 0; i < d.n; ++i) d.at(i, 0) = d.at(i, 1) + 0.05 * d.at(i, 2) + 1.2e-7 * normal(random);
   Data reversed = d;
   for (int j = 0; j < d.p; ++j)
     for (int i = 0; i < d.n; ++i) reversed.at(i, d.p - 1 - j) = d.at(i, j);
