@@ -70,7 +70,8 @@ TEST(GroupedData, AnUnnamedFirstColumnIsTheRecordsNames) {
     EXPECT_EQ(data.variables, (Names{"x", "y"}));
     ASSERT_EQ(data.unusedColumns.size(), 1u);
     EXPECT_EQ(data.unusedColumns[0].name, "column 1");
-    EXPECT_EQ(data.unusedColumns[0].reason, "no name: the records' names, as R's write.csv and pandas' to_csv write them");
+    EXPECT_EQ(data.unusedColumns[0].reason,
+              "no name: the records' names, as R's write.csv and pandas' to_csv write them");
   }
   // An empty name anywhere else is still a fault of the header, and an
   // empty item names no column.
