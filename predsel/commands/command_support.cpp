@@ -6,6 +6,7 @@
 
 #include "about/about.h"
 #include "engines/workshare/task_pool.h"
+#include "predsel/command_error.h"
 #include "predsel/output/output_file.h"
 #include "predsel/output/progress_bar.h"
 
@@ -25,6 +26,25 @@ PictureFormat checkPicture(const std::string& path, const std::string& option) {
   const PictureFormat format = pictureFormatOf(path, option);
   checkPictureFormat(format);
   return format;
+}
+
+void checkPictureOptions(const PictureOptions& options, const std::vector<PictureRequest>& pictures) {
+  bool any = false, png = false;
+  std::string names;
+  for (const PictureRequest& picture : pictures) {
+    names += (names.empty() ? "" : " or ") + picture.option;
+    if (picture.path.empty()) continue;
+    any = true;
+    const PictureFormat format = pictureFormatOf(picture.path, picture.option);
+    png = png || format == PictureFormat::png;
+    checkPictureSize(format, picture.usual, options, picture.option);
+  }
+  const char* given = !options.title.empty() ? "--title" : options.size.width > 0 ? "--size" : nullptr;
+  if (given != nullptr && !any)
+    throw CommandError::usage(std::string(given) + " is for a picture, and none is asked (" + names + ")");
+  if (options.dpi > 0 && !png)
+    throw CommandError::usage("--dpi is the resolution of a PNG picture, and none is asked (" + names +
+                              " with a name ending in .png)");
 }
 
 std::string pictureDataLine(const LoadedData& loaded) {
