@@ -92,10 +92,10 @@ void drawVariablesPanel(Canvas& canvas, const SearchPicture& picture, const Regi
   // shortened to that room.
   const double widestName = widestOf(picture.variables), half = areaHeight / 2 - titlePixels;
   const double nameScale =
-      (widestName + 0.8) * letter > half ? scale * std::max(0.7, half / ((widestName + 0.8) * letter)) : scale;
+      (widestName + 1.2) * letter > half ? scale * std::max(0.7, half / ((widestName + 1.2) * letter)) : scale;
   const double nameLetter = canvas.letterPixels(nameScale);
-  const double room = std::min(widestName, half / nameLetter - 0.8);
-  const double below = (room + 0.8) * nameLetter;
+  const double room = std::min(widestName, half / nameLetter - 1.2);
+  const double below = (room + 1.2) * nameLetter;
   const Region grid{area.left + left / canvas.width(), area.right, area.bottom + below / canvas.height(),
                     area.top - titlePixels / canvas.height()};
   canvas.panel(grid, {0, double(columns), 0, double(rows)});
