@@ -90,7 +90,12 @@ void drawLegend(Canvas& canvas, const std::vector<LegendEntry>& entries, const R
   // A name too long for its column (on a small page, or a group's long
   // label) is written smaller, down to 0.8 of the size, and what still does
   // not fit is shortened to it.
-  const double pixels = (region.right - region.left) * canvas.width() * ((columns == 2 ? 0.5 : 1.0) - 0.11);
+  // A sample of each line a twelfth of the legend long, or three letters
+  // on a small page, so that a dashed line shows its dashes beside its
+  // marker.
+  const double legendPixels = (region.right - region.left) * canvas.width();
+  const double sample = std::max(0.08, 3 * canvas.letterPixels(textScale) / legendPixels);
+  const double pixels = legendPixels * ((columns == 2 ? 0.5 : 1.0) - sample - 0.03);
   double widest = 0;
   for (const LegendEntry& e : entries) widest = std::max(widest, fittingWidth(e.name));
   const double scale = textScale * std::clamp(pixels / (canvas.letterPixels(textScale) * widest), 0.8, 1.0);
@@ -100,10 +105,10 @@ void drawLegend(Canvas& canvas, const std::vector<LegendEntry>& entries, const R
     const LegendEntry& e = entries[k];
     const double x = columns == 2 && k % 2 == 1 ? 0.5 : 0.0;
     const double y = rows - static_cast<double>(k / columns) - 0.5;
-    if (e.joined) canvas.line({x + 0.01, x + 0.09}, {y, y}, e.look.ink, e.look.stroke);
-    if (e.marked) canvas.mark(x + 0.05, y, e.look.marker, e.look.ink);
-    if (e.missed) drawMissedMark(canvas, x + 0.05, y);
-    canvas.text(x + 0.11, y, 0, shortenedToFit(e.name, room));
+    if (e.joined) canvas.line({x + 0.01, x + 0.01 + sample}, {y, y}, e.look.ink, e.look.stroke);
+    if (e.marked) canvas.mark(x + 0.01 + sample / 2, y, e.look.marker, e.look.ink);
+    if (e.missed) drawMissedMark(canvas, x + 0.01 + sample / 2, y);
+    canvas.text(x + 0.03 + sample, y, 0, shortenedToFit(e.name, room));
   }
   canvas.textSize(textScale);
 }
