@@ -73,6 +73,8 @@ class Canvas {
   // The height of the library's characters at a text size of `scale`, in
   // pixels of the page.
   double letterPixels(double scale) const { return letter_ * scale; }
+  // How much larger than asked mark() draws a marker on this page.
+  double markerScale() const { return sizeFactor_; }
 
   // The panel that the following calls draw in: its place on the page and
   // its world coordinates.  A region too small to draw in is a failure

@@ -136,7 +136,9 @@ void drawVariablesPanel(Canvas& canvas, const SearchPicture& picture, const Regi
   if (shown == 0) canvas.text(double(columns) / 2, 0.5, 0.5, "no subset listed");
   canvas.frame();
   if (marks && shown > 0) {
-    const double pixels = std::min({markerPixels, 0.45 * cellPixels, 0.45 * markRoom * letter});
+    // A ring, twice a marker across, stays inside its row and its column.
+    const double pixels = std::min(
+        {markerPixels, 0.45 * cellPixels / canvas.markerScale(), 0.45 * markRoom * letter / canvas.markerScale()});
     drawRowMarks(canvas, shownList,
                  {grid.left - (0.2 + markRoom) * letter / canvas.width(), grid.left - 0.2 * letter / canvas.width(),
                   grid.bottom, grid.top},

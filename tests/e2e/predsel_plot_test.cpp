@@ -118,6 +118,7 @@ struct Expected {
   int markers = 0, rings = 0;
   int cells = 0, rowMarks = 0;
   std::vector<std::string> labels;
+  std::vector<std::pair<int, bool>> rows;  // each row's cells, and whether it has a marker
 };
 
 Expected expectedOf(const std::string& command, const json& doc) {
@@ -125,6 +126,7 @@ Expected expectedOf(const std::string& command, const json& doc) {
   const auto row = [&](const json& entry, bool marked, const std::string& value) {
     e.cells += static_cast<int>(namesIn(entry));
     e.rowMarks += marked ? 1 : 0;
+    e.rows.push_back({static_cast<int>(namesIn(entry)), marked});
     e.labels.push_back("k=" + std::to_string(entry["size"].get<int>()) + ": " + value);
   };
   if (command == "hitrate") {
@@ -1124,6 +1126,46 @@ TEST(PredselPlot, TheNamesBelowTheGridStayOnThePage) {
     }
     EXPECT_GT(names, 0);
   }
+}
+
+TEST(PredselPlot, AGridOfMoreRowsThanItShowsKeepsTheBestOfEachSize) {
+  const harness::RunResult r = harness::runWithFiles(
+      "predsel",
+      {"hitrate", "wdbc.csv", "--group", "diagnosis", "--vars", "worst_radius:worst_fractal_dimension", "--best", "60",
+       "--quiet", "-o", "report.txt", "--json", "out.json", "--plot", "p.svg"},
+      exampleFiles());
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  const json doc = json::parse(harness::fileLeft(r, "out.json"));
+  const Expected expected = expectedOf("hitrate", doc);
+  constexpr std::size_t shown = 40;
+  ASSERT_GT(expected.labels.size(), shown);
+  const std::string svg = harness::fileLeft(r, "p.svg");
+  std::vector<std::string> labels;
+  for (const std::string& text : texts(svg))
+    if (text.starts_with("k=")) labels.push_back(text);
+  EXPECT_EQ(labels.size(), shown);
+  // Every size's best is there, wherever it comes in the order of hits.
+  std::vector<std::string> bests;
+  for (const json& entry : doc["by_size"])
+    if (entry["rank"] == 1)
+      bests.push_back("k=" + std::to_string(entry["size"].get<int>()) + ": " +
+                      std::to_string(entry["total"].get<int>()) + "/569");
+  for (const std::string& best : bests) EXPECT_EQ(occurrences(labels, best), 1) << best;
+  EXPECT_EQ(occurrences(texts(svg), "The most hits, and the best of each size (40 of " +
+                                        std::to_string(expected.labels.size()) + ")"),
+            1);
+  // The rows shown: every marked one, and the first of the others; a cell
+  // for each member and a circle beside each best.
+  std::size_t marked = 0;
+  for (const auto& [cells, mark] : expected.rows) marked += mark ? 1 : 0;
+  std::size_t others = shown - marked;
+  int filled = 0;
+  for (const auto& [cells, mark] : expected.rows) {
+    if (!mark && others == 0) continue;
+    if (!mark) --others;
+    filled += cells + (mark ? 1 : 0);
+  }
+  EXPECT_EQ(filledShapes(svg, 600).second, filled);
 }
 
 }  // namespace
