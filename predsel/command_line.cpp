@@ -44,12 +44,31 @@ void addDataOptions(CLI::App& command, DataOptions& data, bool required = true) 
              "Texts that mark a missing value, comma-separated, besides empty, NA, NaN and .");
 }
 
-void addOutputOptions(CLI::App& command, OutputOptions& output) {
+// The title, size and resolution of the run's pictures; `sizes` says the
+// pictures' own sizes.
+void addPictureOptions(CLI::App& command, PictureOptions& picture, const std::string& sizes) {
+  command.add_option("--title", picture.title, "A title above the picture's own lines (default: none)")
+      ->check(oneLineText());
+  command
+      .add_option_function<std::string>(
+          "--size",
+          [&picture](const std::string& text) { readPageSize(text, picture.size.width, picture.size.height); },
+          "The picture's size in inches, width x height, each from 3 to 50 and the longer at most 4 times the "
+          "shorter, such as 8x4.5 (default: " +
+              sizes + ")")
+      ->check(pageSizeIn(smallestSide, largestSide, longestRatio))
+      ->type_name("WxH");
+  command.add_option("--dpi", picture.dpi, "A PNG picture's pixels per inch (default: 100)")
+      ->check(wholeNumberIn(smallestDpi, largestDpi));
+}
+
+void addOutputOptions(CLI::App& command, OutputOptions& output, const std::string& sizes = "12x7") {
   command.add_option("-o,--output", output.report, "Write the text report to this file instead of standard output");
   command.add_option("--csv", output.csv, "Write every listed subset to this CSV file");
   command.add_option("--json", output.json, "Write the results to this JSON file");
   command.add_option("--plot", output.plot,
-                     "Draw the criterion by size and the best subsets' variables in this picture (.svg or .png)");
+                     "Draw the criterion by size and the best subsets' variables in this picture (.svg, .png or .pdf)");
+  addPictureOptions(command, output.picture, sizes);
   command.add_flag("--force", output.force, "Replace output files that exist");
   command.add_flag("--quiet", output.quiet, "No progress bar");
 }
@@ -75,11 +94,11 @@ void addHitRate(CLI::App& app, HitRateRequest& r) {
   c->add_option("--max-size", r.maxSize, "Largest subset size evaluated (default: all)")->check(wholeNumberIn(1, 32));
   c->add_option("--subjects", r.subjects, "Write each subject's leave-one-out score and class to this CSV file");
   c->add_option("--plot-scores", r.plotScores,
-                "Draw the scored subset's leave-one-out scores by group in this picture (.svg or .png)");
+                "Draw the scored subset's leave-one-out scores by group in this picture (.svg, .png or .pdf)");
   listOption(*c, "--subjects-subset", r.subjectsSubset, "NAMES",
              "The subset --subjects and --plot-scores score, by names (default: the best overall)");
   addThreads(*c, r.threads);
-  addOutputOptions(*c, r.output);
+  addOutputOptions(*c, r.output, "12x7, and 8x6 for --plot-scores");
 }
 
 void addExchange(CLI::App& app, ExchangeRequest& r) {
@@ -140,7 +159,8 @@ void addRule(CLI::App& app, RuleRequest& r) {
   c->add_option("--model", r.model, "Write the rule to this JSON file, for predsel classify");
   c->add_option("--plot", r.output.plot,
                 "Draw the records on the first two canonical axes with the group means (with one canonical function, "
-                "each group's scores as a histogram) in this picture (.svg or .png)");
+                "each group's scores as a histogram) in this picture (.svg, .png or .pdf)");
+  addPictureOptions(*c, r.output.picture, "10x7.5");
   c->add_flag("--force", r.output.force, "Replace output files that exist");
 }
 

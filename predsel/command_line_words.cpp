@@ -1,6 +1,8 @@
 #include "predsel/command_line_words.h"
 
+#include <algorithm>
 #include <charconv>
+#include <string_view>
 
 #include "predsel/command_error.h"
 
@@ -69,6 +71,70 @@ CLI::Validator oneOf(const std::vector<std::string>& choices) {
         return predsel::quoted(text) + " is not " + alternatives(choices);
       },
       set + "}");
+}
+
+namespace {
+
+// A number of inches: digits with at most one decimal point among or
+// before them ("8", "4.5", ".5"), nothing else.
+bool readInches(std::string_view text, double& value) {
+  if (text.empty() || text.size() > 16) return false;
+  int points = 0, digits = 0;
+  for (char c : text) {
+    if (c == '.')
+      ++points;
+    else if (c >= '0' && c <= '9')
+      ++digits;
+    else
+      return false;
+  }
+  if (points > 1 || digits == 0) return false;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+std::string decimalText(double value) {
+  std::string text = std::to_string(value);
+  text.erase(text.find_last_not_of('0') + 1);
+  if (text.back() == '.') text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+bool readPageSize(const std::string& text, double& width, double& height) {
+  const std::size_t x = text.find_first_of("xX");
+  if (x == std::string::npos) return false;
+  const std::string_view all(text);
+  return readInches(all.substr(0, x), width) && readInches(all.substr(x + 1), height);
+}
+
+CLI::Validator pageSizeIn(double least, double most, double ratio) {
+  const std::string range = decimalText(least) + " to " + decimalText(most);
+  return CLI::Validator(
+      [least, most, ratio, range](std::string& text) -> std::string {
+        double width = 0, height = 0;
+        if (!readPageSize(text, width, height))
+          return predsel::quoted(text) + " is not a size in inches, width x height, such as 8x4.5";
+        if (width < least || width > most || height < least || height > most)
+          return predsel::quoted(text) + ": each side is from " + range + " inches";
+        if (std::max(width, height) > ratio * std::min(width, height))
+          return predsel::quoted(text) + ": the longer side is at most " + decimalText(ratio) + " times the shorter";
+        return "";
+      },
+      "");
+}
+
+CLI::Validator oneLineText() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        if (text.empty()) return "the text is empty";
+        for (char c : text)
+          if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return "a text of one line, without control characters such as a line break or a tab";
+        return "";
+      },
+      "");
 }
 
 std::string parseFailure(const CLI::ParseError& error) {

@@ -15,6 +15,15 @@ CLI::Validator wholeNumberIn(long least, long most);
 // One of `choices`.
 CLI::Validator oneOf(const std::vector<std::string>& choices);
 
+// A picture's size in inches, WxH ("8x4.5"), each side from `least` to
+// `most`, the longer at most `ratio` times the shorter; readPageSize reads
+// one, false when the text is not one.
+CLI::Validator pageSizeIn(double least, double most, double ratio);
+bool readPageSize(const std::string& text, double& width, double& height);
+
+// A text of one line: not empty, no control characters.
+CLI::Validator oneLineText();
+
 // What is wrong with a command line the parser refused, in one sentence.
 std::string parseFailure(const CLI::ParseError& error);
 

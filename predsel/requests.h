@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "predsel/input/data_options.h"
+#include "predsel/pictures/picture_options.h"
 
 namespace predsel {
 
@@ -14,9 +15,10 @@ struct OutputOptions {
   std::string report = "-";  // the text report; "-" for standard output
   std::string csv;           // empty: none
   std::string json;
-  std::string plot;    // the picture of the search, SVG or PNG; empty: none
-  bool force = false;  // replace files that exist
-  bool quiet = false;  // no progress bar
+  std::string plot;        // the picture of the search, SVG, PNG or PDF; empty: none
+  PictureOptions picture;  // its title, size and resolution, and those of every other picture of the run
+  bool force = false;      // replace files that exist
+  bool quiet = false;      // no progress bar
 };
 
 struct HitRateRequest {
@@ -29,7 +31,7 @@ struct HitRateRequest {
   int maxSize = 0;                          // 0: every size
   int threads = 0;                          // 0: every core
   std::string subjects;                     // file of each subject's score
-  std::string plotScores;                   // picture of the same scores, SVG or PNG
+  std::string plotScores;                   // picture of the same scores, SVG, PNG or PDF
   std::vector<std::string> subjectsSubset;  // the subset scored; empty: the best overall
 };
 

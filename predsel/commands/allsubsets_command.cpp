@@ -152,9 +152,13 @@ SearchPicture searchPicture(const AllSubsetsResult& r, const AllSubsetsRequest& 
     if (!list.empty()) best.push_back({list.front().u, list.front().code});
   }
   picture.variables = d.variables;
-  picture.rowsTitle = "The best subset of each size (U ratio)";
+  picture.rowsTitle = "The best subset of each size";
   std::stable_sort(best.begin(), best.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [u, code] : best) picture.rows.push_back({significant(u, 4), membersOf(code)});
+  for (const auto& [u, code] : best) {
+    const std::vector<int> members = membersOf(code);
+    picture.rows.push_back(
+        {rowLabel(static_cast<int>(members.size()), "U " + significant(u, 4)), members, RowMark::best});
+  }
   return picture;
 }
 
@@ -162,6 +166,7 @@ SearchPicture searchPicture(const AllSubsetsResult& r, const AllSubsetsRequest& 
 
 int runAllSubsets(const AllSubsetsRequest& request) {
   checkOutputs(request.output, {}, {request.data.file});
+  checkPictureOptions(request.output.picture, {{request.output.plot, "--plot", searchPage}});
   const LoadedData loaded = loadData(request.data);
   const GroupedData& d = loaded.data;
   writeNotices(dataNotices(d));
@@ -226,8 +231,9 @@ int runAllSubsets(const AllSubsetsRequest& request) {
   if (!request.output.csv.empty()) targets.push_back({request.output.csv, csvTable(result)});
   if (!request.output.json.empty()) targets.push_back({request.output.json, jsonDocument(result, request)});
   if (!request.output.plot.empty())
-    targets.push_back({request.output.plot, renderSearchPicture(searchPicture(result, request),
-                                                                pictureFormatOf(request.output.plot, "--plot"))});
+    targets.push_back({request.output.plot,
+                       renderSearchPicture(searchPicture(result, request),
+                                           pictureFormatOf(request.output.plot, "--plot"), request.output.picture)});
   writeOutputs(targets, request.output.force);
   return 0;
 }

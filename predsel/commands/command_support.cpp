@@ -31,6 +31,25 @@ PictureFormat checkPicture(const std::string& path, const std::string& option) {
   return format;
 }
 
+void checkPictureOptions(const PictureOptions& options, const std::vector<PictureRequest>& pictures) {
+  bool any = false, png = false;
+  std::string names;
+  for (const PictureRequest& picture : pictures) {
+    names += (names.empty() ? "" : " or ") + picture.option;
+    if (picture.path.empty()) continue;
+    any = true;
+    const PictureFormat format = pictureFormatOf(picture.path, picture.option);
+    png = png || format == PictureFormat::png;
+    checkPictureSize(format, picture.usual, options, picture.option);
+  }
+  const char* given = !options.title.empty() ? "--title" : options.size.width > 0 ? "--size" : nullptr;
+  if (given != nullptr && !any)
+    throw CommandError::usage(std::string(given) + " is for a picture, and none is asked (" + names + ")");
+  if (options.dpi > 0 && !png)
+    throw CommandError::usage("--dpi is the resolution of a PNG picture, and none is asked (" + names +
+                              " with a name ending in .png)");
+}
+
 std::string pictureDataLine(const LoadedData& loaded) {
   const GroupedData& d = loaded.data;
   std::string line = d.source + ": " + d.groupColumn + " ";

@@ -21,9 +21,22 @@ namespace predsel {
 void checkOutputs(const OutputOptions& output, const std::vector<std::string>& others,
                   const std::vector<std::string>& inputs);
 
-// The format of a picture's file, SVG or PNG by its name, checked to be
-// drawable before any work is done; `option` names it in messages.
+// The format of a picture's file, SVG, PNG or PDF by its name, checked to
+// be drawable before any work is done; `option` names it in messages.
 PictureFormat checkPicture(const std::string& path, const std::string& option);
+
+// A picture a run may draw: its file (empty: not asked), the option that
+// names it, and the picture's own size.
+struct PictureRequest {
+  std::string path;
+  std::string option;
+  PageSize usual;
+};
+
+// Before any work: --title, --size and --dpi have a picture to apply to
+// (--dpi a PNG), and each PNG asked is of at most largestPngSide pixels a
+// side at the size and resolution asked; usage errors otherwise.
+void checkPictureOptions(const PictureOptions& options, const std::vector<PictureRequest>& pictures);
 
 // The first line of a picture's title: the data file, the group column and
 // the groups with their sizes.

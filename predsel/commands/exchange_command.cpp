@@ -436,6 +436,17 @@ std::string jsonDocument(const ExchangeResult& r) {
   return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
+// The exact best of the size of the exchange search's subset `b` when it
+// is another subset with a smaller lambda; nullptr when the search found it,
+// or a subset as good (a tie to the last digits), or no exact best is known.
+const ExactBest* missedBest(const ExchangeResult& r, const Block& b) {
+  for (const ExactBest& exact : r.exact)
+    if (exact.size == b.size && !exact.members.empty() && !exact.foundByExchange &&
+        sorted(b.members) != exact.members && b.lambda - exact.lambda > 1e-10 * exact.lambda)
+      return &exact;
+  return nullptr;
+}
+
 SearchPicture searchPicture(const ExchangeResult& r) {
   SearchPicture picture;
   std::string settings = "Exchange search by Wilks' lambda, sizes " + std::to_string(r.minSize) + " to " +
@@ -450,10 +461,11 @@ SearchPicture searchPicture(const ExchangeResult& r) {
   picture.largerIsBetter = false;
   picture.bestName = "subset of each size, exchange search";
   picture.othersName = "best without one of its variables";
-  std::vector<const Block*> best;
+  std::vector<const Block*> best, alternatives;
   for (const Block& b : r.blocks) {
     if (b.without > 0) {
       picture.others.push_back({b.size, b.lambda});
+      alternatives.push_back(&b);
       continue;
     }
     picture.best.push_back({b.size, b.lambda});
@@ -466,9 +478,29 @@ SearchPicture searchPicture(const ExchangeResult& r) {
     picture.lines.push_back(exact);
   }
   picture.variables = r.problem.names;
-  picture.rowsTitle = "The subset of each size (Wilks' lambda)";
+  picture.missedName = "exchange search missed the exact best";
+  const auto rowOf = [](int size, double lambda, const std::vector<int>& members, RowMark mark) {
+    return SubsetRow{rowLabel(size, "\u03bb " + significant(lambda, 4)), members, mark};
+  };
   std::stable_sort(best.begin(), best.end(), [](const Block* a, const Block* b) { return a->lambda < b->lambda; });
-  for (const Block* b : best) picture.rows.push_back({significant(b->lambda, 4), sorted(b->members)});
+  for (const Block* b : best) {
+    picture.rows.push_back(rowOf(b->size, b->lambda, sorted(b->members), RowMark::best));
+    // Below a subset that is not the exact best of its size, the exact best.
+    if (const ExactBest* exact = missedBest(r, *b)) {
+      picture.missed.push_back({b->size, b->lambda});
+      picture.rows.back().missed = true;
+      picture.rows.push_back(rowOf(exact->size, exact->lambda, exact->members, RowMark::line));
+    }
+  }
+  std::stable_sort(alternatives.begin(), alternatives.end(),
+                   [](const Block* a, const Block* b) { return a->lambda < b->lambda; });
+  for (const Block* b : alternatives) {
+    picture.rows.push_back(rowOf(b->size, b->lambda, sorted(b->members), RowMark::other));
+    picture.rows.back().without = b->without;
+  }
+  picture.rowsTitle = alternatives.empty() ? "The subset of each size"
+                                           : "The best of size " + std::to_string(r.minSize) +
+                                                 " and the best without each of its variables (outlined)";
   return picture;
 }
 
@@ -476,6 +508,7 @@ SearchPicture searchPicture(const ExchangeResult& r) {
 
 int runExchange(const ExchangeRequest& request) {
   checkOutputs(request.output, {}, {request.data.file, request.errorMatrix, request.hypothesisMatrix});
+  checkPictureOptions(request.output.picture, {{request.output.plot, "--plot", searchPage}});
   LoadedData loaded;
   const bool fromFiles = !request.errorMatrix.empty() || !request.hypothesisMatrix.empty();
   ExchangeResult result;
@@ -543,8 +576,9 @@ int runExchange(const ExchangeRequest& request) {
   if (!request.output.csv.empty()) targets.push_back({request.output.csv, csvTable(result)});
   if (!request.output.json.empty()) targets.push_back({request.output.json, jsonDocument(result)});
   if (!request.output.plot.empty())
-    targets.push_back({request.output.plot,
-                       renderSearchPicture(searchPicture(result), pictureFormatOf(request.output.plot, "--plot"))});
+    targets.push_back(
+        {request.output.plot, renderSearchPicture(searchPicture(result), pictureFormatOf(request.output.plot, "--plot"),
+                                                  request.output.picture)});
   writeOutputs(targets, request.output.force);
   const bool failed = result.end == engines::exchange::SearchEnd::errorNotPositiveDefinite ||
                       result.end == engines::exchange::SearchEnd::totalNotPositiveDefinite ||

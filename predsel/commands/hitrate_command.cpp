@@ -251,6 +251,42 @@ std::string settingsLine(const HitRateResult& result, const HitRateRequest& requ
          " of each size";
 }
 
+bool sameSubset(const engines::hitrate::SubsetRecord& a, const engines::hitrate::SubsetRecord& b) {
+  std::vector<int> x = numbersOf(a), y = numbersOf(b);
+  std::sort(x.begin(), x.end());
+  std::sort(y.begin(), y.end());
+  return x == y;
+}
+
+// The grid's rows: the overall table's subsets, and after them the best of
+// each size that is not among them, in order of hits; each size's best is
+// marked as the best line's point.  Each is labelled with its size and its
+// hits of all the subjects, "k=4: 554/569".
+std::vector<SubsetRow> gridRows(const engines::hitrate::BestTables& tables, std::size_t subjects) {
+  std::vector<const engines::hitrate::SubsetRecord*> bests;
+  forEachBySize(tables, [&](int rank, const engines::hitrate::SubsetRecord& r) {
+    if (rank == 1) bests.push_back(&r);
+  });
+  const auto rowOf = [&](const engines::hitrate::SubsetRecord& r, bool best) {
+    return SubsetRow{rowLabel(r.size, std::to_string(r.total) + "/" + std::to_string(subjects)), numbersOf(r),
+                     best ? RowMark::best : RowMark::none};
+  };
+  std::vector<SubsetRow> rows;
+  std::vector<bool> shown(bests.size(), false);
+  for (const engines::hitrate::SubsetRecord& r : tables.overall) {
+    bool best = false;
+    for (std::size_t k = 0; k < bests.size() && !best; ++k)
+      if (!shown[k] && sameSubset(r, *bests[k])) shown[k] = best = true;
+    rows.push_back(rowOf(r, best));
+  }
+  std::vector<const engines::hitrate::SubsetRecord*> rest;
+  for (std::size_t k = 0; k < bests.size(); ++k)
+    if (!shown[k]) rest.push_back(bests[k]);
+  std::stable_sort(rest.begin(), rest.end(), [](const auto* a, const auto* b) { return a->total > b->total; });
+  for (const engines::hitrate::SubsetRecord* r : rest) rows.push_back(rowOf(*r, true));
+  return rows;
+}
+
 SearchPicture searchPicture(const HitRateResult& result, const HitRateRequest& request) {
   const GroupedData& d = result.loaded->data;
   SearchPicture picture;
@@ -271,9 +307,8 @@ SearchPicture searchPicture(const HitRateResult& result, const HitRateRequest& r
       picture.lines[g].points.push_back({r.size, 100.0 * r.hits[g] / static_cast<double>(d.groupSizes[g])});
   });
   picture.variables = d.variables;
-  picture.rowsTitle = "The subsets with the most hits (percent)";
-  for (const engines::hitrate::SubsetRecord& r : result.tables.overall)
-    picture.rows.push_back({fixedPoint(percentOf(r, d), 2), numbersOf(r)});
+  picture.rowsTitle = "The most hits, and the best of each size";
+  picture.rows = gridRows(result.tables, d.recordCount());
   return picture;
 }
 
@@ -335,6 +370,8 @@ int runHitRate(const HitRateRequest& request) {
 
 int runHitRate(const HitRateRequest& request, HitRateSearchRunner& runner) {
   checkOutputs(request.output, {request.subjects, request.plotScores}, {request.data.file});
+  checkPictureOptions(request.output.picture,
+                      {{request.output.plot, "--plot", searchPage}, {request.plotScores, "--plot-scores", scoresPage}});
   const PictureFormat plotFormat =
       request.output.plot.empty() ? PictureFormat::svg : pictureFormatOf(request.output.plot, "--plot");
   std::optional<PictureFormat> scoresFormat;
@@ -449,7 +486,8 @@ int runHitRate(const HitRateRequest& request, HitRateSearchRunner& runner) {
   if (!request.output.csv.empty()) targets.push_back({request.output.csv, csvTable(result)});
   if (!request.output.json.empty()) targets.push_back({request.output.json, jsonDocument(result, request)});
   if (!request.output.plot.empty())
-    targets.push_back({request.output.plot, renderSearchPicture(searchPicture(result, request), plotFormat)});
+    targets.push_back(
+        {request.output.plot, renderSearchPicture(searchPicture(result, request), plotFormat, request.output.picture)});
   if (!request.subjects.empty() || !request.plotScores.empty()) {
     std::vector<int> subset = scored;
     if (subset.empty()) {
@@ -459,8 +497,8 @@ int runHitRate(const HitRateRequest& request, HitRateSearchRunner& runner) {
     const std::vector<float> scores = scoresOf(result, *prepared, subset);
     if (!request.subjects.empty()) targets.push_back({request.subjects, subjectScores(result, scores)});
     if (!request.plotScores.empty())
-      targets.push_back(
-          {request.plotScores, renderScoresPicture(scoresPicture(result, request, subset, scores), *scoresFormat)});
+      targets.push_back({request.plotScores, renderScoresPicture(scoresPicture(result, request, subset, scores),
+                                                                 *scoresFormat, request.output.picture)});
   }
   writeOutputs(targets, request.output.force);
   return 0;

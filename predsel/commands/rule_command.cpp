@@ -23,6 +23,7 @@ constexpr std::size_t largestRule = largestStoredRule;
 
 int runRule(const RuleRequest& request) {
   checkOutputs(request.output, {request.subjects, request.model}, {request.data.file});
+  checkPictureOptions(request.output.picture, {{request.output.plot, "--plot", canonicalPage}});
   const PictureFormat plotFormat =
       request.output.plot.empty() ? PictureFormat::svg : pictureFormatOf(request.output.plot, "--plot");
   const LoadedData loaded = loadData(request.data);
@@ -44,7 +45,7 @@ int runRule(const RuleRequest& request) {
   if (!request.subjects.empty()) targets.push_back({request.subjects, ruleSubjectsCsv(analysis)});
   if (!request.model.empty()) targets.push_back({request.model, ruleModelDocument(analysis)});
   if (!output.plot.empty())
-    targets.push_back({output.plot, renderCanonicalPicture(canonicalPicture(analysis), plotFormat)});
+    targets.push_back({output.plot, renderCanonicalPicture(canonicalPicture(analysis), plotFormat, output.picture)});
   writeOutputs(targets, output.force);
   return 0;
 }

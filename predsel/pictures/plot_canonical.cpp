@@ -10,7 +10,6 @@ namespace predsel {
 
 namespace {
 
-constexpr int pageWidth = 1000, pageHeight = 750;
 constexpr int binCount = 40;
 
 // Group k's marker and ink: the four markers in turn, and with each round
@@ -48,18 +47,29 @@ void drawLegend(Canvas& canvas, const CanonicalPicture& p, const Region& region)
   const double heightPixels = rowPixels * rows;
   const double top = region.top, bottom = std::max(region.bottom, top - heightPixels / canvas.height());
   canvas.panel({region.left, region.right, bottom, top}, {0, 1, 0, static_cast<double>(rows)});
-  const double room = (region.right - region.left) * canvas.width() * 0.8 / letter;
+  // A name too long for the legend (on a small page, or a long label) is
+  // written smaller, down to 0.8 of the size, and then shortened to fit.
+  const double pixels = (region.right - region.left) * canvas.width() * 0.8;
+  std::vector<std::string> names;
+  double widest = 0;
+  for (const CanonicalGroup& g : p.groups) {
+    names.push_back(g.label + " (" + std::to_string(g.x.size()) + ")");
+    widest = std::max(widest, fittingWidth(names.back()));
+  }
+  const double scale = textScale * std::clamp(pixels / (letter * widest), 0.8, 1.0);
+  const double room = pixels / canvas.letterPixels(scale);
+  canvas.textSize(scale);
   for (std::size_t k = 0; k < p.groups.size(); ++k) {
     const double y = rows - static_cast<double>(k) - 0.5;
     const Look look = lookOf(k);
     canvas.mark(0.06, y, look.marker, look.ink);
-    const CanonicalGroup& g = p.groups[k];
-    canvas.text(0.15, y, 0, shortenedToFit(g.label + " (" + std::to_string(g.x.size()) + ")", room));
+    canvas.text(0.15, y, 0, shortenedToFit(names[k], room));
   }
   canvas.mark(0.06, 0.5, Marker::circle, Ink::black, 16);
   canvas.mark(0.06, 0.5, Marker::circle, Ink::lightGrey, 11);
   canvas.mark(0.06, 0.5, Marker::circle, Ink::grey, 7);
   canvas.text(0.15, 0.5, 0, "group means");
+  canvas.textSize(textScale);
 }
 
 // The group's marker inside a light ring inside a black one, so that it
@@ -87,8 +97,21 @@ Window equalScale(const CanonicalPicture& p, const Region& region, int width, in
           midY + perPixel * pixelsY / 2};
 }
 
+// The left edge of a panel: 9 % of the page, or the room its axis's
+// numbers and words need when they are wide.
+double leftEdge(const Canvas& canvas, const Window& window) {
+  return std::max(0.09, canvas.leftAxisRoom(window) * canvas.letterPixels(textScale) / canvas.width());
+}
+
 void drawScatter(Canvas& canvas, const CanonicalPicture& p, double top) {
-  const Region plot{0.09, 0.74, 0.1, top};
+  Region plot{0.09, 0.74, 0.1, top};
+  // The scale follows the panel's shape, and the numbers the scale: the
+  // room of the wider numbers of the two placings is kept.
+  const double left = leftEdge(canvas, equalScale(p, plot, canvas.width(), canvas.height()));
+  if (left > plot.left) {
+    plot.left = left;
+    plot.left = std::max(left, leftEdge(canvas, equalScale(p, plot, canvas.width(), canvas.height())));
+  }
   canvas.panel(plot, equalScale(p, plot, canvas.width(), canvas.height()));
   // The groups' records in turn, one of each at a time, so that where
   // they overlap no group hides the others.
@@ -102,7 +125,7 @@ void drawScatter(Canvas& canvas, const CanonicalPicture& p, double top) {
   for (std::size_t k = 0; k < p.groups.size(); ++k) drawMean(canvas, p.groups[k].meanX, p.groups[k].meanY, lookOf(k));
   canvas.axes(0, 0);
   canvas.edgeText("b", 3.2, 0.5, 0.5, p.xName);
-  canvas.edgeText("l", 3.6, 0.5, 0.5, p.yName);
+  canvas.leftAxisWords(p.yName);
   drawLegend(canvas, p, {0.77, 0.99, 0.1, top});
 }
 
@@ -124,10 +147,12 @@ void drawHistograms(Canvas& canvas, const CanonicalPicture& p, double top) {
   }
   const double bottom = 0.1, gap = 0.05;
   const double step = (top - bottom) / static_cast<double>(p.groups.size());
+  const Window window{x.low, x.high, 0, highest * 1.1};
+  const double left = leftEdge(canvas, window);
   for (std::size_t k = 0; k < p.groups.size(); ++k) {
     const CanonicalGroup& g = p.groups[k];
     const double panelTop = top - step * static_cast<double>(k);
-    canvas.panel({0.09, 0.96, panelTop - step + gap, panelTop}, {x.low, x.high, 0, highest * 1.1});
+    canvas.panel({left, 0.96, panelTop - step + gap, panelTop}, window);
     const Look look = lookOf(k);
     for (int b = 0; b < binCount; ++b)
       if (counts[k][static_cast<std::size_t>(b)] > 0)
@@ -136,16 +161,18 @@ void drawHistograms(Canvas& canvas, const CanonicalPicture& p, double top) {
     canvas.axes(0, 0, k + 1 == p.groups.size(), true);
     canvas.edgeText("t", 1.0, 0, 0,
                     g.label + ": " + counted(g.x.size(), "record") + ", mean score " + significantShort(g.meanX, 4));
-    canvas.edgeText("l", 3.6, 0.5, 0.5, "Records");
+    canvas.leftAxisWords("Records");
   }
   canvas.edgeText("b", 3.2, 0.5, 0.5, p.xName);
 }
 
 }  // namespace
 
-std::string renderCanonicalPicture(const CanonicalPicture& picture, PictureFormat format) {
-  Canvas canvas(format, pageWidth, pageHeight);
-  const double title = drawPageTitle(canvas, picture.title);
+std::string renderCanonicalPicture(const CanonicalPicture& picture, PictureFormat format,
+                                   const PictureOptions& options) {
+  Canvas canvas(format, canonicalPage, options);
+  const double pageHeight = canvas.height();
+  const double title = drawPageTitle(canvas, titleLines(picture.title, options));
   canvas.textSize(textScale);
   const double top = 1 - (title + 2.2 * canvas.letterPixels(textScale)) / pageHeight;
   if (picture.axes >= 2)

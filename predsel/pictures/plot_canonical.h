@@ -25,6 +25,11 @@ struct CanonicalPicture {
   std::vector<CanonicalGroup> groups;
 };
 
-std::string renderCanonicalPicture(const CanonicalPicture& picture, PictureFormat format);
+// The page's own size, in inches: 1000 by 750 pixels in a PNG at the usual
+// resolution.
+constexpr PageSize canonicalPage{10, 7.5};
+
+std::string renderCanonicalPicture(const CanonicalPicture& picture, PictureFormat format,
+                                   const PictureOptions& options);
 
 }  // namespace predsel

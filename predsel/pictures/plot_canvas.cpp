@@ -35,7 +35,23 @@ bool endsWith(const std::string& text, const char* tail) {
   return true;
 }
 
-const char* deviceOf(PictureFormat format) { return format == PictureFormat::png ? "pngcairo" : "svg"; }
+const char* deviceOf(PictureFormat format) {
+  switch (format) {
+    case PictureFormat::png: return "pngcairo";
+    case PictureFormat::pdf: return "pdfcairo";
+    case PictureFormat::svg: break;
+  }
+  return "svg";
+}
+
+const char* nameOf(PictureFormat format) {
+  switch (format) {
+    case PictureFormat::png: return "PNG";
+    case PictureFormat::pdf: return "PDF";
+    case PictureFormat::svg: break;
+  }
+  return "SVG";
+}
 
 bool deviceAvailable(const char* device) {
   const char* menus[128];
@@ -55,15 +71,57 @@ PictureFormat pictureFormatOf(const std::string& path, const std::string& option
   if (path == "-") throw CommandError::usage(option + ": a picture is written to a file, not to standard output");
   if (endsWith(path, ".svg")) return PictureFormat::svg;
   if (endsWith(path, ".png")) return PictureFormat::png;
+  if (endsWith(path, ".pdf")) return PictureFormat::pdf;
   throw CommandError::usage(option + ": " + predsel::quoted(path) +
-                            " does not end in .svg or .png, the two kinds of picture predsel draws");
+                            " does not end in .svg, .png or .pdf, the three kinds of picture predsel draws");
 }
 
 void checkPictureFormat(PictureFormat format) {
   if (!deviceAvailable(deviceOf(format)))
-    throw CommandError::failed(std::string("cannot draw a ") + (format == PictureFormat::png ? "PNG" : "SVG") +
-                               " picture: PLplot has no " + deviceOf(format) + " driver here" +
-                               (format == PictureFormat::png ? " (Debian's plplot-driver-cairo)" : ""));
+    throw CommandError::failed(std::string("cannot draw a ") + nameOf(format) + " picture: PLplot has no " +
+                               deviceOf(format) + " driver here" +
+                               (format == PictureFormat::svg ? "" : " (Debian's plplot-driver-cairo)"));
+}
+
+namespace {
+
+// The page's side in hundredths of an inch.
+int hundredthsOf(double inches) { return static_cast<int>(std::lround(inches * 100)); }
+
+PageSize pageOf(PageSize usual, const PictureOptions& options) { return options.size.width > 0 ? options.size : usual; }
+
+int dpiOf(const PictureOptions& options) { return options.dpi > 0 ? options.dpi : usualDpi; }
+
+// A length of the page in inches as a picture's size gives it: at most two
+// decimals, none that are zero ("8", "4.5").
+std::string inchesText(int hundredths) {
+  std::string text = std::to_string(hundredths / 100);
+  const int rest = hundredths % 100;
+  if (rest != 0) text += "." + std::string(rest < 10 ? "0" : "") + std::to_string(rest % 10 == 0 ? rest / 10 : rest);
+  return text;
+}
+
+}  // namespace
+
+void checkPictureSize(PictureFormat format, PageSize usual, const PictureOptions& options, const std::string& option) {
+  if (format != PictureFormat::png) return;
+  const PageSize page = pageOf(usual, options);
+  const int dpi = dpiOf(options);
+  const long across = std::lround(hundredthsOf(page.width) / 100.0 * dpi),
+             up = std::lround(hundredthsOf(page.height) / 100.0 * dpi);
+  if (across > largestPngSide || up > largestPngSide)
+    throw CommandError::usage(option + ": a PNG of " + inchesText(hundredthsOf(page.width)) + " by " +
+                              inchesText(hundredthsOf(page.height)) + " inches at " + std::to_string(dpi) +
+                              " pixels an inch would be " + std::to_string(across) + " by " + std::to_string(up) +
+                              " pixels, more than " + std::to_string(largestPngSide) +
+                              " a side; ask a smaller --size or --dpi");
+}
+
+std::vector<std::string> titleLines(const std::vector<std::string>& own, const PictureOptions& options) {
+  if (options.title.empty()) return own;
+  std::vector<std::string> lines{options.title};
+  lines.insert(lines.end(), own.begin(), own.end());
+  return lines;
 }
 
 namespace {
@@ -169,7 +227,10 @@ std::string literalText(const std::string& text) {
 double fittingWidth(const std::string& text) { return 1.1 * textWidth(text) + 0.5; }
 
 std::string shortenedToFit(const std::string& text, double width) {
-  if (textWidth(text) <= width) return text;
+  // A text is kept whole when its room with the margin fits, so that what
+  // is kept stays inside the room whatever the font; the tolerance keeps a
+  // text that was made smaller to fit exactly.
+  if (fittingWidth(text) <= width * (1 + 1e-9)) return text;
   const std::vector<std::string> characters = charactersOf(text);
   // The first part and the last characters, about a third of the room for
   // the end, so that names that differ at their end stay apart.
@@ -198,8 +259,30 @@ std::string shortenedToFit(const std::string& text, double width) {
   return join(head, tail);
 }
 
-Canvas::Canvas(PictureFormat format, int widthPixels, int heightPixels)
-    : width_(widthPixels), height_(heightPixels), format_(format) {
+Canvas::Canvas(PictureFormat format, PageSize usual, const PictureOptions& options)
+    : width_(hundredthsOf(pageOf(usual, options).width)),
+      height_(hundredthsOf(pageOf(usual, options).height)),
+      sizeAsked_(options.size.width > 0),
+      format_(format) {
+  // The library draws SVG in its own pixels, PNG in the PNG's pixels and
+  // PDF in points.
+  device_ = format == PictureFormat::png   ? dpiOf(options) / static_cast<double>(usualDpi)
+            : format == PictureFormat::pdf ? 0.72
+                                           : 1.0;
+  const int deviceWidth = static_cast<int>(std::lround(width_ * device_)),
+            deviceHeight = static_cast<int>(std::lround(height_ * device_));
+  // The library's usual text grows with the sum of the page's sides.  Here
+  // it grows and shrinks, in inches, with the square root of the page's
+  // size against the picture's own, by the side that is the smaller part of
+  // its own, within limits: a page of half the size keeps text of 0.7 of
+  // the size, so that what a smaller page holds stays readable when it is
+  // printed at its size.
+  const double usualSides = hundredthsOf(usual.width) + hundredthsOf(usual.height);
+  const double smallerPart = std::min(width_ / static_cast<double>(hundredthsOf(usual.width)),
+                                      height_ / static_cast<double>(hundredthsOf(usual.height)));
+  if (smallerPart != 1) sizeFactor_ = std::clamp(std::sqrt(smallerPart), smallestText, largestText);
+  if (deviceWidth != hundredthsOf(usual.width) || deviceHeight != hundredthsOf(usual.height))
+    textFactor_ = sizeFactor_ * device_ * usualSides / (deviceWidth + deviceHeight);
   // The library writes to a stream it closes itself at the end of the page;
   // a duplicate of its descriptor reads the picture back.  The file has no
   // name, so nothing is left behind whatever happens.
@@ -218,7 +301,7 @@ Canvas::Canvas(PictureFormat format, int widthPixels, int heightPixels)
   stream_ = stream;
   plsdev(deviceOf(format));
   plsfile(file);
-  plspage(0, 0, widthPixels, heightPixels, 0, 0);
+  plspage(0, 0, deviceWidth, deviceHeight, 0, 0);
   plscolbg(255, 255, 255);
   plscmap0n(1 + static_cast<int>(std::size(inks)));
   for (std::size_t k = 0; k < std::size(inks); ++k) plscol0(static_cast<PLINT>(k + 1), inks[k].r, inks[k].g, inks[k].b);
@@ -226,12 +309,19 @@ Canvas::Canvas(PictureFormat format, int widthPixels, int heightPixels)
   pladv(0);
   plfontld(1);
   use(Ink::black);
+  if (textFactor_ != 1) {
+    plschr(0, textFactor_);
+    plsmaj(0, textFactor_);
+    plsmin(0, textFactor_);
+  }
   // The character height is a length on the page (millimetres); the page's
-  // height in the same unit turns it into pixels.
-  PLFLT usual = 0, current = 0, xMin = 0, xMax = 0, yMin = 0, yMax = 0;
-  plgchr(&usual, &current);
+  // height in the same unit turns it into the library's units, and those
+  // into hundredths of an inch.
+  PLFLT usualHeight = 0, current = 0, xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+  plgchr(&usualHeight, &current);
   plgspa(&xMin, &xMax, &yMin, &yMax);
-  if (yMax > yMin && usual > 0) letter_ = usual * height_ / (yMax - yMin);
+  const double height = textFactor_ != 1 ? current : usualHeight;
+  if (yMax > yMin && height > 0) letter_ = height * deviceHeight / (yMax - yMin) / device_;
 }
 
 Canvas::~Canvas() {
@@ -245,7 +335,12 @@ Canvas::~Canvas() {
 
 void Canvas::use(Ink ink) { plcol0(indexOf(ink)); }
 
+void Canvas::penWidth(double width) { plwidth(width * device_); }
+
 void Canvas::panel(const Region& region, const Window& window) {
+  // The library would end the program on a panel of no size.
+  if (!(region.right - region.left > 1e-3 && region.top - region.bottom > 1e-3))
+    throw CommandError::failed("cannot draw the picture: the page is too small for what it shows; ask a larger --size");
   region_ = region;
   window_ = window;
   plvpor(region.left, region.right, region.bottom, region.top);
@@ -272,7 +367,7 @@ void ownNumber(PLINT, PLFLT value, char* label, PLINT length, PLPointer data) {
 
 void Canvas::axes(double xStep, double yStep, bool xNumbers, bool yNumbers) {
   use(Ink::black);
-  plwidth(1);
+  penWidth(1);
   pllsty(1);
   // Numbers of up to six digits as they are, without a separate power of
   // ten.
@@ -284,13 +379,68 @@ void Canvas::axes(double xStep, double yStep, bool xNumbers, bool yNumbers) {
   plbox(xNumbers ? "bcnst" : "bcst", xStep, xStep > 0 ? 1 : 0, yNumbers ? (ownY ? "bcnstvo" : "bcnstv") : "bcstv",
         yStep, 0);
   if (ownY) plslabelfunc(nullptr, nullptr);
+  PLINT most = 0, characters = 0;
+  plgyax(&most, &characters);
+  leftNumbers_ = yNumbers ? characters : 0;
 }
 
 void Canvas::frame() {
   use(Ink::black);
-  plwidth(1);
+  penWidth(1);
   pllsty(1);
   plbox("bc", 0, 0, "bc", 0, 0);
+}
+
+int Canvas::leftNumberCharacters(const Window& window, double yStep) const {
+  // The library chooses an axis's numbers from its range and step alone, and
+  // says how long the longest was once it has drawn them: the same axis
+  // drawn first on a page that goes nowhere tells it before the panel is
+  // placed.
+  static const bool probe = deviceAvailable("null");
+  if (!probe) return 8;  // longer than any number the axes write
+  PLINT stream = 0;
+  plmkstrm(&stream);
+  plsdev("null");
+  plspage(0, 0, width_, height_, 0, 0);
+  plinit();
+  pladv(0);
+  plsyax(6, 0);
+  const bool own = needsOwnNumbers(window.yMin, window.yMax);
+  double range = window.yMax - window.yMin;
+  if (own) plslabelfunc(ownNumber, &range);
+  plvpor(0.2, 0.8, 0.2, 0.8);
+  plwind(window.xMin, window.xMax, window.yMin, window.yMax);
+  plbox("", 0, 0, own ? "bcnstvo" : "bcnstv", yStep, 0);
+  PLINT most = 0, characters = 0;
+  plgyax(&most, &characters);
+  plend1();
+  plsstrm(stream_);
+  return characters;
+}
+
+namespace {
+
+// Where the library writes a left axis's numbers: their right ends this
+// many character heights from the frame.
+constexpr double numbersGap = 0.5;
+// Words along the left edge are centred on their line: their letters reach
+// about this far outward of it, their baseline and descenders inward, and
+// this much is kept between them and the numbers, in character heights.
+constexpr double wordsOutward = 0.5, wordsInward = 0.85, clearance = 0.4;
+
+// The width of a left axis's numbers of `characters` characters, each at
+// most as wide as a digit, 0.86 of a character height in the library's
+// sans-serif font.
+double numbersWidth(int characters) { return 0.86 * characters; }
+
+}  // namespace
+
+double Canvas::leftAxisRoom(const Window& window, double yStep) const {
+  return numbersGap + numbersWidth(leftNumberCharacters(window, yStep)) + clearance + wordsInward + wordsOutward + 0.25;
+}
+
+void Canvas::leftAxisWords(const std::string& text) {
+  edgeText("l", numbersGap + numbersWidth(leftNumbers_) + clearance + wordsInward, 0.5, 0.5, text);
 }
 
 void Canvas::edgeText(const char* side, double offset, double along, double justify, const std::string& text,
@@ -305,7 +455,7 @@ void Canvas::text(double x, double y, double justify, const std::string& text) {
   plptex(x, y, 1, 0, justify, literalText(text).c_str());
 }
 
-void Canvas::textSize(double scale) { plschr(0, scale); }
+void Canvas::textSize(double scale) { plschr(0, scale * textFactor_); }
 
 void Canvas::pageLine(double fromTop, const std::string& text, double scale) {
   // The whole page is the viewport for a moment, the panel's afterwards.
@@ -313,7 +463,7 @@ void Canvas::pageLine(double fromTop, const std::string& text, double scale) {
   const Window window = window_;
   plvpor(0, 1, 0, 1);
   plwind(0, width_, 0, height_);
-  plschr(0, scale);
+  textSize(scale);
   use(Ink::black);
   plptex(width_ / 2.0, height_ - fromTop, 1, 0, 0.5, literalText(text).c_str());
   panel(region, window);
@@ -338,18 +488,19 @@ double drawPageTitle(Canvas& canvas, const std::vector<std::string>& lines) {
 void Canvas::line(const std::vector<double>& x, const std::vector<double>& y, Ink ink, Stroke stroke, double width) {
   if (x.size() < 2) return;
   use(ink);
-  plwidth(width);
+  penWidth(width);
   if (stroke == Stroke::solid) {
     pllsty(1);
   } else {
-    // Lengths in micrometres of the page.
-    PLINT dash[1] = {stroke == Stroke::dashed ? 3000 : 600};
-    PLINT gap[1] = {stroke == Stroke::dashed ? 1500 : 900};
+    // Lengths in micrometres of the library's page.
+    const auto length = [&](double micrometres) { return static_cast<PLINT>(std::lround(micrometres * device_)); };
+    PLINT dash[1] = {length(stroke == Stroke::dashed ? 3000 : 600)};
+    PLINT gap[1] = {length(stroke == Stroke::dashed ? 1500 : 900)};
     plstyl(1, dash, gap);
   }
   plline(static_cast<PLINT>(x.size()), x.data(), y.data());
   pllsty(1);
-  plwidth(1);
+  penWidth(1);
 }
 
 double Canvas::worldPerPixelX() const {
@@ -361,6 +512,7 @@ double Canvas::worldPerPixelY() const {
 }
 
 void Canvas::mark(double x, double y, Marker marker, Ink ink, double pixels) {
+  pixels *= sizeFactor_;
   const double rx = worldPerPixelX() * pixels / 2, ry = worldPerPixelY() * pixels / 2;
   std::vector<double> px, py;
   switch (marker) {
@@ -394,6 +546,10 @@ void Canvas::box(double x0, double y0, double x1, double y1, Ink ink) {
   plfill(4, px, py);
 }
 
+void Canvas::outline(double x0, double y0, double x1, double y1, Ink ink) {
+  line({x0, x1, x1, x0, x0}, {y0, y0, y1, y1, y0}, ink, Stroke::solid, 2);
+}
+
 std::string Canvas::finish() {
   plsstrm(stream_);
   plend1();
@@ -412,11 +568,16 @@ std::string Canvas::finish() {
   }
   if (format_ == PictureFormat::svg) {
     // The library gives the page's size in points; in pixels, the picture
-    // shows at the size of its PNG.
-    for (const std::string& size :
-         {"width=\"" + std::to_string(width_) + "pt\"", "height=\"" + std::to_string(height_) + "pt\""}) {
+    // shows at the size of its PNG, and in inches at the size asked.
+    const int sides[2] = {width_, height_};
+    const char* names[2] = {"width", "height"};
+    for (int k = 0; k < 2; ++k) {
+      const std::string size = std::string(names[k]) + "=\"" + std::to_string(sides[k]) + "pt\"";
       const std::size_t at = bytes.find(size);
-      if (at != std::string::npos) bytes.erase(at + size.size() - 3, 2);
+      if (at == std::string::npos) continue;
+      const std::string shown =
+          std::string(names[k]) + "=\"" + (sizeAsked_ ? inchesText(sides[k]) + "in" : std::to_string(sides[k])) + "\"";
+      bytes.replace(at, size.size(), shown);
     }
   }
   return bytes;

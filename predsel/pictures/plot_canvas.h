@@ -1,25 +1,37 @@
-// The drawing backend of predsel's pictures: a page of a given size in
-// pixels, drawn with PLplot into SVG or PNG and returned as bytes, so that
-// a picture is written like every other output (output_file), only when the
-// whole run has succeeded.  The pictures (plot_criterion, plot_variables,
-// plot_scores) say what to draw in the terms of their data; this file is the
-// one that knows PLplot.
+// The drawing backend of predsel's pictures: a page laid out in hundredths
+// of an inch, drawn with PLplot into SVG, PNG or PDF and returned as bytes,
+// so that a picture is written like every other output (output_file), only
+// when the whole run has succeeded.  The pictures (plot_criterion,
+// plot_variables, plot_scores, plot_canonical) say what to draw in the terms
+// of their data; this file is the one that knows PLplot.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "predsel/pictures/picture_options.h"
+
 namespace predsel {
 
-enum class PictureFormat { svg, png };
+enum class PictureFormat { svg, png, pdf };
 
-// The format a picture's file name asks for: ".svg" or ".png" at its end,
-// in either case; anything else is a usage error that names `option`.
+// The format a picture's file name asks for: ".svg", ".png" or ".pdf" at
+// its end, in either case; anything else is a usage error that names
+// `option`.
 PictureFormat pictureFormatOf(const std::string& path, const std::string& option);
 
-// Before the search: the format can be drawn here (PNG needs PLplot's cairo
-// driver), a data error otherwise.
+// Before the search: the format can be drawn here (PNG and PDF need
+// PLplot's cairo driver), a data error otherwise.
 void checkPictureFormat(PictureFormat format);
+
+// Before the search: a PNG of the size asked (or `usual`) at the
+// resolution asked has at most largestPngSide pixels a side, a usage error
+// that names `option` otherwise.
+void checkPictureSize(PictureFormat format, PageSize usual, const PictureOptions& options, const std::string& option);
+
+// The title lines of a picture: its own, or with --title that title first
+// and the picture's own lines below it, the data line the first of them.
+std::vector<std::string> titleLines(const std::vector<std::string>& own, const PictureOptions& options);
 
 // Colours that stay apart when printed in grey: each is of a lightness of
 // its own, and every series also has its own marker or line style.
@@ -43,9 +55,15 @@ struct Window {
 // (a lambda of 1e-12).  Such numbers are wider than the usual ones.
 bool needsOwnNumbers(double low, double high);
 
+// A page's "pixels" are hundredths of an inch, the pixels of a PNG at the
+// usual resolution.  On the picture's own page (`usual`) the text and the
+// markers are of their usual size; on a page of another size they are of
+// that size times the square root of the smaller of the ratios of the
+// pages' widths and heights, from smallestText to largestText of it.  A PNG
+// of more pixels per inch draws everything finer, not smaller.
 class Canvas {
  public:
-  Canvas(PictureFormat format, int widthPixels, int heightPixels);
+  Canvas(PictureFormat format, PageSize usual, const PictureOptions& options);
   ~Canvas();
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
@@ -55,9 +73,12 @@ class Canvas {
   // The height of the library's characters at a text size of `scale`, in
   // pixels of the page.
   double letterPixels(double scale) const { return letter_ * scale; }
+  // How much larger than asked mark() draws a marker on this page.
+  double markerScale() const { return sizeFactor_; }
 
   // The panel that the following calls draw in: its place on the page and
-  // its world coordinates.
+  // its world coordinates.  A region too small to draw in is a failure
+  // that says the page is too small.
   void panel(const Region& region, const Window& window);
 
   // The frame, with ticks and numbers on the bottom and left; a step of 0
@@ -65,6 +86,14 @@ class Canvas {
   void axes(double xStep, double yStep, bool xNumbers = true, bool yNumbers = true);
   // The frame alone.
   void frame();
+
+  // The room, in character heights of the current text size, that the
+  // numbers of the left axis of `window` take beside the frame with the
+  // axis's words outside them (leftAxisWords), to keep left of a panel.
+  double leftAxisRoom(const Window& window, double yStep = 0) const;
+  // The axis's words along the left edge of the panel, clear of the
+  // numbers the last axes() wrote there, whatever their width.
+  void leftAxisWords(const std::string& text);
 
   // Text outside the panel: `side` is "b", "t", "l" or "r", `offset` in
   // character heights away from the edge, `along` the place along the edge
@@ -85,22 +114,32 @@ class Canvas {
   void mark(double x, double y, Marker marker, Ink ink, double pixels = 9);
   // A filled rectangle in world coordinates: one polygon.
   void box(double x0, double y0, double x1, double y1, Ink ink);
+  // The outline of a rectangle in world coordinates: one line.
+  void outline(double x0, double y0, double x1, double y1, Ink ink);
 
   // Ends the page; the picture's bytes.
   std::string finish();
 
  private:
   void use(Ink ink);
+  void penWidth(double width);
   double worldPerPixelX() const;
   double worldPerPixelY() const;
+  // How many characters the widest number of the left axis of `window` takes.
+  int leftNumberCharacters(const Window& window, double yStep) const;
 
-  int width_, height_;
+  int width_, height_;  // the page, in hundredths of an inch
+  bool sizeAsked_;      // --size: the SVG gives its size in inches
   PictureFormat format_;
+  double device_ = 1;      // the library's units (pixels, points) per hundredth of an inch
+  double sizeFactor_ = 1;  // the text and markers on this page, against their usual size in inches
+  double textFactor_ = 1;  // the library's text size that gives them
   double letter_ = 18;
   int stream_ = -1;
   int previous_ = 0;
   bool finished_ = false;
-  int keep_ = -1;  // a descriptor of the file the library writes, to read it back
+  int keep_ = -1;        // a descriptor of the file the library writes, to read it back
+  int leftNumbers_ = 0;  // the characters of the widest number the last axes() wrote on the left
   Region region_{0, 1, 0, 1};
   Window window_{0, 1, 0, 1};
 };
@@ -126,9 +165,14 @@ std::string validUtf8(const std::string& text);
 // The UTF-8 characters of the text (after validUtf8), one string each.
 std::vector<std::string> charactersOf(const std::string& text);
 
-// The text as it is when it fits in `width` character heights; otherwise
-// its first part, "..." and its last characters, as many as fit.
+// The text as it is when its fitting width is at most `width` character
+// heights; otherwise its first part, "..." and its last characters, as many
+// as fit.
 std::string shortenedToFit(const std::string& text, double width);
+
+// The limits of the text's size on a page of another size than the
+// picture's own, against its usual size.
+constexpr double smallestText = 0.6, largestText = 1.5;
 
 // Text sizes, as multiples of the library's usual one: a page's first
 // title line, and every other text.

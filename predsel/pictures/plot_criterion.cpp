@@ -3,24 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "predsel/pictures/plot_looks.h"
+
 namespace predsel {
 
 namespace {
-
-// How each series looks: the best line black and solid with circles, the
-// other subsets grey triangles, the further lines dark blue dashed and
-// orange dotted, with squares and diamonds where they are marked.
-struct Look {
-  Ink ink;
-  Stroke stroke;
-  Marker marker;
-};
-constexpr Look bestLook{Ink::black, Stroke::solid, Marker::circle};
-constexpr Look othersLook{Ink::grey, Stroke::solid, Marker::triangle};
-constexpr Look lineLooks[] = {{Ink::darkBlue, Stroke::dashed, Marker::square},
-                              {Ink::orange, Stroke::dotted, Marker::diamond}};
-
-const Look& lineLook(std::size_t k) { return lineLooks[std::min(k, std::size(lineLooks) - 1)]; }
 
 // The sizes and values shown, with a margin of a twentieth of the range
 // (or a small one around a single value).
@@ -44,7 +31,13 @@ Window windowOf(const SearchPicture& p) {
 }
 
 // A whole number of sizes between ticks, about ten ticks at most.
-double sizeStep(const Window& w) { return std::max(1.0, std::ceil((w.xMax - w.xMin - 1) / 10)); }
+// A whole number of sizes between ticks: about ten ticks at most, fewer
+// where the panel is narrow, each number having three and a half letters
+// of room.
+double sizeStep(const Window& w, double panelPixels, double letter) {
+  const double ticks = std::clamp(std::floor(panelPixels / (3.5 * letter)), 2.0, 10.0);
+  return std::max(1.0, std::ceil((w.xMax - w.xMin - 1) / ticks));
+}
 
 void drawSeries(Canvas& canvas, const std::vector<SizedValue>& points, const Look& look, bool joined, bool marked) {
   if (joined) {
@@ -63,6 +56,7 @@ struct LegendEntry {
   std::string name;
   Look look;
   bool joined, marked;
+  bool missed = false;  // the ringed marker of a point that is not the exact best
 };
 
 std::vector<LegendEntry> legendOf(const SearchPicture& p) {
@@ -71,6 +65,7 @@ std::vector<LegendEntry> legendOf(const SearchPicture& p) {
   if (!p.others.empty()) entries.push_back({p.othersName, othersLook, false, true});
   for (std::size_t k = 0; k < p.lines.size(); ++k)
     if (!p.lines[k].points.empty()) entries.push_back({p.lines[k].name, lineLook(k), true, p.lines[k].marked});
+  if (!p.missed.empty()) entries.push_back({p.missedName, bestLook, false, false, true});
   return entries;
 }
 
@@ -92,17 +87,30 @@ void drawLegend(Canvas& canvas, const std::vector<LegendEntry>& entries, const R
   const int rows = static_cast<int>(legendRows(entries));
   if (rows == 0) return;
   canvas.panel(region, {0, 1, 0, static_cast<double>(rows)});
-  // A name too long for its column (a group's label) is shortened to it.
-  const double room = (region.right - region.left) * canvas.width() * ((columns == 2 ? 0.5 : 1.0) - 0.11) /
-                      canvas.letterPixels(textScale);
+  // A name too long for its column (on a small page, or a group's long
+  // label) is written smaller, down to 0.8 of the size, and what still does
+  // not fit is shortened to it.
+  // A sample of each line a twelfth of the legend long, or three letters
+  // on a small page, so that a dashed line shows its dashes beside its
+  // marker.
+  const double legendPixels = (region.right - region.left) * canvas.width();
+  const double sample = std::max(0.08, 3 * canvas.letterPixels(textScale) / legendPixels);
+  const double pixels = legendPixels * ((columns == 2 ? 0.5 : 1.0) - sample - 0.03);
+  double widest = 0;
+  for (const LegendEntry& e : entries) widest = std::max(widest, fittingWidth(e.name));
+  const double scale = textScale * std::clamp(pixels / (canvas.letterPixels(textScale) * widest), 0.8, 1.0);
+  const double room = pixels / canvas.letterPixels(scale);
+  canvas.textSize(scale);
   for (std::size_t k = 0; k < entries.size(); ++k) {
     const LegendEntry& e = entries[k];
     const double x = columns == 2 && k % 2 == 1 ? 0.5 : 0.0;
     const double y = rows - static_cast<double>(k / columns) - 0.5;
-    if (e.joined) canvas.line({x + 0.01, x + 0.09}, {y, y}, e.look.ink, e.look.stroke);
-    if (e.marked) canvas.mark(x + 0.05, y, e.look.marker, e.look.ink);
-    canvas.text(x + 0.11, y, 0, shortenedToFit(e.name, room));
+    if (e.joined) canvas.line({x + 0.01, x + 0.01 + sample}, {y, y}, e.look.ink, e.look.stroke);
+    if (e.marked) canvas.mark(x + 0.01 + sample / 2, y, e.look.marker, e.look.ink);
+    if (e.missed) drawMissedMark(canvas, x + 0.01 + sample / 2, y);
+    canvas.text(x + 0.03 + sample, y, 0, shortenedToFit(e.name, room));
   }
+  canvas.textSize(textScale);
 }
 
 }  // namespace
@@ -114,21 +122,29 @@ void drawCriterionPanel(Canvas& canvas, const SearchPicture& picture, const Regi
   // title.
   const double letter = canvas.letterPixels(textScale);
   const double legendPixels = 1.8 * letter * static_cast<double>(legendRows(entries));
-  // Numbers such as "8e-13" take a letter more than "0.8".
-  const double wider = needsOwnNumbers(window.yMin, window.yMax) ? 1.2 : 0;
-  const double belowPixels = legendPixels + 4.5 * letter, leftPixels = (5.5 + wider) * letter,
-               titlePixels = 1.6 * letter;
+  // Five and a half letters for the numbers and the words of the criterion,
+  // or what wider numbers ("0.2257", "8e-13") need.
+  const double belowPixels = legendPixels + 4.5 * letter,
+               leftPixels = std::max(5.5, canvas.leftAxisRoom(window)) * letter, titlePixels = 1.6 * letter;
   const double w = canvas.width(), h = canvas.height();
   const Region region{area.left + leftPixels / w, area.right, area.bottom + belowPixels / h,
                       area.top - titlePixels / h};
   canvas.panel(region, window);
-  canvas.axes(sizeStep(window), 0);
+  const double panelPixels = (region.right - region.left) * w;
+  canvas.axes(sizeStep(window, panelPixels, letter), 0);
   canvas.edgeText("b", 3.0, 0.5, 0.5, "Subset size (variables)");
-  canvas.edgeText("l", 4.2 + wider, 0.5, 0.5, picture.criterion);
-  canvas.edgeText("t", 0.8, 0.5, 0.5, "The criterion by subset size");
+  canvas.leftAxisWords(picture.criterion);
+  // The title as large as the other texts, or as the panel's width allows.
+  const std::string title = "The criterion by subset size";
+  canvas.textSize(std::min(textScale, panelPixels / (canvas.letterPixels(1) * fittingWidth(title))));
+  canvas.edgeText("t", 0.8, 0.5, 0.5, title);
+  canvas.textSize(textScale);
   // The points first, the lines over them: a best line stays whole where
   // another subset ties it.
   drawSeries(canvas, picture.others, othersLook, false, true);
+  // A ring around each point that is not the exact best, under the other
+  // lines so that the exact best's marker beside it stays whole.
+  for (const SizedValue& v : picture.missed) drawMissRing(canvas, v.size, v.value);
   for (std::size_t k = 0; k < picture.lines.size(); ++k)
     drawSeries(canvas, picture.lines[k].points, lineLook(k), true, picture.lines[k].marked);
   drawSeries(canvas, picture.best, bestLook, true, true);

@@ -9,7 +9,6 @@ namespace predsel {
 
 namespace {
 
-constexpr int pageWidth = 800, pageHeight = 600;
 constexpr int binCount = 40;
 
 struct Bins {
@@ -72,7 +71,7 @@ void drawGroup(Canvas& canvas, const ScoresPicture& p, const Bins& bins, int g, 
   canvas.line({p.cut, p.cut}, {0, top}, Ink::black, Stroke::dashed, 2);
   canvas.axes(tickStep(right - bins.low), 0, g == 1, true);
   canvas.edgeText("t", 1.0, 0, 0, groupLine(p, g));
-  canvas.edgeText("l", 3.6, 0.5, 0.5, "Subjects");
+  canvas.leftAxisWords("Subjects");
 }
 
 // The words on each side of the cut-off: which way each assignment lies.
@@ -96,16 +95,21 @@ SideTexts sideTextsOf(const ScoresPicture& p, const Bins& bins, double worldPerL
 
 }  // namespace
 
-std::string renderScoresPicture(const ScoresPicture& picture, PictureFormat format) {
-  Canvas canvas(format, pageWidth, pageHeight);
-  const double title = drawPageTitle(canvas, picture.title);
+std::string renderScoresPicture(const ScoresPicture& picture, PictureFormat format, const PictureOptions& options) {
+  Canvas canvas(format, scoresPage, options);
+  const double pageWidth = canvas.width(), pageHeight = canvas.height();
+  const double title = drawPageTitle(canvas, titleLines(picture.title, options));
   canvas.textSize(textScale);
   const Bins bins = binsOf(picture);
-  const double top = 1 - (title + 2.2 * canvas.letterPixels(textScale)) / pageHeight;
-  const double middle = (top + 0.12) / 2;
-  const Region upper{0.1, 0.96, middle + 0.04, top}, lower{0.1, 0.96, 0.12, middle - 0.03};
-  const double right = bins.low + bins.width * binCount;
   const double letter = canvas.letterPixels(textScale);
+  const double top = 1 - (title + 2.2 * letter) / pageHeight;
+  const double middle = (top + 0.12) / 2;
+  const double right = bins.low + bins.width * binCount;
+  // A tenth of the page to the left, or the room the counts and their word
+  // need when the group is large.
+  const double widest = canvas.leftAxisRoom({bins.low, right, 0, bins.highest * twoLines});
+  const double left = std::max(0.1, widest * letter / pageWidth);
+  const Region upper{left, 0.96, middle + 0.04, top}, lower{left, 0.96, 0.12, middle - 0.03};
   const double worldPerLetter = letter * (right - bins.low) / ((upper.right - upper.left) * pageWidth);
   const SideTexts sides = sideTextsOf(picture, bins, worldPerLetter);
   const double headroom = sides.leftMoved || sides.rightMoved ? twoLines : oneLine;

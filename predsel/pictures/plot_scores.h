@@ -19,6 +19,10 @@ struct ScoresPicture {
   int hits[2] = {0, 0};  // subjects of each group assigned to it
 };
 
-std::string renderScoresPicture(const ScoresPicture& picture, PictureFormat format);
+// The page's own size, in inches: 800 by 600 pixels in a PNG at the usual
+// resolution.
+constexpr PageSize scoresPage{8, 6};
+
+std::string renderScoresPicture(const ScoresPicture& picture, PictureFormat format, const PictureOptions& options);
 
 }  // namespace predsel

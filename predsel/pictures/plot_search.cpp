@@ -7,17 +7,31 @@
 
 namespace predsel {
 
-namespace {
+std::vector<SubsetRow> shownRows(const std::vector<SubsetRow>& rows) {
+  if (rows.size() <= largestGrid) return rows;
+  std::size_t marked = 0;
+  for (const SubsetRow& row : rows)
+    if (row.mark != RowMark::none) ++marked;
+  std::size_t others = largestGrid - std::min(marked, largestGrid);
+  std::vector<SubsetRow> shown;
+  for (const SubsetRow& row : rows) {
+    if (shown.size() == largestGrid) break;
+    if (row.mark == RowMark::none) {
+      if (others == 0) continue;
+      --others;
+    }
+    shown.push_back(row);
+  }
+  return shown;
+}
 
-constexpr int pageWidth = 1200, pageHeight = 700;
+std::string rowLabel(int size, const std::string& value) { return "k=" + std::to_string(size) + ": " + value; }
 
-}  // namespace
-
-std::string renderSearchPicture(const SearchPicture& picture, PictureFormat format) {
-  Canvas canvas(format, pageWidth, pageHeight);
-  const double title = drawPageTitle(canvas, picture.title);
+std::string renderSearchPicture(const SearchPicture& picture, PictureFormat format, const PictureOptions& options) {
+  Canvas canvas(format, searchPage, options);
+  const double title = drawPageTitle(canvas, titleLines(picture.title, options));
   canvas.textSize(textScale);
-  const double top = 1 - (title + 14) / pageHeight;
+  const double top = 1 - (title + 14) / canvas.height();
   drawCriterionPanel(canvas, picture, {0.01, 0.47, 0.02, top});
   drawVariablesPanel(canvas, picture, {0.52, 0.985, 0.02, top});
   return canvas.finish();

@@ -27,10 +27,23 @@ struct CriterionLine {
   bool marked = false;
 };
 
-// A row of the variables panel: a subset and its criterion value as text.
+// Which series of the criterion panel a row's subset is a point of: its
+// marker beside the row.
+enum class RowMark {
+  none,
+  best,   // the best line
+  other,  // the other listed subsets
+  line,   // the first further line (the exact best)
+};
+
+// A row of the variables panel: a subset and its label, its size and
+// criterion value as text ("k=4: 153/200").
 struct SubsetRow {
   std::string label;
   std::vector<int> members;  // 1-based numbers of `variables`
+  RowMark mark = RowMark::none;
+  bool missed = false;  // a subset of the best line that is not the exact best: ringed
+  int without = 0;      // the variable the subset is the best without, its cell outlined; 0: none
 };
 
 struct SearchPicture {
@@ -42,16 +55,28 @@ struct SearchPicture {
   std::vector<SizedValue> others;  // the other listed subsets, points
   std::string othersName;
   std::vector<CriterionLine> lines;  // at most two
+  std::vector<SizedValue> missed;    // points of the best line that are not the exact best, ringed
+  std::string missedName;
   std::vector<std::string> variables;
   std::vector<SubsetRow> rows;  // best first
   std::string rowsTitle;        // what the rows are
 };
 
+// The page's own size, in inches: 1200 by 700 pixels in a PNG at the usual
+// resolution.
+constexpr PageSize searchPage{12, 7};
+
 // The picture drawn, as the bytes of its file.
-std::string renderSearchPicture(const SearchPicture& picture, PictureFormat format);
+std::string renderSearchPicture(const SearchPicture& picture, PictureFormat format, const PictureOptions& options);
 
 // The most rows the variables panel shows; its title says when there are
-// more.
+// more.  The rows with a marker are kept, the others dropped from the end.
 constexpr std::size_t largestGrid = 40;
+
+// The rows the panel shows, in their order.
+std::vector<SubsetRow> shownRows(const std::vector<SubsetRow>& rows);
+
+// A row's label: the size and the criterion value, "k=4: 153/200".
+std::string rowLabel(int size, const std::string& value);
 
 }  // namespace predsel

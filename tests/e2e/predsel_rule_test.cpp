@@ -250,10 +250,10 @@ TEST(PredselRule, WhatCannotBeARuleIsAClearError) {
        2,
        "the rule takes at most 200 predictors, and 201 are chosen; choose fewer with --vars"},
       {"a picture of another kind",
-       {"--plot", "p.pdf"},
+       {"--plot", "p.eps"},
        two,
        2,
-       "--plot: 'p.pdf' does not end in .svg or .png, the two kinds of picture predsel draws"},
+       "--plot: 'p.eps' does not end in .svg, .png or .pdf, the three kinds of picture predsel draws"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -56,7 +56,7 @@ TEST(PlotText, ATextTooWideIsShortenedToItsStartDotsAndEnd) {
   const std::string a = "measurement_of_the_first_kind_taken_in_the_morning_at_station_0000001";
   const std::string b = "measurement_of_the_first_kind_taken_in_the_morning_at_station_0000002";
   EXPECT_EQ(shortenedToFit("short", 10), "short");
-  EXPECT_EQ(shortenedToFit(a, textWidth(a)), a);
+  EXPECT_EQ(shortenedToFit(a, fittingWidth(a)), a);
   for (double room : {10.0, 20.0, 40.0}) {
     SCOPED_TRACE(room);
     const std::string shortA = shortenedToFit(a, room), shortB = shortenedToFit(b, room);
