@@ -57,7 +57,9 @@ void runEnumeration(const RunSettings& settings, const GroupStatistics& statisti
 
   // Prepared once: nothing is allocated per subset or per subject.
   auto data = std::make_unique<engines::hitrate::HitRateData>();
-  engines::hitrate::prepareHitRate(*data, statistics, subjects, settings.logPriorRatio);
+  // The classic program's scores are 32-bit floats.
+  engines::hitrate::prepareHitRate(*data, statistics, subjects, settings.logPriorRatio,
+                                   engines::hitrate::ScorePrecision::single);
 
   fmtio::RecordWriter::write(console, opening);
   engines::hitrate::HitRateSearchOptions options;
