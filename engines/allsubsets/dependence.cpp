@@ -1,0 +1,135 @@
+#include "engines/allsubsets/dependence.h"
+
+#include <bit>
+#include <cmath>
+#include <limits>
+
+namespace engines::allsubsets {
+
+namespace {
+
+constexpr double never = std::numeric_limits<double>::infinity();
+
+// The sum of a[c] b[c] over c < n, in four running sums.
+double dot(const double* a, const double* b, std::size_t n) {
+  double s[4] = {};
+  std::size_t c = 0;
+  for (; c + 4 <= n; c += 4)
+    for (int h = 0; h < 4; ++h) s[h] += a[c + h] * b[c + h];
+  for (; c < n; ++c) s[0] += a[c] * b[c];
+  return (s[0] + s[1]) + (s[2] + s[3]);
+}
+
+}  // namespace
+
+DependenceJudge::DependenceJudge(const sscp::SscpMatrices& matrices, const std::vector<int>& original, double tolerance,
+                                 double unit)
+    : order_(static_cast<int>(original.size())), tolerance_(tolerance), unit_(unit) {
+  const std::size_t p = original.size();
+  const PivotLimits limits = pivotLimits(matrices, original, tolerance);
+  limit_[withinSide] = limits.within;
+  limit_[totalSide] = limits.total;
+  for (int side = 0; side < 2; ++side) {
+    const sscp::PackedSymmetric& x = side == withinSide ? matrices.within : matrices.total;
+    matrix_[side].assign(p * p, 0.0);
+    clear_[side].assign(p, never);
+    reciprocal_[side].assign(p, never);
+    for (std::size_t a = 0; a < p; ++a) {
+      for (std::size_t b = 0; b < p; ++b) matrix_[side][a * p + b] = x(original[a], original[b]);
+      const double own = x(original[a], original[a]);
+      if (own > 0.0) reciprocal_[side][a] = 1.0 / own;
+      // A sixteenth of the limit less what rounding may have added to a
+      // residual: whatever rounding does in a superset, its criterion stays
+      // below the tolerance.
+      const double limit = limit_[side][a];
+      if (limit != never) {
+        const double level = limit / 16 - 4.0 * static_cast<double>(p) * unit * own;
+        clear_[side][a] = level > 0.0 ? level : -never;
+      }
+    }
+  }
+}
+
+Verdict DependenceJudge::judge(std::uint64_t code, int size, int k, double wPivot, double tPivot, const Bounds& rest,
+                               double* scratch) const {
+  const std::size_t at = static_cast<std::size_t>(k - 1);
+  const double margin = tolerance_ * (1.0 + 1e-9);
+  Verdict v;
+  const bool inWithin = !(wPivot > limit_[withinSide][at]);
+  const bool inTotal = !(tPivot > limit_[totalSide][at]);
+  if ((inWithin && rest.slack[withinSide] < margin * rest.bound[withinSide]) ||
+      (inTotal && rest.slack[totalSide] < margin * rest.bound[totalSide])) {
+    v.dependent = true;
+    v.inTotal = inTotal;
+    v.clearly = (inTotal && !(tPivot > clear_[totalSide][at])) || (inWithin && !(wPivot > clear_[withinSide][at]));
+    return v;
+  }
+  plainlyIndependent(k, wPivot, tPivot, rest, v.bounds.bound[withinSide], v.bounds.bound[totalSide]);
+  bool dependent[2] = {};
+  for (int side = 0; side < 2; ++side) {
+    if (v.bounds.bound[side] > margin) continue;
+    const double smallest = smallestResidual(side, code, scratch);
+    dependent[side] = !(smallest > tolerance_);
+    if (dependent[side]) v.clearly = v.clearly || !(smallest > tolerance_ / 16);
+    // The computed criterion less its own rounding.
+    v.bounds.bound[side] = smallest - 8.0 * size * size * unit_;
+  }
+  if (dependent[withinSide] || dependent[totalSide]) {
+    v.dependent = true;
+    v.inTotal = dependent[totalSide];
+    return v;
+  }
+  v.clearly = false;
+  return v;
+}
+
+double DependenceJudge::smallestResidual(int side, std::uint64_t code, double* scratch) const {
+  int members[64];
+  int k = 0;
+  for (std::uint64_t rest = code; rest != 0; rest &= rest - 1) members[k++] = std::countr_zero(rest);
+  const std::size_t n = static_cast<std::size_t>(k);
+  const std::size_t p = static_cast<std::size_t>(order_);
+  const std::vector<double>& x = matrix_[side];
+  // The unit-diagonal matrix, its Cholesky factor L in place (lower
+  // triangle, row by row), then L^-1 by rows beside it: the diagonal of the
+  // inverse is the sum of squares of each column of L^-1.
+  double* const l = scratch;
+  double* const inverse = scratch + n * n;
+  double root[64];
+  for (std::size_t a = 0; a < n; ++a) {
+    const double own = x[static_cast<std::size_t>(members[a]) * (p + 1)];
+    if (!(own > 0.0)) return 0.0;
+    root[a] = std::sqrt(own);
+  }
+  for (std::size_t a = 0; a < n; ++a)
+    for (std::size_t b = 0; b <= a; ++b)
+      l[a * n + b] =
+          x[static_cast<std::size_t>(members[a]) * p + static_cast<std::size_t>(members[b])] / root[a] / root[b];
+  for (std::size_t j = 0; j < n; ++j) {
+    const double d = l[j * n + j] - dot(l + j * n, l + j * n, j);
+    if (!(d > 0)) return 0.0;
+    const double pivot = std::sqrt(d);
+    l[j * n + j] = pivot;
+    for (std::size_t a = j + 1; a < n; ++a) l[a * n + j] = (l[a * n + j] - dot(l + a * n, l + j * n, j)) / pivot;
+  }
+  // Row a of L^-1 (zero right of a): e_a less the rows above it weighted by
+  // row a of L, over the pivot.
+  for (std::size_t a = 0; a < n; ++a) {
+    double* const row = inverse + a * n;
+    for (std::size_t c = 0; c < a; ++c) {
+      double e = 0;
+      for (std::size_t b = c; b < a; ++b) e -= l[a * n + b] * inverse[b * n + c];
+      row[c] = e / l[a * n + a];
+    }
+    row[a] = 1.0 / l[a * n + a];
+  }
+  double largest = 0;
+  for (std::size_t c = 0; c < n; ++c) {
+    double squares = 0;
+    for (std::size_t a = c; a < n; ++a) squares += inverse[a * n + c] * inverse[a * n + c];
+    largest = std::fmax(largest, squares);
+  }
+  return largest > 0 ? 1.0 / largest : 0.0;
+}
+
+}  // namespace engines::allsubsets
