@@ -12,11 +12,11 @@ engines::sscp::SscpMatrices sscpOf(const GroupedData& data);
 
 // A subset is linearly dependent when some member's residual sum of squares
 // given the other members, within groups or in total, is at or below this
-// fraction of its own: singular to working precision, since the sums and
-// sweeps in double precision leave residuals of about 1e-16 of a variable's
-// own where the variables are exactly dependent, and a subset above it has
-// a U ratio with digits to print.  The U ratios of allsubsets and the exact
-// best subsets of exchange judge dependence alike.
-constexpr double dependenceTolerance = 1e-13;
+// fraction of its own: singular to working precision.  The sums and sweeps
+// in double precision leave residuals of about 1e-16 of a variable's own
+// where the variables are exactly dependent, and the U ratio of a subset
+// above the tolerance keeps at least a digit.  The U ratios of allsubsets
+// and the exact best subsets of exchange judge dependence alike.
+constexpr double dependenceTolerance = 1e-10;
 
 }  // namespace predsel

@@ -86,21 +86,16 @@ TEST_F(ReportFile, RedundancyNoticeFollowsAnEmptyRecord) {
   EXPECT_EQ(written(), "\r\n**** THE REMAINING VARIABLES ARE REDUNDANT.\r\n");
 }
 
-TEST_F(ReportFile, ASizeThatDidNotSettleEndsTheRunWithANoticeInTheReportAndOnTheConsole) {
-  const std::string reason =
-      "THE EXCHANGES FOR SIZE 3 DID NOT SETTLE WITHIN 10000 EXCHANGES; NO SUBSET OF THAT SIZE IS REPORTED.";
-  int status = -1;
-  try {
-    stopOnUnsettledSize(3);
-  } catch (const fmtio::testing::RunEnded& end) {
-    status = end.exitStatus;
-  }
-  EXPECT_EQ(status, 1);
-  EXPECT_EQ(capture_.output, "***ERROR:  " + reason + "\r\n");
-  std::ifstream in(folder_ + "/R.RPT", std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  EXPECT_EQ(s.str(), "\r\n**** SEARCH STOPPED: " + reason + "\r\n");
+TEST_F(ReportFile, NoticesOfVariablesLeftOutAndOfASizeThatCameBack) {
+  writeLeftOutNotice({4, 12});
+  writeCycleNotice(3);
+  EXPECT_EQ(written(),
+            "\r\n**** X( 4) HAS NO VARIATION WITHIN GROUPS (ITS ERROR VARIANCE IS 0):\r\n"
+            "     IT IS LEFT OUT OF THE SEARCH.\r\n"
+            "\r\n**** X(12) HAS NO VARIATION WITHIN GROUPS (ITS ERROR VARIANCE IS 0):\r\n"
+            "     IT IS LEFT OUT OF THE SEARCH.\r\n"
+            "\r\n**** THE EXCHANGES FOR SIZE  3 CAME BACK TO A SUBSET MET BEFORE;\r\n"
+            "     THE SUBSET OF THE LOWEST LAMBDA MET IS REPORTED.\r\n");
 }
 
 }  // namespace
