@@ -73,8 +73,13 @@ SearchEnd searchAlternatives(const SelectionInput& in, int* order, int n, Search
 class Recorder final : public SubsetReport {
  public:
   std::vector<Block> blocks;
+  // With the search's work space: whether each block's size came back to
+  // a subset met before.
+  const SearchWork* work = nullptr;
+  std::vector<bool> cameBack;
   void subset(const int* order, int k, double lambda, double f, double df1, double df2, bool candidateLeft) override {
     blocks.push_back({std::vector<int>(order, order + k), lambda, f, df1, df2, candidateLeft});
+    if (work) cameBack.push_back(work->settledByCycle);
   }
 };
 
@@ -323,16 +328,19 @@ TEST(SearchMoves, IdenticalVariablesAreSkippedAndEndTheSearchAsRedundant) {
 
 TEST(SearchMoves, ExchangesThatOnlyTieStopGoingRound) {
   // Variables 3 and 4 copy 1 and 2: in the pair passes each copy displaces
-  // its original in turn, for ever under the plain tie rule.  The search
-  // settles the pair, reports it, and ends as redundant (both copies are
-  // then dependent).
+  // its original in turn (an equal ratio displaces), and the pairs come
+  // back.  The size settles at the lowest lambda met, says so, and the
+  // search ends as redundant (both copies are then dependent).
   const std::vector<double> e = {4, 0, 4, 0, 0, 9, 0, 9, 4, 0, 4, 0, 0, 9, 0, 9};
   const std::vector<double> h = {4, 0, 4, 0, 0, 1, 0, 1, 4, 0, 4, 0, 0, 1, 0, 1};
   SelectionInput in = makeInput(4, e, h, 20, 1, 1, 4);
   Work work;
   Recorder rec;
+  rec.work = &work;
   EXPECT_EQ(searchBestSubsets(in, in.initialOrder, 4, work, rec), SearchEnd::redundant);
   ASSERT_EQ(sizes(rec), (std::vector<int>{1, 2}));
+  EXPECT_EQ(rec.cameBack, (std::vector<bool>{false, true}));
+  EXPECT_FALSE(work.settledByCycle);  // only while the size's block is reported
   EXPECT_DOUBLE_EQ(rec.blocks[1].lambda, 0.5 * 0.9);
   // Only the copies are left beside the pair: no variable could enter it.
   EXPECT_TRUE(rec.blocks[0].candidateLeft);
