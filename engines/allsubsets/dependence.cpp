@@ -71,8 +71,9 @@ Verdict DependenceJudge::judge(std::uint64_t code, int size, int k, double wPivo
     const double smallest = smallestResidual(side, code, scratch);
     dependent[side] = !(smallest > tolerance_);
     if (dependent[side]) v.clearly = v.clearly || !(smallest > tolerance_ / 16);
-    // The computed criterion less its own rounding.
-    v.bounds.bound[side] = smallest - 8.0 * size * size * unit_;
+    // The computed criterion less its own rounding (it is computed in
+    // double precision, whatever the sweeps' numbers).
+    v.bounds.bound[side] = smallest - 8.0 * size * size * (std::numeric_limits<double>::epsilon() / 2);
   }
   if (dependent[withinSide] || dependent[totalSide]) {
     v.dependent = true;

@@ -177,8 +177,8 @@ void prepareHitRate(HitRateData& data, const TwoGroupStatistics& statistics, con
     const int slot = next[g - 1]++;
     data.storageRow[static_cast<std::size_t>(slot)] = row;
     data.slotOfRow[static_cast<std::size_t>(row - 1)] = slot;
-    subjectTerms(statistics, &subjects.values[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(p)], g, e,
-                 xm, dc);
+    subjectTerms(statistics, subjects.values.data() + static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(p),
+                 g, e, xm, dc);
     for (int i = 1; i <= p; ++i) {
       data.deviation.data()[index(i, slot)] = e[i - 1];
       data.fromMidpoint.data()[index(i, slot)] = xm[i - 1];

@@ -84,7 +84,8 @@ inline Reference evaluateOneByOne(const TwoGroups& data, const HitRateData& prep
   std::vector<double> e(p), xm(p), dc(p);
   for (int n = 1; n <= s.subjectCount; ++n) {
     const int g = data.subjects.group[static_cast<std::size_t>(n - 1)];
-    subjectTerms(s, &data.subjects.values[static_cast<std::size_t>(n - 1) * p], g, e.data(), xm.data(), dc.data());
+    subjectTerms(s, data.subjects.values.data() + static_cast<std::size_t>(n - 1) * p, g, e.data(), xm.data(),
+                 dc.data());
     double de[ld] = {}, dxm[ld] = {}, ddc[ld] = {};
     for (int c = 0; c < k; ++c) {
       de[c] = e[variables[c] - 1];
