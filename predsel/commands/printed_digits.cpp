@@ -18,39 +18,39 @@ constexpr double infinity = std::numeric_limits<double>::infinity();
 
 double unitInverseTrace(const double* m, int ld, const std::vector<int>& members) {
   const std::size_t n = members.size();
-  std::vector<long double> l(n * n, 0.0L);
+  std::vector<double> l(n * n, 0.0);
   const auto at = [&](int a, int b) {
     return m[static_cast<std::size_t>(a - 1) + static_cast<std::size_t>(ld) * static_cast<std::size_t>(b - 1)];
   };
+  std::vector<double> root(n);
+  for (std::size_t a = 0; a < n; ++a) {
+    root[a] = std::sqrt(at(members[a], members[a]));
+    if (!(root[a] > 0)) return infinity;
+  }
   for (std::size_t a = 0; a < n; ++a)
-    for (std::size_t b = 0; b <= a; ++b) {
-      const long double scale = std::sqrt(static_cast<long double>(at(members[a], members[a])) *
-                                          static_cast<long double>(at(members[b], members[b])));
-      if (!(scale > 0)) return infinity;
-      l[a * n + b] = at(members[a], members[b]) / scale;
-    }
+    for (std::size_t b = 0; b <= a; ++b) l[a * n + b] = at(members[a], members[b]) / root[a] / root[b];
   for (std::size_t j = 0; j < n; ++j) {
-    long double d = l[j * n + j];
+    double d = l[j * n + j];
     for (std::size_t c = 0; c < j; ++c) d -= l[j * n + c] * l[j * n + c];
     if (!(d > 0)) return infinity;
     l[j * n + j] = std::sqrt(d);
     for (std::size_t a = j + 1; a < n; ++a) {
-      long double e = l[a * n + j];
+      double e = l[a * n + j];
       for (std::size_t c = 0; c < j; ++c) e -= l[a * n + c] * l[j * n + c];
       l[a * n + j] = e / l[j * n + j];
     }
   }
   // The trace of the inverse: the sum of squares of L^-1.
-  long double trace = 0;
-  std::vector<long double> column(n);
+  double trace = 0;
+  std::vector<double> column(n);
   for (std::size_t j = 0; j < n; ++j)
     for (std::size_t a = j; a < n; ++a) {
-      long double e = a == j ? 1.0L : 0.0L;
+      double e = a == j ? 1.0 : 0.0;
       for (std::size_t c = j; c < a; ++c) e -= l[a * n + c] * column[c];
       column[a] = e / l[a * n + a];
       trace += column[a] * column[a];
     }
-  return static_cast<double>(trace);
+  return trace;
 }
 
 double lambdaError(int k, double traceE, double traceT) { return 2.0 * k * unit * (traceE + traceT); }
