@@ -24,8 +24,15 @@ double dot(const double* a, const double* b, std::size_t n) {
 
 DependenceJudge::DependenceJudge(const sscp::SscpMatrices& matrices, const std::vector<int>& original, double tolerance,
                                  double unit)
-    : order_(static_cast<int>(original.size())), tolerance_(tolerance), unit_(unit) {
+    : order_(static_cast<int>(original.size())), tolerance_(tolerance), margin_(tolerance * (1.0 + 1e-9)) {
   const std::size_t p = original.size();
+  slackWeight_.resize(p + 1);
+  slackFloor_.resize(p + 1);
+  for (std::size_t size = 0; size <= p; ++size) {
+    const double s = static_cast<double>(size) + 1.0;
+    slackWeight_[size] = 4.0 * unit * s;
+    slackFloor_[size] = 4.0 * unit * s * s * s;
+  }
   const PivotLimits limits = pivotLimits(matrices, original, tolerance);
   limit_[withinSide] = limits.within;
   limit_[totalSide] = limits.total;
@@ -53,7 +60,7 @@ DependenceJudge::DependenceJudge(const sscp::SscpMatrices& matrices, const std::
 Verdict DependenceJudge::judge(std::uint64_t code, int size, int k, double wPivot, double tPivot, const Bounds& rest,
                                double* scratch) const {
   const std::size_t at = static_cast<std::size_t>(k - 1);
-  const double margin = tolerance_ * (1.0 + 1e-9);
+  const double margin = margin_;
   Verdict v;
   const bool inWithin = !(wPivot > limit_[withinSide][at]);
   const bool inTotal = !(tPivot > limit_[totalSide][at]);

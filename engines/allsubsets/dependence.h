@@ -71,10 +71,9 @@ class DependenceJudge {
   [[gnu::always_inline]] inline bool plainlyIndependent(int k, double wPivot, double tPivot, const Bounds& rest,
                                                         double& within, double& total) const {
     const std::size_t at = static_cast<std::size_t>(k - 1);
-    const double margin = tolerance_ * (1.0 + 1e-9);
     within = wPivot * reciprocal_[withinSide][at] * rest.bound[withinSide] - rest.slack[withinSide];
     total = tPivot * reciprocal_[totalSide][at] * rest.bound[totalSide] - rest.slack[totalSide];
-    return within > margin && total > margin;
+    return within > margin_ && total > margin_;
   }
 
   // The full judgement of the subset `code` (renumbered) of `size` members,
@@ -87,11 +86,12 @@ class DependenceJudge {
                 double* scratch) const;
 
   // What the subset of `size` members with these bounds passes on.
+  // The slack is 4 u s (bound + s^2), s one more than the size, u the unit
+  // of rounding: the two weights of each size are computed once.
   void passOn(Bounds& b, int size) const {
-    const double s = size + 1.0;
-    const double weight = 4.0 * unit_ * s;
-    b.slack[withinSide] = weight * (b.bound[withinSide] + s * s);
-    b.slack[totalSide] = weight * (b.bound[totalSide] + s * s);
+    const std::size_t at = static_cast<std::size_t>(size);
+    b.slack[withinSide] = slackWeight_[at] * b.bound[withinSide] + slackFloor_[at];
+    b.slack[totalSide] = slackWeight_[at] * b.bound[totalSide] + slackFloor_[at];
   }
 
  private:
@@ -100,7 +100,9 @@ class DependenceJudge {
 
   int order_ = 0;
   double tolerance_ = 0.0;
-  double unit_ = 0.0;
+  double margin_ = 0.0;                // the tolerance and a little: a criterion above it is clear of the tolerance
+  std::vector<double> slackWeight_;    // by size: 4 u s
+  std::vector<double> slackFloor_;     // by size: 4 u s^3
   std::vector<double> matrix_[2];      // P x P, renumbered, (a, b) at (a-1) P + b - 1
   std::vector<double> limit_[2];       // tolerance times the own sum of squares; infinite without variation
   std::vector<double> clear_[2];       // a pivot at or below: dependent by a wide margin
