@@ -1,5 +1,6 @@
 #include "engines/allsubsets/dependence.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -18,6 +19,77 @@ double dot(const double* a, const double* b, std::size_t n) {
     for (int h = 0; h < 4; ++h) s[h] += a[c + h] * b[c + h];
   for (; c < n; ++c) s[0] += a[c] * b[c];
   return (s[0] + s[1]) + (s[2] + s[3]);
+}
+
+// The diagonal of the inverse of the members' matrix (rows and columns
+// `members` of the p by p matrix x) scaled to a unit diagonal; false when it
+// is not positive definite to working precision.  `scratch` holds 2 n^2
+// values.
+bool inverseDiagonal(const double* x, std::size_t p, const int* members, std::size_t n, double* scratch,
+                     double* diagonal) {
+  // The unit-diagonal matrix, its Cholesky factor L in place (lower
+  // triangle, row by row), then L^-1 by rows beside it: the diagonal of the
+  // inverse is the sum of squares of each column of L^-1.
+  double* const l = scratch;
+  double* const inverse = scratch + n * n;
+  double root[64];
+  for (std::size_t a = 0; a < n; ++a) {
+    const double own = x[static_cast<std::size_t>(members[a]) * (p + 1)];
+    if (!(own > 0.0)) return false;
+    root[a] = std::sqrt(own);
+  }
+  for (std::size_t a = 0; a < n; ++a)
+    for (std::size_t b = 0; b <= a; ++b)
+      l[a * n + b] =
+          x[static_cast<std::size_t>(members[a]) * p + static_cast<std::size_t>(members[b])] / root[a] / root[b];
+  for (std::size_t j = 0; j < n; ++j) {
+    const double d = l[j * n + j] - dot(l + j * n, l + j * n, j);
+    if (!(d > 0)) return false;
+    const double pivot = std::sqrt(d);
+    l[j * n + j] = pivot;
+    for (std::size_t a = j + 1; a < n; ++a) l[a * n + j] = (l[a * n + j] - dot(l + a * n, l + j * n, j)) / pivot;
+  }
+  // Row a of L^-1 (zero right of a): e_a less the rows above it weighted by
+  // row a of L, over the pivot.
+  for (std::size_t a = 0; a < n; ++a) {
+    double* const row = inverse + a * n;
+    for (std::size_t c = 0; c < a; ++c) {
+      double e = 0;
+      for (std::size_t b = c; b < a; ++b) e -= l[a * n + b] * inverse[b * n + c];
+      row[c] = e / l[a * n + a];
+    }
+    row[a] = 1.0 / l[a * n + a];
+  }
+  for (std::size_t c = 0; c < n; ++c) {
+    double squares = 0;
+    for (std::size_t a = c; a < n; ++a) squares += inverse[a * n + c] * inverse[a * n + c];
+    diagonal[c] = squares;
+  }
+  return true;
+}
+
+// Each variable's residual given all the others, as a fraction of its own
+// sum of squares, less a bound of its rounding: no subset holding the
+// variable leaves it a smaller one, so a subset whose members' floors all
+// lie above the tolerance is not dependent.  Computed from the whole
+// matrix's unit-diagonal inverse, whose diagonal rounding moves by at most
+// about p^2 u times the norm of the inverse (at most its trace), relative;
+// four and p times that is taken off.  All 0 (no floor) when the whole
+// matrix is not safely positive definite.
+std::vector<double> residualFloors(const std::vector<double>& x, std::size_t p) {
+  std::vector<double> floors(p, 0.0);
+  if (p == 0 || p > 64) return floors;
+  std::vector<int> members(p);
+  for (std::size_t a = 0; a < p; ++a) members[a] = static_cast<int>(a);
+  std::vector<double> scratch(2 * p * p), diagonal(p);
+  if (!inverseDiagonal(x.data(), p, members.data(), p, scratch.data(), diagonal.data())) return floors;
+  double trace = 0;
+  for (double d : diagonal) trace += d;
+  const double size = static_cast<double>(p);
+  const double error = 4.0 * size * size * size * (std::numeric_limits<double>::epsilon() / 2) * trace;
+  if (!(error < 0.5)) return floors;
+  for (std::size_t a = 0; a < p; ++a) floors[a] = (1.0 - error) / diagonal[a];
+  return floors;
 }
 
 }  // namespace
@@ -54,6 +126,8 @@ DependenceJudge::DependenceJudge(const sscp::SscpMatrices& matrices, const std::
         clear_[side][a] = level > 0.0 ? level : -never;
       }
     }
+    floor_[side] = residualFloors(matrix_[side], p);
+    lowestFloor_[side] = floor_[side].empty() ? 0.0 : *std::min_element(floor_[side].begin(), floor_[side].end());
   }
 }
 
@@ -75,6 +149,12 @@ Verdict DependenceJudge::judge(std::uint64_t code, int size, int k, double wPivo
   bool dependent[2] = {};
   for (int side = 0; side < 2; ++side) {
     if (v.bounds.bound[side] > margin) continue;
+    // Every member's floor above the tolerance: not dependent, without the
+    // subset's own factorization.
+    if (const double floor = memberFloor(side, code); floor > margin) {
+      v.bounds.bound[side] = floor;
+      continue;
+    }
     const double smallest = smallestResidual(side, code, scratch);
     dependent[side] = !(smallest > tolerance_);
     if (dependent[side]) v.clearly = v.clearly || !(smallest > tolerance_ / 16);
@@ -92,52 +172,24 @@ Verdict DependenceJudge::judge(std::uint64_t code, int size, int k, double wPivo
 }
 
 double DependenceJudge::smallestResidual(int side, std::uint64_t code, double* scratch) const {
-  int members[64];
+  int members[64] = {};
   int k = 0;
   for (std::uint64_t rest = code; rest != 0; rest &= rest - 1) members[k++] = std::countr_zero(rest);
-  const std::size_t n = static_cast<std::size_t>(k);
-  const std::size_t p = static_cast<std::size_t>(order_);
-  const std::vector<double>& x = matrix_[side];
-  // The unit-diagonal matrix, its Cholesky factor L in place (lower
-  // triangle, row by row), then L^-1 by rows beside it: the diagonal of the
-  // inverse is the sum of squares of each column of L^-1.
-  double* const l = scratch;
-  double* const inverse = scratch + n * n;
-  double root[64];
-  for (std::size_t a = 0; a < n; ++a) {
-    const double own = x[static_cast<std::size_t>(members[a]) * (p + 1)];
-    if (!(own > 0.0)) return 0.0;
-    root[a] = std::sqrt(own);
-  }
-  for (std::size_t a = 0; a < n; ++a)
-    for (std::size_t b = 0; b <= a; ++b)
-      l[a * n + b] =
-          x[static_cast<std::size_t>(members[a]) * p + static_cast<std::size_t>(members[b])] / root[a] / root[b];
-  for (std::size_t j = 0; j < n; ++j) {
-    const double d = l[j * n + j] - dot(l + j * n, l + j * n, j);
-    if (!(d > 0)) return 0.0;
-    const double pivot = std::sqrt(d);
-    l[j * n + j] = pivot;
-    for (std::size_t a = j + 1; a < n; ++a) l[a * n + j] = (l[a * n + j] - dot(l + a * n, l + j * n, j)) / pivot;
-  }
-  // Row a of L^-1 (zero right of a): e_a less the rows above it weighted by
-  // row a of L, over the pivot.
-  for (std::size_t a = 0; a < n; ++a) {
-    double* const row = inverse + a * n;
-    for (std::size_t c = 0; c < a; ++c) {
-      double e = 0;
-      for (std::size_t b = c; b < a; ++b) e -= l[a * n + b] * inverse[b * n + c];
-      row[c] = e / l[a * n + a];
-    }
-    row[a] = 1.0 / l[a * n + a];
-  }
+  double* const diagonal = scratch + 2 * static_cast<std::size_t>(k) * static_cast<std::size_t>(k);
+  if (!inverseDiagonal(matrix_[side].data(), static_cast<std::size_t>(order_), members, static_cast<std::size_t>(k),
+                       scratch, diagonal))
+    return 0.0;
   double largest = 0;
-  for (std::size_t c = 0; c < n; ++c) {
-    double squares = 0;
-    for (std::size_t a = c; a < n; ++a) squares += inverse[a * n + c] * inverse[a * n + c];
-    largest = std::fmax(largest, squares);
-  }
+  for (int c = 0; c < k; ++c) largest = std::fmax(largest, diagonal[c]);
   return largest > 0 ? 1.0 / largest : 0.0;
+}
+
+double DependenceJudge::memberFloor(int side, std::uint64_t code) const {
+  if (lowestFloor_[side] > margin_) return lowestFloor_[side];
+  double floor = never;
+  for (std::uint64_t rest = code; rest != 0; rest &= rest - 1)
+    floor = std::fmin(floor, floor_[side][static_cast<std::size_t>(std::countr_zero(rest))]);
+  return floor;
 }
 
 }  // namespace engines::allsubsets

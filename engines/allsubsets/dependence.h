@@ -14,9 +14,13 @@
 // member and r the pivot's fraction, every member's residual in the subset
 // is at least r times its residual in R, so r times a lower bound for R is
 // one for the subset: above the tolerance, the subset is not dependent.
-// Only where neither settles it (many strong dependences, or the pivot
-// lost in the rounding of a nearly dependent R) is the criterion computed
-// from the subset's own matrix, and its value is the bound passed on.
+// That bound falls with every strongly correlated member; where it falls
+// to the tolerance, each member's residual given all the variables (a
+// floor, computed once) may still settle it: no subset leaves a member
+// less.  Only where none of these does (a nearly dependent set among the
+// variables, or the pivot lost in the rounding of a nearly dependent R) is
+// the criterion computed from the subset's own matrix, and its value is the
+// bound passed on.
 #pragma once
 
 #include <cstdint>
@@ -97,16 +101,21 @@ class DependenceJudge {
  private:
   // The criterion of the subset `code` on one side, from its matrix.
   double smallestResidual(int side, std::uint64_t code, double* scratch) const;
+  // The smallest of its members' floors on one side (or of all the
+  // variables', when that is above the tolerance).
+  double memberFloor(int side, std::uint64_t code) const;
 
   int order_ = 0;
   double tolerance_ = 0.0;
-  double margin_ = 0.0;                // the tolerance and a little: a criterion above it is clear of the tolerance
-  std::vector<double> slackWeight_;    // by size: 4 u s
-  std::vector<double> slackFloor_;     // by size: 4 u s^3
-  std::vector<double> matrix_[2];      // P x P, renumbered, (a, b) at (a-1) P + b - 1
-  std::vector<double> limit_[2];       // tolerance times the own sum of squares; infinite without variation
-  std::vector<double> clear_[2];       // a pivot at or below: dependent by a wide margin
-  std::vector<double> reciprocal_[2];  // 1 / the own sum of squares
+  double margin_ = 0.0;                 // the tolerance and a little: a criterion above it is clear of the tolerance
+  std::vector<double> slackWeight_;     // by size: 4 u s
+  std::vector<double> slackFloor_;      // by size: 4 u s^3
+  std::vector<double> matrix_[2];       // P x P, renumbered, (a, b) at (a-1) P + b - 1
+  std::vector<double> limit_[2];        // tolerance times the own sum of squares; infinite without variation
+  std::vector<double> clear_[2];        // a pivot at or below: dependent by a wide margin
+  std::vector<double> reciprocal_[2];   // 1 / the own sum of squares
+  std::vector<double> floor_[2];        // below each variable's residual given all the others, as a fraction; or 0
+  double lowestFloor_[2] = {0.0, 0.0};  // the lowest of them
 };
 
 }  // namespace engines::allsubsets
