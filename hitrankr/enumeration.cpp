@@ -25,7 +25,9 @@ void runEnumeration(const RunSettings& settings, const GroupStatistics& statisti
                     SearchResult& result) {
   // Prepared once: nothing is allocated per subset or per subject.
   auto data = std::make_unique<engines::hitrate::HitRateData>();
-  engines::hitrate::prepareHitRate(*data, statistics, subjects, settings.logPriorRatio);
+  // The classic program's scores are 32-bit floats.
+  engines::hitrate::prepareHitRate(*data, statistics, subjects, settings.logPriorRatio,
+                                   engines::hitrate::ScorePrecision::single);
 
   ProgressLine line(settings.predictorCount);
   line.begin();

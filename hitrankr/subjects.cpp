@@ -27,15 +27,6 @@ using fmtio::IoItem;
   fmtio::endProgram(1);
 }
 
-// True when some subject's value of variable i differs from the origin's,
-// so that its sum of squared deviations cannot truly be 0.
-bool varies(const Subjects& subjects, const GroupStatistics& statistics, int i) {
-  const double origin = statistics.origin[static_cast<std::size_t>(i - 1)];
-  for (int n = 1; n <= subjects.count(); ++n)
-    if (subjects.value(n, i) != origin) return true;
-  return false;
-}
-
 }  // namespace
 
 bool hasMissingValue(const double* values, int count, double missingCode) {
@@ -92,20 +83,21 @@ void readSubjects(const RunSettings& settings, Subjects& subjects, GroupStatisti
       FormatSpec::compile("(/,/,' ***ERROR:  Each group needs at least two subjects - check data.')");
   if (statistics.groupSizes[0] < 2 || statistics.groupSizes[1] < 2) failWith(singleSubject);
 
-  // A square beyond the range of a double leaves the sums, means and
-  // covariances infinite or undefined; one below the smallest normal double
-  // has lost its digits, and a sum of 0 for a variable that varies has lost
-  // them all (a constant variable's sum of 0 is true, and is left to the
-  // search as a singular covariance).  Either way no statistic could be
-  // trusted.
+  // A sum of squares beyond the range of a double leaves the covariances
+  // infinite or undefined; one below the smallest normal double has lost its
+  // digits, and a sum of 0 for a variable that varies within a group has
+  // lost them all (a variable constant within each group has a true 0, left
+  // to the search as a singular covariance).  Either way no statistic could
+  // be trusted.
   static const FormatSpec tooLarge = FormatSpec::compile(
       "(/,/,' ***ERROR:  Data values too large - their squares exceed',' the range of the computation.')");
   static const FormatSpec tooSmall = FormatSpec::compile(
       "(/,/,' ***ERROR:  Data values too small - their squares fall',' below the range of the computation.')");
   for (int i = 1; i <= p; ++i) {
-    const double squares = statistics.covariance(i, i);
+    const double squares = engines::hitrate::withinSquares(statistics, i);
     if (!std::isfinite(squares)) failWith(tooLarge);
-    if (squares < std::numeric_limits<double>::min() && (squares > 0.0 || varies(subjects, statistics, i)))
+    if (squares < std::numeric_limits<double>::min() &&
+        (squares > 0.0 || statistics.varies[static_cast<std::size_t>(i - 1)]))
       failWith(tooSmall);
   }
 }

@@ -93,12 +93,25 @@ void stopOnMatrix(engines::exchange::SearchEnd end) {
                                               : "THE TOTAL MATRIX (ERROR + HYPOTHESIS) IS NOT POSITIVE DEFINITE.");
 }
 
-void stopOnUnsettledSize(int size) {
+void writeLeftOutNotice(const std::vector<int>& leftOut) {
+  static const FormatSpec notice = FormatSpec::compile(
+      "(/,'**** X(',I2,') HAS NO VARIATION WITHIN GROUPS (ITS ERROR VARIANCE IS 0):',/,"
+      "'     IT IS LEFT OUT OF THE SEARCH.')");
+  for (const int v : leftOut) RecordWriter::write(reportUnit, notice, {IoItem::of(static_cast<std::int16_t>(v))});
+}
+
+void rejectLeftOut(int count) {
   char reason[120];
   std::snprintf(reason, sizeof reason,
-                "THE EXCHANGES FOR SIZE %d DID NOT SETTLE WITHIN %d EXCHANGES; NO SUBSET OF THAT SIZE IS REPORTED.",
-                size, engines::exchange::exchangesPerSizeLimit);
-  endWithMessage("**** SEARCH STOPPED: ", reason);
+                "%d OF THE VARIABLES HAVE NO ERROR VARIANCE; TOO FEW ARE LEFT FOR THE MINIMUM SUBSET SIZE.", count);
+  endWithMessage("**** NO SEARCH WAS RUN: ", reason);
+}
+
+void writeCycleNotice(int size) {
+  static const FormatSpec notice = FormatSpec::compile(
+      "(/,'**** THE EXCHANGES FOR SIZE ',I2,' CAME BACK TO A SUBSET MET BEFORE;',/,"
+      "'     THE SUBSET OF THE LOWEST LAMBDA MET IS REPORTED.')");
+  RecordWriter::write(reportUnit, notice, {IoItem::of(static_cast<std::int16_t>(size))});
 }
 
 }  // namespace lambdsel

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engines/exchange/exchange_search.h"
 #include "lambdsel/input.h"
@@ -29,19 +30,33 @@ void writeRedundancyNotice();
 // report, and the run ends with exit status 1.
 [[noreturn]] void stopOnMatrix(engines::exchange::SearchEnd end);
 
-// The exchanges of one size went on past the engine's limit: the sizes
-// before it stand in the report, this one is not reported, and the run
-// ends with status 1 after a notice in the report and on the console.
-[[noreturn]] void stopOnUnsettledSize(int size);
+// One record for each variable left out of the search for having no error
+// variance (nothing for none), before the first block.
+void writeLeftOutNotice(const std::vector<int>& leftOut);
 
-// Hands each converged subset to writeSubsetBlock.
+// So many variables have no error variance that the fixed part of the
+// smallest size asked for cannot be formed of the others: the reason on the
+// console and in the report, exit status 1.
+[[noreturn]] void rejectLeftOut(int count);
+
+// After the block of a size whose exchanges came back to a subset met
+// before: that the subset of the lowest lambda met was reported.
+void writeCycleNotice(int size);
+
+// Hands each converged subset to writeSubsetBlock, and says when its size
+// settled by coming back to a subset.
 class ReportWriter final : public engines::exchange::SubsetReport {
  public:
+  explicit ReportWriter(const engines::exchange::SearchWork& work) : work_(work) {}
   // The classic report prints its F ratio whether or not a variable is left.
   void subset(const int* workingOrder, int k, double subsetLambda, double fRatio, double df1, double df2,
               bool /*candidateLeft*/, int /*nextVariable*/) override {
     writeSubsetBlock(workingOrder, k, subsetLambda, fRatio, df1, df2);
+    if (work_.settledByCycle) writeCycleNotice(k);
   }
+
+ private:
+  const engines::exchange::SearchWork& work_;
 };
 
 }  // namespace lambdsel

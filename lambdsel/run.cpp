@@ -1,6 +1,7 @@
 #include "lambdsel/run.h"
 
 #include <string>
+#include <vector>
 
 #include "engines/exchange/exchange_search.h"
 #include "fmtio/fmtio.h"
@@ -27,19 +28,23 @@ void run() {
   if (const std::string reason = checkSelectionInput(input); !reason.empty()) rejectInput(reason.c_str());
   formTotalMatrix(input);
 
-  ReportWriter report;
-  const int n = input.variableCount;
+  ReportWriter report(work);
   const engines::exchange::ExchangeProblem problem = exchangeProblem(input);
-  // The working order starts as the initial order.
+  // The working order starts as the initial order; variables without error
+  // variance go to its end, left out of the search.
   int order[variableCapacity];
-  for (int i = 0; i < n; ++i) order[i] = input.initialOrder[i];
+  for (int i = 0; i < input.variableCount; ++i) order[i] = input.initialOrder[i];
+  std::vector<int> leftOut;
+  const int n = input.variableCount;
+  const int varying = engines::exchange::leaveOutWithoutErrorVariance(problem, order, n, leftOut);
+  writeLeftOutNotice(leftOut);
+  if (input.minSubsetSize > varying) rejectLeftOut(static_cast<int>(leftOut.size()));
   using engines::exchange::SearchEnd;
   SearchEnd end = engines::exchange::searchBestSubsets(problem, order, n, work, report);
-  if (end == SearchEnd::normal && input.minSubsetSize == input.maxSubsetSize && input.maxSubsetSize != n)
-    end = engines::exchange::searchAlternatives(problem, order, n, work, report);
+  if (end == SearchEnd::normal && input.minSubsetSize == input.maxSubsetSize && input.maxSubsetSize < varying)
+    end = engines::exchange::searchAlternatives(problem, order, varying, work, report);
   if (end == SearchEnd::redundant) writeRedundancyNotice();
   if (end == SearchEnd::errorNotPositiveDefinite || end == SearchEnd::totalNotPositiveDefinite) stopOnMatrix(end);
-  if (end == SearchEnd::exchangeLimit) stopOnUnsettledSize(work.unsettledSize);
   fmtio::stopProgram();
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 
+#include "engines/allsubsets/dependence.h"
 #include "engines/allsubsets/variable_order.h"
 #include "engines/workshare/task_pool.h"
 
@@ -17,22 +18,32 @@ namespace {
 // is rounded to its destination's width only when it is stored.
 using Wide = long double;
 
+// The relative rounding of the sweeps: of their multipliers, 32-bit floats
+// in the classic program's arithmetic.
+template <class Real>
+constexpr double sweepUnit() {
+  return std::numeric_limits<Real>::epsilon() / 2;
+}
+
 // The variables renumbered so that the forced ones come last: the free
 // variables keep their order as 1..free, the forced ones follow.  Every
 // subset visited contains the forced variables, so they are swept out
 // first, at the top of the store, and the visits run over the free ones.
 struct Problem {
-  int order = 0;                                // P
-  int free = 0;                                 // variables that may or may not be members
-  int forced = 0;                               // P - free
-  std::vector<int> original;                    // [k-1]: the variable renumbered k
-  TriangleStore within, total;                  // triangle P, renumbered
-  std::vector<double> withinLimit, totalLimit;  // [k-1]
-  std::uint64_t forcedCode = 0;                 // renumbered
+  int order = 0;                // P
+  int free = 0;                 // variables that may or may not be members
+  int forced = 0;               // P - free
+  std::vector<int> original;    // [k-1]: the variable renumbered k
+  TriangleStore within, total;  // triangle P, renumbered and equilibrated
+  DependenceJudge judge;
+  std::uint64_t forcedCode = 0;  // renumbered
   RankingOptions options;
 };
 
-Problem prepare(const sscp::SscpMatrices& m, const RankingOptions& options) {
+// `unit`: the relative rounding of the sweeps (of a double, or of the
+// 32-bit multipliers).
+Problem prepare(const sscp::SscpMatrices& unscaled, const RankingOptions& options, double unit) {
+  const sscp::SscpMatrices m = equilibrated(unscaled);
   Problem problem;
   const int p = m.within.order;
   problem.order = p;
@@ -53,9 +64,7 @@ Problem prepare(const sscp::SscpMatrices& m, const RankingOptions& options) {
       problem.total(p, r, c) = m.total(a, b);
     }
   }
-  PivotLimits limits = pivotLimits(m, problem.original, options.dependenceTolerance);
-  problem.withinLimit = std::move(limits.within);
-  problem.totalLimit = std::move(limits.total);
+  problem.judge = DependenceJudge(m, problem.original, options.dependenceTolerance, unit);
   return problem;
 }
 
@@ -83,6 +92,8 @@ struct Workspace {
         blockRatio(static_cast<std::size_t>(problem.order) + 1),
         blockLevel(static_cast<std::size_t>(problem.order) + 1),
         blockSingular(static_cast<std::size_t>(problem.order) + 1),
+        blockBounds(static_cast<std::size_t>(problem.order) + 1),
+        scratch(problem.judge.scratchSize()),
         rW(static_cast<std::size_t>(problem.order)),
         rT(static_cast<std::size_t>(problem.order)) {}
 
@@ -97,6 +108,8 @@ struct Workspace {
   std::vector<Real> blockRatio;
   std::vector<int> blockLevel;
   std::vector<char> blockSingular;
+  std::vector<Bounds> blockBounds;  // passed on by the subset that produced the triangle, when not dependent
+  std::vector<double> scratch;      // for the judge
   std::vector<Real> rW, rT;
 };
 
@@ -138,14 +151,6 @@ template <class Real>
     wTarget += l;
     tTarget += l;
   }
-}
-
-// Whether variable i, with these pivots, is dependent on the members swept
-// out before it: within groups, and (`inTotal`) in total.
-[[gnu::always_inline]] inline bool dependentPivots(const Problem& problem, int i, double wPivot, double tPivot,
-                                                   bool* inTotal) {
-  *inTotal = !(tPivot > problem.totalLimit[static_cast<std::size_t>(i - 1)]);
-  return *inTotal || !(wPivot > problem.withinLimit[static_cast<std::size_t>(i - 1)]);
 }
 
 // What one share of the visits found.
@@ -289,24 +294,27 @@ void visitShare(const Problem& problem, Workspace<Real>& work, std::uint64_t top
   int level = 0;
   Real ratio = 1;
   bool singular = false;
+  Bounds bounds;
   std::uint64_t chain = 0;
   DependentSet dependentChain;
   for (int i = p; i >= 1; --i) {
     if (!(top >> (i - 1) & 1)) continue;
     chain |= std::uint64_t{1} << (i - 1);
+    ++level;
     if (!singular) {
       const double* wi = work.within.row(b, i);
       const double* ti = work.total.row(b, i);
-      bool inTotal = false;
-      singular = dependentPivots(problem, i, wi[i - 1], ti[i - 1], &inTotal);
+      const Verdict verdict = problem.judge.judge(chain, level, i, wi[i - 1], ti[i - 1], bounds, work.scratch.data());
+      singular = verdict.dependent;
+      bounds = verdict.bounds;
+      problem.judge.passOn(bounds, level);
       if (singular) {
-        dependentChain = {chain, inTotal};
+        dependentChain = {chain, verdict.inTotal};
       } else {
         ratio = ratioFromPivots(wi[i - 1], ti[i - 1], b == p, ratio);
         if (i > 1) sweepOut(work, b, i, wi, ti);
       }
     }
-    ++level;
     b = i - 1;
   }
   if (level > maxSize) return;
@@ -325,9 +333,11 @@ void visitShare(const Problem& problem, Workspace<Real>& work, std::uint64_t top
   int* const blockLevel = work.blockLevel.data();
   Real* const blockRatio = work.blockRatio.data();
   char* const blockSingular = work.blockSingular.data();
+  Bounds* const blockBounds = work.blockBounds.data();
   blockLevel[base] = level;
   blockRatio[base] = ratio;
   blockSingular[base] = singular ? 1 : 0;
+  blockBounds[base] = bounds;
   if (low < 1) return;
 
   // The code of the free members below the top ones counts up from 1: the
@@ -345,13 +355,22 @@ void visitShare(const Problem& problem, Workspace<Real>& work, std::uint64_t top
 
     const double* wi = work.within.row(from, i);
     const double* ti = work.total.row(from, i);
-    bool inTotal = false;
+    // Dependent when the subset it was built on is; plainly not, by the
+    // bounds, nearly always; otherwise as the judge finds.
     const bool inherited = blockSingular[from] != 0;
-    const bool dependent = inherited || dependentPivots(problem, i, wi[i - 1], ti[i - 1], &inTotal);
+    Bounds judged;
+    bool dependent = inherited;
+    if (!inherited && !problem.judge.plainlyIndependent(i, wi[i - 1], ti[i - 1], blockBounds[from],
+                                                        judged.bound[withinSide], judged.bound[totalSide])) {
+      const Verdict verdict =
+          problem.judge.judge(code | top, size, i, wi[i - 1], ti[i - 1], blockBounds[from], work.scratch.data());
+      dependent = verdict.dependent;
+      judged = verdict.bounds;
+      if (dependent) noteDependentSet(problem, share, code | top, verdict.inTotal);
+    }
     Real u = 0;
     if (dependent) {
       ++share.withoutRatio;
-      if (!inherited) noteDependentSet(problem, share, code | top, inTotal);
     } else {
       u = ratioFromPivots(wi[i - 1], ti[i - 1], from == p, blockRatio[from]);
       offer(problem, share, size, u, code | top);
@@ -370,6 +389,8 @@ void visitShare(const Problem& problem, Workspace<Real>& work, std::uint64_t top
     blockSingular[m] = dependent ? 1 : 0;
     if (dependent) continue;
     blockRatio[m] = u;
+    problem.judge.passOn(judged, size);
+    blockBounds[m] = judged;
     sweepOut(work, from, i, wi, ti);
   }
 }
@@ -388,7 +409,7 @@ int splitBits(int freeVariables, int threads) {
 template <class Real>
 Ranking<Real> rankAllSubsets(const sscp::SscpMatrices& matrices, const RankingOptions& options,
                              const Progress& progress) {
-  const Problem problem = prepare(matrices, options);
+  const Problem problem = prepare(matrices, options, sweepUnit<Real>());
   const int p = problem.order;
   const int split = splitBits(problem.free, options.threads);
   const int low = problem.free - split;
@@ -462,19 +483,26 @@ Ranking<Real> rankAllSubsets(const sscp::SscpMatrices& matrices, const RankingOp
 
 template <class Real>
 std::optional<Real> subsetRatio(const sscp::SscpMatrices& matrices, const RankingOptions& options, std::uint64_t code) {
-  const Problem problem = prepare(matrices, options);
+  const Problem problem = prepare(matrices, options, sweepUnit<Real>());
   Workspace<Real> work(problem);
   work.loadFullTriangles(problem);
   const int p = problem.order;
   const std::uint64_t members = renumberedCode(problem, code);
   int b = p;
+  int level = 0;
   Real ratio = 1;
+  Bounds bounds;
+  std::uint64_t chain = 0;
   for (int i = p; i >= 1; --i) {
     if (!(members >> (i - 1) & 1)) continue;
+    chain |= std::uint64_t{1} << (i - 1);
+    ++level;
     const double* wi = work.within.row(b, i);
     const double* ti = work.total.row(b, i);
-    bool inTotal = false;
-    if (dependentPivots(problem, i, wi[i - 1], ti[i - 1], &inTotal)) return std::nullopt;
+    const Verdict verdict = problem.judge.judge(chain, level, i, wi[i - 1], ti[i - 1], bounds, work.scratch.data());
+    if (verdict.dependent) return std::nullopt;
+    bounds = verdict.bounds;
+    problem.judge.passOn(bounds, level);
     ratio = ratioFromPivots(wi[i - 1], ti[i - 1], b == p, ratio);
     if (i > 1) sweepOut(work, b, i, wi, ti);
     b = i - 1;

@@ -65,9 +65,10 @@ struct RankingOptions {
   int minSize = 1;
   int maxSize = 0;           // 0: every size
   std::uint64_t forced = 0;  // variables kept in every subset
-  // A residual sum of squares of a variable, within groups or in total, at
-  // or below this fraction of the variable's own counts as zero: the
-  // variable is, to working accuracy, a linear combination of the others.
+  // A subset is linearly dependent, and gets no U ratio, when some member's
+  // residual sum of squares given the other members, within groups or in
+  // total, is at or below this fraction of the member's own
+  // (engines/allsubsets/dependence.h).
   double dependenceTolerance = 1e-6;
   int threads = 1;
   std::size_t dependentSetCapacity = 20;

@@ -1,5 +1,6 @@
 #include "engines/allsubsets/variable_order.h"
 
+#include <cmath>
 #include <limits>
 
 namespace engines::allsubsets {
@@ -26,6 +27,26 @@ PivotLimits pivotLimits(const sscp::SscpMatrices& matrices, const std::vector<in
     if (!matrices.constantOverall[static_cast<std::size_t>(a - 1)] && t > 0.0) limits.total[k] = tolerance * t;
   }
   return limits;
+}
+
+sscp::SscpMatrices equilibrated(const sscp::SscpMatrices& matrices) {
+  sscp::SscpMatrices scaled = matrices;
+  const int p = matrices.within.order;
+  std::vector<double> factor(static_cast<std::size_t>(p), 1.0);
+  for (int a = 1; a <= p; ++a) {
+    const double own = matrices.total(a, a) > 0.0 ? matrices.total(a, a) : matrices.within(a, a);
+    if (!(own > 0.0) || !std::isfinite(own)) continue;
+    int exponent = 0;
+    std::frexp(own, &exponent);
+    factor[static_cast<std::size_t>(a - 1)] = std::ldexp(1.0, -((exponent - (exponent < 0 ? 1 : 0)) / 2));
+  }
+  for (int a = 1; a <= p; ++a)
+    for (int b = 1; b <= a; ++b) {
+      const double f = factor[static_cast<std::size_t>(a - 1)] * factor[static_cast<std::size_t>(b - 1)];
+      scaled.within(a, b) = matrices.within(a, b) * f;
+      scaled.total(a, b) = matrices.total(a, b) * f;
+    }
+  return scaled;
 }
 
 }  // namespace engines::allsubsets

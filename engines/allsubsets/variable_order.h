@@ -24,4 +24,13 @@ struct PivotLimits {
 };
 PivotLimits pivotLimits(const sscp::SscpMatrices& matrices, const std::vector<int>& original, double tolerance);
 
+// W and T with each variable's rows and columns multiplied by the power of
+// two nearest to 1 / sqrt of its total sum of squares (the same power in
+// both, so that every ratio of a residual within groups to one in total is
+// unchanged to the bit): the sweeps then never meet multipliers or
+// products beyond the range of their numbers, whatever the variables'
+// units, and in that range every result is the unscaled one scaled
+// exactly.
+sscp::SscpMatrices equilibrated(const sscp::SscpMatrices& matrices);
+
 }  // namespace engines::allsubsets

@@ -15,22 +15,10 @@ namespace {
 // the enumeration.
 using Wide = long double;
 
-constexpr double never = std::numeric_limits<double>::infinity();
-
-// The level at or below which a pivot is singular by a wide margin: half
-// the enumeration's limit less what rounding may have added to a residual
-// of a variable whose own sum of squares is `own`.  An infinite limit (a
-// variable without variation) stays infinite; a limit too small for the
-// margin makes no pivot clearly singular (a NaN still is).
-double clearLevel(double limit, double own, int order) {
-  if (limit == never) return never;
-  const double level = 0.5 * limit - 4.0 * order * 0x1.0p-53 * own;
-  return level > 0.0 ? level : -never;
-}
-
 }  // namespace
 
-ExactRatio::ExactRatio(const sscp::SscpMatrices& matrices, const allsubsets::RankingOptions& options) {
+ExactRatio::ExactRatio(const sscp::SscpMatrices& unscaled, const allsubsets::RankingOptions& options) {
+  const sscp::SscpMatrices matrices = allsubsets::equilibrated(unscaled);
   const int p = matrices.within.order;
   order_ = p;
   renumbered_.assign(static_cast<std::size_t>(p), 0);
@@ -40,11 +28,8 @@ ExactRatio::ExactRatio(const sscp::SscpMatrices& matrices, const allsubsets::Ran
   const std::size_t n = static_cast<std::size_t>(p);
   within_.assign(n * n, 0.0);
   total_.assign(n * n, 0.0);
-  allsubsets::PivotLimits limits = allsubsets::pivotLimits(matrices, original_, options.dependenceTolerance);
-  withinLimit_ = std::move(limits.within);
-  totalLimit_ = std::move(limits.total);
-  withinClear_.assign(n, never);
-  totalClear_.assign(n, never);
+  judge_ = allsubsets::DependenceJudge(matrices, original_, options.dependenceTolerance,
+                                       std::numeric_limits<double>::epsilon() / 2);
   for (int r = 1; r <= p; ++r) {
     const int a = original_[static_cast<std::size_t>(r - 1)];
     for (int c = 1; c <= p; ++c) {
@@ -52,15 +37,21 @@ ExactRatio::ExactRatio(const sscp::SscpMatrices& matrices, const allsubsets::Ran
       within_[static_cast<std::size_t>(r - 1) * n + static_cast<std::size_t>(c - 1)] = matrices.within(a, b);
       total_[static_cast<std::size_t>(r - 1) * n + static_cast<std::size_t>(c - 1)] = matrices.total(a, b);
     }
-    const std::size_t k = static_cast<std::size_t>(r - 1);
-    withinClear_[k] = clearLevel(withinLimit_[k], matrices.within(a, a), p);
-    totalClear_[k] = clearLevel(totalLimit_[k], matrices.total(a, a), p);
   }
   members_.reserve(n);
   w_.assign(n * n, 0.0);
   t_.assign(n * n, 0.0);
   rW_.assign(n, 0.0);
   rT_.assign(n, 0.0);
+  scratch_.assign(judge_.scratchSize(), 0.0);
+  judged_.assign(std::size_t{1} << judgedBits, Judged{});
+}
+
+allsubsets::Verdict ExactRatio::judgedOnce(std::uint64_t chain, int size, int k, double wPivot, double tPivot,
+                                           const allsubsets::Bounds& rest) {
+  Judged& entry = judged_[static_cast<std::size_t>((chain * 0x9E3779B97F4A7C15ULL) >> (64 - judgedBits))];
+  if (entry.chain != chain) entry = {chain, judge_.judge(chain, size, k, wPivot, tPivot, rest, scratch_.data())};
+  return entry.verdict;
 }
 
 ExactOutcome ExactRatio::evaluate(std::uint64_t code) {
@@ -81,15 +72,23 @@ ExactOutcome ExactRatio::evaluate(std::uint64_t code) {
   }
   ExactOutcome outcome;
   double ratio = 1;
+  // The enumeration's verdicts on the members swept so far, in its order.
+  allsubsets::Bounds bounds;
+  std::uint64_t chain = 0;
   for (std::size_t a = 0; a < n; ++a) {
-    const std::size_t k = static_cast<std::size_t>(members_[a] - 1);
+    const int k = members_[a];
+    chain |= std::uint64_t{1} << (k - 1);
     const double wPivot = w_[a * n + a];
     const double tPivot = t_[a * n + a];
-    const bool inTotal = !(tPivot > totalLimit_[k]);
-    const bool inWithin = !(wPivot > withinLimit_[k]);
-    if (inTotal || inWithin) {
-      outcome.inTotal = inTotal;
-      outcome.clearlySingular = (inTotal && !(tPivot > totalClear_[k])) || (inWithin && !(wPivot > withinClear_[k]));
+    allsubsets::Verdict verdict;
+    if (!judge_.plainlyIndependent(k, wPivot, tPivot, bounds, verdict.bounds.bound[allsubsets::withinSide],
+                                   verdict.bounds.bound[allsubsets::totalSide]))
+      verdict = judgedOnce(chain, static_cast<int>(a) + 1, k, wPivot, tPivot, bounds);
+    bounds = verdict.bounds;
+    judge_.passOn(bounds, static_cast<int>(a) + 1);
+    if (verdict.dependent) {
+      outcome.inTotal = verdict.inTotal;
+      outcome.clearlySingular = verdict.clearly;
       return outcome;
     }
     ratio = a == 0 ? static_cast<double>(Wide(wPivot) / tPivot) : static_cast<double>(Wide(wPivot) * ratio / tPivot);

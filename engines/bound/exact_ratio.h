@@ -14,16 +14,16 @@
 #include <vector>
 
 #include "engines/allsubsets/all_subsets.h"
+#include "engines/allsubsets/dependence.h"
 #include "engines/sscp/sscp.h"
 
 namespace engines::bound {
 
 struct ExactOutcome {
   std::optional<double> ratio;  // no value: the enumeration finds the subset singular
-  // Singular by a wide margin: a pivot at most half its limit (less what
-  // rounding may add), or a variable without variation.  Every pivot of a
-  // superset is a residual on more variables, so the enumeration finds
-  // every superset singular as well.
+  // Singular by a wide margin, or a variable without variation: a superset's
+  // criterion is no larger, so the enumeration finds every superset
+  // singular as well.
   bool clearlySingular = false;
   bool inTotal = false;  // singular in T as well (U would be 0/0)
 };
@@ -37,16 +37,31 @@ class ExactRatio {
   ExactOutcome evaluate(std::uint64_t code);
 
  private:
+  // The judge's verdict on the members swept so far, `chain`, which the
+  // bounds did not settle; the same every time for the same chain.
+  allsubsets::Verdict judgedOnce(std::uint64_t chain, int size, int k, double wPivot, double tPivot,
+                                 const allsubsets::Bounds& rest);
+
   int order_ = 0;
   std::vector<int> renumbered_;         // [v-1]: the number the enumeration gives variable v (free first, forced last)
   std::vector<int> original_;           // [k-1]: the variable renumbered k
-  std::vector<double> within_, total_;  // P x P, renumbered
-  std::vector<double> withinLimit_, totalLimit_;
-  std::vector<double> withinClear_, totalClear_;
+  std::vector<double> within_, total_;  // P x P, renumbered and equilibrated, as the enumeration sweeps them
+  allsubsets::DependenceJudge judge_;
   // Scratch: the members, largest renumbered first, and their adjusted
   // matrices (row a holds the entries of member a with the members after it).
   std::vector<int> members_;
   std::vector<double> w_, t_, rW_, rT_;
+  std::vector<double> scratch_;
+  // The verdicts the bounds did not settle, by the renumbered code of the
+  // members swept so far (the sets evaluated share their first members): a
+  // table of fixed size, a new verdict taking the place of the one its code
+  // hashes to.
+  struct Judged {
+    std::uint64_t chain = 0;  // 0: empty
+    allsubsets::Verdict verdict;
+  };
+  static constexpr int judgedBits = 12;
+  std::vector<Judged> judged_;
 };
 
 }  // namespace engines::bound

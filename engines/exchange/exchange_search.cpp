@@ -9,9 +9,6 @@ namespace engines::exchange {
 
 namespace {
 
-// Ratios closer than this (relative) are equal to rounding.
-constexpr double tieMargin = 1e-12;
-
 // One call of the search.  Positions are numbered from 1; v(p) is the
 // variable at position p.  Sums and products of one expression are formed in
 // long double (a 64-bit significand) and rounded to double when stored.
@@ -35,6 +32,13 @@ class Search {
  private:
   enum class Step { sizeOne, pairPass, restart, extend };
 
+  // A subset met among the exchanges of the current size.
+  struct Met {
+    std::vector<int> members;  // increasing
+    double lambda;
+    std::vector<int> order;  // the working order it was met in
+  };
+
   int v(int position) const { return order_[position - 1]; }
   void swapPositions(int a, int b) { std::swap(order_[a - 1], order_[b - 1]); }
   double e(int r, int c) const { return e_[(r - 1) + static_cast<std::size_t>(c - 1) * ld_]; }
@@ -51,10 +55,9 @@ class Search {
   bool reportStep();  // true when the search is over
   void convergedLambda();
   double fixedLambda() const;
-  void keepMemberUnlessImproved(int slot);
-  void sizeBegun();
-  bool exchanged();  // false when the size has used up its exchanges
-  void sizeConverged();
+  void sizeBegun(double lambda);
+  bool cameBack(double lambda);
+  SearchEnd settle();
 
   const ExchangeProblem& input_;
   int* order_;
@@ -73,24 +76,18 @@ class Search {
   int test_ = 2;
   double bestRatio_ = 1.0;
   int bestPosition_ = 1;
+  double bestResiduals_[2] = {0.0, 0.0};  // of the best candidate, error and total
   double subsetLambda_ = 0.0;
   bool reportPending_ = false;
   bool exchanging_ = false;
   bool cycling_ = false;
-
-  // An exchange must lower lambda by more than rounding (tieMargin,
-  // relative), measured against the lowest lambda this size has reached,
-  // not against the tested member's own ratio: the lambdas of one subset
-  // computed through different fixed parts differ by rounding, and with
-  // nearly dependent variables by far more than a few units in the last
-  // place, so gains measured member by member can go round a cycle of
-  // subsets for ever.  Against a record that only falls, no subset comes
-  // back; the count of exchanges is the safety net beyond that.
-  bool slotAdmitted_ = false;  // the first position of the last scan was a candidate
-  double slotRatio_ = 0.0;     // and this was its ratio
-  bool anyAdmitted_ = false;   // the last scan found a candidate
-  double recordLambda_ = 0.0;  // the lowest lambda of the current size so far
-  int exchanges_ = 0;          // exchanges made at the current size
+  bool anyAdmitted_ = false;  // the last scan found a candidate
+  // The subsets met at the current size: its first one and each one an
+  // exchange made.  Ratios of one subset computed through different fixed
+  // parts differ by rounding, so exchanges between subsets whose lambdas tie
+  // can go round for ever; a subset that comes back ends the size.
+  std::vector<Met> met_;
+  bool settledByCycle_ = false;
 };
 
 // Column j of both factors, given columns 1..j-1: the diagonal and every
@@ -132,7 +129,6 @@ SearchEnd Search::scan(int first, int factored) {
   bestRatio_ = 1.0;
   bestPosition_ = first;
   anyAdmitted_ = false;
-  slotAdmitted_ = false;
   for (int p = first; p <= n_; ++p) {
     const int u = v(p);
     long double dE = e(u, u);
@@ -147,32 +143,20 @@ SearchEnd Search::scan(int first, int factored) {
     lt(u, u) = static_cast<double>(dT);
     // Dependence is judged relative to the variable's own error variation,
     // so that the choice does not depend on the units it is measured in.
-    if (!(le(u, u) > dependenceTolerance * e(u, u))) {
-      // The member under test that the others nearly determine, judged in
-      // this order, cannot enter as a candidate, but it passed in the order
-      // it entered and its subset has a lambda: it keeps its place unless a
-      // candidate really improves on it.  Made to give way to any
-      // candidate, it could come back through another order, and the
-      // exchanges went round a cycle of subsets for ever.
-      if (p == first && le(u, u) > 0 && lt(u, u) > 0) {
-        slotAdmitted_ = true;
-        slotRatio_ = le(u, u) / lt(u, u);
-      }
-      continue;
-    }
+    if (!(le(u, u) > dependenceTolerance * e(u, u))) continue;
     // An admitted candidate always has a positive residual in T = E + H
     // unless T is not positive definite; its ratio would be meaningless.
     if (!(lt(u, u) > 0)) return SearchEnd::totalNotPositiveDefinite;
     const double r = le(u, u) / lt(u, u);
     work_.lastRatio = r;
+    work_.lastResiduals[0] = le(u, u);
+    work_.lastResiduals[1] = lt(u, u);
     anyAdmitted_ = true;
-    if (p == first) {
-      slotAdmitted_ = true;
-      slotRatio_ = r;
-    }
     if (r <= bestRatio_) {
       bestRatio_ = r;
       bestPosition_ = p;
+      bestResiduals_[0] = le(u, u);
+      bestResiduals_[1] = lt(u, u);
     }
   }
   return SearchEnd::normal;
@@ -185,62 +169,95 @@ double Search::fixedLambda() const {
   return static_cast<double>(product * product);
 }
 
-// After a scan that tested the member at `slot`: a pool variable that beat
-// it takes its place only when the subset it makes is a real improvement on
-// the lowest lambda of this size; otherwise the member keeps its place, with
-// its own ratio.  A member with no residual variance at all gives way to
-// any candidate.
-void Search::keepMemberUnlessImproved(int slot) {
-  if (bestPosition_ == slot || !slotAdmitted_) return;
-  if (fixedLambda() * bestRatio_ < recordLambda_ * (1.0 - tieMargin)) return;
-  bestPosition_ = slot;
-  bestRatio_ = slotRatio_;
+// The members of positions 1..k, increasing.
+std::vector<int> membersOf(const int* order, int k) {
+  std::vector<int> members(order, order + k);
+  std::sort(members.begin(), members.end());
+  return members;
 }
 
-// The first subset of a size: the fixed part and the best candidate.
-void Search::sizeBegun() {
-  recordLambda_ = fixedLambda() * bestRatio_;
-  exchanges_ = 0;
+// The first subset of a size, in positions 1..k, with its lambda.
+void Search::sizeBegun(double lambda) {
+  met_.clear();
+  met_.push_back({membersOf(order_, k_), lambda, std::vector<int>(order_, order_ + n_)});
 }
 
-// A pool variable is about to take the tested member's place: a real
-// improvement, or a member without a lambda of its own (no residual
-// variance at all) giving way.
-bool Search::exchanged() {
-  recordLambda_ = fixedLambda() * bestRatio_;
-  if (++exchanges_ <= input_.exchangeLimit) return true;
-  work_.unsettledSize = k_;
+// After an exchange: true when the subset in positions 1..k was met before
+// at this size; otherwise it is remembered, with its lambda.
+bool Search::cameBack(double lambda) {
+  std::vector<int> members = membersOf(order_, k_);
+  for (const Met& m : met_)
+    if (m.members == members) return true;
+  met_.push_back({std::move(members), lambda, std::vector<int>(order_, order_ + n_)});
   return false;
 }
 
-void Search::sizeConverged() {
+// The exchanges of this size went round: the subset of the lowest lambda
+// met (the first of equals) is the size's, in the order it was met in.  Its
+// columns are factored and its lambda formed from them; the search then
+// goes on as from a converged subset.
+SearchEnd Search::settle() {
+  const Met* lowest = &met_.front();
+  for (const Met& m : met_)
+    if (m.lambda < lowest->lambda) lowest = &m;
+  std::copy(lowest->order.begin(), lowest->order.end(), order_);
+  for (int j = 1; j <= k_; ++j)
+    if (SearchEnd end = factorColumn(j); end != SearchEnd::normal) return end;
+  c_ = k_;
+  long double product = 1.0L;
+  for (int j = 1; j <= k_; ++j) product *= static_cast<long double>(errorDiagonal(j)) / totalDiagonal(j);
+  subsetLambda_ = static_cast<double>(product * product);
+  settledByCycle_ = true;
   reportPending_ = true;
   exchanging_ = false;
+  test_ = c_ = k_;
+  return SearchEnd::normal;
 }
 
-// Size one: every variable by E(u,u)/T(u,u), with no tolerance test.
+// Size one: every variable by E(u,u)/T(u,u), with no tolerance test; a
+// variable without error variance is dependent in E on its own and is no
+// candidate.
 void Search::scanSizeOne() {
   bestRatio_ = 1.0;
   bestPosition_ = 1;
   anyAdmitted_ = true;
   for (int p = 1; p <= n_; ++p) {
     const int u = v(p);
+    if (!(e(u, u) > 0.0)) continue;
     const double r = e(u, u) / t(u, u);
     work_.lastRatio = r;
+    work_.lastResiduals[0] = e(u, u);
+    work_.lastResiduals[1] = t(u, u);
     if (r <= bestRatio_) {
       bestRatio_ = r;
       bestPosition_ = p;
+      bestResiduals_[0] = e(u, u);
+      bestResiduals_[1] = t(u, u);
     }
   }
 }
 
 bool Search::reportStep() {
   reportPending_ = false;
+  // m = min(bestRatio, lastRatio), the ratio of two residual variances: 1 - m
+  // is formed from their difference, which keeps its digits when m is near
+  // 1, where subtracting m from 1 loses them.
+  const bool best = anyAdmitted_ && bestRatio_ <= work_.lastRatio;
   const double m = std::min(bestRatio_, work_.lastRatio);
   const double df1 = input_.hypothesisDf;
   const double df2 = input_.errorDf - k_ + 1;
-  const double f = static_cast<double>((1.0L - m) * df2 / (static_cast<long double>(df1) * m));
-  report_.subset(order_, k_, subsetLambda_, f, df1, df2, anyAdmitted_, anyAdmitted_ ? v(bestPosition_) : 0);
+  double f = 0.0;
+  if (best || work_.lastRatio < bestRatio_) {
+    const long double error = best ? bestResiduals_[0] : work_.lastResiduals[0];
+    const long double total = best ? bestResiduals_[1] : work_.lastResiduals[1];
+    f = static_cast<double>((total - error) * df2 / (static_cast<long double>(df1) * error));
+  } else {
+    f = static_cast<double>((1.0L - m) * df2 / (static_cast<long double>(df1) * m));
+  }
+  work_.settledByCycle = settledByCycle_;
+  report_.subset(order_, k_, subsetLambda_, f, df1, df2, anyAdmitted_, best ? v(bestPosition_) : 0);
+  work_.settledByCycle = false;
+  settledByCycle_ = false;
   if (k_ == input_.maxSubsetSize || k_ == n_ - 1) return true;
   ++k_;
   return false;
@@ -273,22 +290,25 @@ SearchEnd Search::run() {
         if (SearchEnd end = scan(2, 1); end != SearchEnd::normal) return end;
         if (reportPending_ && reportStep()) return SearchEnd::normal;
         if (bestRatio_ > redundancyTolerance) return SearchEnd::redundant;
-        if (exchanging_) keepMemberUnlessImproved(2);
         if (exchanging_ && bestPosition_ == 2) {
           // The best partner of position 1 is the variable it replaced.
           subsetLambda_ = subsetLambda_ * bestRatio_;
-          sizeConverged();
+          reportPending_ = true;
+          exchanging_ = false;
           c_ = 2;
           step = Step::extend;
           break;
         }
-        if (!exchanging_) {
-          sizeBegun();
-        } else if (!exchanged()) {
-          return SearchEnd::exchangeLimit;
-        }
+        const double lambda = fixedLambda() * bestRatio_;
         if (bestPosition_ != 2) swapPositions(2, bestPosition_);
         swapPositions(1, 2);
+        if (!exchanging_) {
+          sizeBegun(lambda);
+        } else if (cameBack(lambda)) {
+          if (SearchEnd end = settle(); end != SearchEnd::normal) return end;
+          step = Step::extend;
+          break;
+        }
         exchanging_ = true;
         break;
       }
@@ -305,30 +325,35 @@ SearchEnd Search::run() {
         if (SearchEnd end = scan(c_ + 1, c_); end != SearchEnd::normal) return end;
         if (reportPending_ && reportStep()) return SearchEnd::normal;
         if (bestRatio_ > redundancyTolerance) return SearchEnd::redundant;
-        if (exchanging_) keepMemberUnlessImproved(k_);
         if (!exchanging_) {
           // Size k has just begun: take in the best candidate, then test the
           // former position 1 against the pool.
-          sizeBegun();
+          const double lambda = fixedLambda() * bestRatio_;
           if (bestPosition_ != k_) swapPositions(k_, bestPosition_);
           cycling_ = false;
           exchanging_ = true;
           swapPositions(k_, 1);
+          sizeBegun(lambda);
           step = Step::restart;
         } else if (bestPosition_ != k_) {
           // A pool variable beats the tested member: it goes to position 1
           // and the cycle of tests starts again.
-          if (!exchanged()) return SearchEnd::exchangeLimit;
+          const double lambda = fixedLambda() * bestRatio_;
           swapPositions(k_, bestPosition_);
           cycling_ = false;
           swapPositions(k_, 1);
+          if (cameBack(lambda)) {
+            if (SearchEnd end = settle(); end != SearchEnd::normal) return end;
+            break;  // extend: the converged subset's scan of the pool
+          }
           step = Step::restart;
         } else {
           // The tested member keeps its place.
           if (cycling_) {
             if (test_ == c_) {
               convergedLambda();
-              sizeConverged();
+              reportPending_ = true;
+              exchanging_ = false;
               test_ = c_ = k_;
               break;  // extend once more: factor column k and scan the pool
             }
@@ -362,6 +387,19 @@ SearchEnd searchAlternatives(const ExchangeProblem& problem, int* workingOrder, 
       return end;
   }
   return SearchEnd::normal;
+}
+
+int leaveOutWithoutErrorVariance(const ExchangeProblem& problem, int* workingOrder, int n, std::vector<int>& leftOut) {
+  leftOut.clear();
+  std::vector<int> kept;
+  for (int p = 0; p < n; ++p) {
+    const int u = workingOrder[p];
+    const double own = problem.errorSscp[(u - 1) + static_cast<std::size_t>(u - 1) * problem.leadingDimension];
+    (own > 0.0 ? kept : leftOut).push_back(u);
+  }
+  std::copy(kept.begin(), kept.end(), workingOrder);
+  std::copy(leftOut.begin(), leftOut.end(), workingOrder + kept.size());
+  return static_cast<int>(kept.size());
 }
 
 }  // namespace engines::exchange

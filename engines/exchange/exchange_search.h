@@ -15,11 +15,6 @@ namespace engines::exchange {
 inline constexpr double dependenceTolerance = static_cast<double>(1.0E-10f);
 // The search ends as redundant when no candidate lowers lambda by 0.01 %.
 inline constexpr double redundancyTolerance = static_cast<double>(0.9999f);
-// Every exchange lowers the lowest lambda of its size by more than rounding,
-// so no subset comes back and real data settle each size within a few dozen
-// exchanges.  A size still unsettled after
-// this many ends the search: a safety net that no data are known to reach.
-inline constexpr int exchangesPerSizeLimit = 10000;
 
 enum class SearchEnd : std::int16_t {
   normal = 0,
@@ -28,9 +23,6 @@ enum class SearchEnd : std::int16_t {
   // matrix is not positive definite and no further block could be trusted.
   errorNotPositiveDefinite = 2,
   totalNotPositiveDefinite = 3,
-  // The exchanges of one size did not settle within the problem's
-  // exchangeLimit; that size is not reported (SearchWork::unsettledSize).
-  exchangeLimit = 4,
 };
 
 // What the search works on: E and T = E + H of n variables, column-major
@@ -45,7 +37,6 @@ struct ExchangeProblem {
   int hypothesisDf = 0;
   int minSubsetSize = 1;
   int maxSubsetSize = 1;
-  int exchangeLimit = exchangesPerSizeLimit;  // exchanges of one size
 };
 
 // Work space of the search, for up to `capacity` variables.  The factors are
@@ -53,7 +44,8 @@ struct ExchangeProblem {
 // p, L(v_p, v_j) is below the diagonal L(v_j, v_j); for an unfactored
 // position the diagonal cell holds the residual variance.  `lastRatio`
 // lives for the whole run: it is the last partial lambda any scan computed,
-// and it is not reset between calls.
+// and it is not reset between calls; `lastResiduals` are the residual
+// variances (error, total) it is the ratio of.
 struct SearchWork {
   explicit SearchWork(int capacity = 0)
       : capacity(capacity),
@@ -63,7 +55,11 @@ struct SearchWork {
   std::vector<double> errorFactor;
   std::vector<double> totalFactor;
   double lastRatio = 0.0;
-  int unsettledSize = 0;  // the size a search ended at with SearchEnd::exchangeLimit
+  double lastResiduals[2] = {0.0, 1.0};
+  // Read while SubsetReport::subset runs: whether the exchanges of the size
+  // being reported came back to a subset met before in that size, which
+  // then settled at the lowest lambda met.
+  bool settledByCycle = false;
 };
 
 // Receives each converged subset: positions 1..k of `workingOrder` (stored
@@ -74,7 +70,8 @@ struct SearchWork {
 // ratio of an earlier scan, and says nothing about this subset.
 // `nextVariable` is the variable whose partial lambda gives fRatio, the best
 // that could enter (of equal ratios the later in the working order), or 0
-// when none could.
+// when none could or when fRatio comes from the last ratio of an earlier
+// scan, which is lower.
 class SubsetReport {
  public:
   virtual void subset(const int* workingOrder, int k, double subsetLambda, double fRatio, double df1, double df2,
@@ -86,7 +83,11 @@ class SubsetReport {
 
 // Searches sizes minSubsetSize up to maxSubsetSize (at most n - 1) over
 // positions 1..n of `workingOrder` (a permutation, index 0 = position 1),
-// reporting each converged subset.  Leaves `workingOrder` in its final order:
+// reporting each converged subset.  A pool variable whose ratio is no larger
+// than the tested member's takes its place (a later position wins a tie),
+// and when the exchanges of one size come back to a subset met before in
+// that size (its members, in any order), that size has settled: the subset
+// of the lowest lambda met is reported.  Leaves `workingOrder` in its final order:
 // after a normal end positions 1..k hold the last subset reported.  n is at
 // most the problem's variable count and the work space's capacity.
 SearchEnd searchBestSubsets(const ExchangeProblem& problem, int* workingOrder, int n, SearchWork& work,
@@ -98,5 +99,15 @@ SearchEnd searchBestSubsets(const ExchangeProblem& problem, int* workingOrder, i
 // of those searches does not end normally.
 SearchEnd searchAlternatives(const ExchangeProblem& problem, int* workingOrder, int n, SearchWork& work,
                              SubsetReport& report);
+
+// Moves the variables without error variance (E(u,u) not positive: they
+// take one value throughout each group) to the end of positions 1..n of
+// `workingOrder`, the others keeping their order, and returns how many
+// others there are.  Such a variable is linearly dependent in E on its own
+// (every subset holding it would have a lambda of 0): no scan admits it,
+// the one of size 1 included, in any units.  At the end of the order it
+// never stands in a fixed part; searchAlternatives should be given only the
+// others.  `leftOut` receives the variables moved, in their order.
+int leaveOutWithoutErrorVariance(const ExchangeProblem& problem, int* workingOrder, int n, std::vector<int>& leftOut);
 
 }  // namespace engines::exchange

@@ -4,73 +4,58 @@ namespace engines::hitrate {
 
 void addToSums(TwoGroupStatistics& statistics, const double* values, int g) {
   const int p = statistics.predictorCount;
-  if (statistics.subjectCount == 0)
-    for (int i = 1; i <= p; ++i) statistics.origin[static_cast<std::size_t>(i - 1)] = values[i - 1];
+  const bool first = statistics.groupSizes[g - 1] == 0;
   ++statistics.subjectCount;
-  ++statistics.groupSizes[g - 1];
-  // Each deviation and each sum is formed with a 64-bit significand and
-  // rounded when stored.
-  long double deviation[64];
+  const int n = ++statistics.groupSizes[g - 1];
+  // With d the subject's distance from its group's mean before it, the mean
+  // moves by d / n and the sums of products grow by d d' (n - 1) / n.
+  long double step[64];
   std::vector<long double> wide;
-  long double* d = deviation;
+  long double* d = step;
   if (p > 64) {
     wide.resize(static_cast<std::size_t>(p));
     d = wide.data();
   }
   for (int i = 1; i <= p; ++i) {
-    d[i - 1] = static_cast<long double>(values[i - 1]) - statistics.origin[static_cast<std::size_t>(i - 1)];
-    statistics.mean(g, i) = static_cast<double>(statistics.mean(g, i) + d[i - 1]);
+    const std::size_t at = TwoGroupStatistics::at(g, i);
+    if (first) statistics.origin[at] = values[i - 1];
+    if (values[i - 1] != statistics.origin[at]) statistics.varies[static_cast<std::size_t>(i - 1)] = 1;
+    d[i - 1] = statistics.deviation(g, i, values[i - 1]);
+    statistics.offset[at] += d[i - 1] / n;
   }
-  for (int j = 1; j <= p; ++j)
-    for (int i = 1; i <= j; ++i)
-      statistics.covariance(i, j) = static_cast<double>(statistics.covariance(i, j) + d[i - 1] * d[j - 1]);
+  const long double weight = static_cast<long double>(n - 1) / n;
+  std::vector<long double>& squares = statistics.groupSquares[g - 1];
+  for (int j = 1; j <= p; ++j) {
+    const long double dj = d[j - 1] * weight;
+    long double* column = squares.data() + static_cast<std::size_t>(p) * (j - 1);
+    for (int i = 1; i <= j; ++i) column[i - 1] += d[i - 1] * dj;
+  }
+}
+
+double withinSquares(const TwoGroupStatistics& statistics, int i) {
+  return static_cast<double>(statistics.squares(1, i, i) + statistics.squares(2, i, i));
 }
 
 void computeGroupStatistics(TwoGroupStatistics& statistics) {
   const int p = statistics.predictorCount;
-  const int n1 = statistics.groupSizes[0];
-  const int n2 = statistics.groupSizes[1];
-  // The mean deviations from the origin first: the covariances are formed
-  // from them, and the means of the data are the origin plus them.
-  std::vector<double> deviation(2 * static_cast<std::size_t>(p));
-  double* const deviation1 = deviation.data();
-  double* const deviation2 = deviation.data() + p;
-  for (int i = 1; i <= p; ++i) {
-    const long double origin = statistics.origin[static_cast<std::size_t>(i - 1)];
-    deviation1[i - 1] = static_cast<double>(static_cast<long double>(statistics.mean(1, i)) / n1);
-    deviation2[i - 1] = static_cast<double>(static_cast<long double>(statistics.mean(2, i)) / n2);
-    statistics.mean(1, i) = static_cast<double>(origin + deviation1[i - 1]);
-    statistics.mean(2, i) = static_cast<double>(origin + deviation2[i - 1]);
-  }
-  const int d = statistics.subjectCount - 2;
-  std::vector<double> squares(static_cast<std::size_t>(p));
-  for (int i = 1; i <= p; ++i) squares[static_cast<std::size_t>(i - 1)] = statistics.covariance(i, i);
-  for (int j = 1; j <= p; ++j) {
+  for (int i = 1; i <= p; ++i)
+    for (int g = 1; g <= 2; ++g) {
+      const std::size_t at = TwoGroupStatistics::at(g, i);
+      statistics.mean(g, i) = static_cast<double>(statistics.origin[at] + statistics.offset[at]);
+    }
+  const long double d = statistics.subjectCount - 2;
+  for (int j = 1; j <= p; ++j)
     for (int i = 1; i <= j; ++i) {
-      // Group one's term first, group two's next; every step stored as a double.
-      double& c = statistics.covariance(i, j);
-      c = static_cast<double>(c - static_cast<long double>(deviation1[i - 1]) * deviation1[j - 1] * n1);
-      c = static_cast<double>(c - static_cast<long double>(deviation2[i - 1]) * deviation2[j - 1] * n2);
-      c = static_cast<double>(static_cast<long double>(c) / d);
+      const double c = static_cast<double>((statistics.squares(1, i, j) + statistics.squares(2, i, j)) / d);
+      statistics.covariance(i, j) = c;
       statistics.covariance(j, i) = c;
     }
-  }
-  // The sums leave a variable that takes one value within each group with
-  // a variance of rounding noise, far below its sum of squared deviations,
-  // instead of 0; its covariances are set to the exact 0 the data imply, so
-  // that every subset holding it is seen to be singular.
   for (int i = 1; i <= p; ++i) {
-    if (!(statistics.covariance(i, i) * d > constantVariance * squares[static_cast<std::size_t>(i - 1)])) {
-      for (int k = 1; k <= p; ++k) {
-        statistics.covariance(i, k) = 0.0;
-        statistics.covariance(k, i) = 0.0;
-      }
-    }
-  }
-  for (int i = 1; i <= p; ++i) {
-    statistics.meanDifference[static_cast<std::size_t>(i - 1)] = statistics.mean(1, i) - statistics.mean(2, i);
+    statistics.meanDifference[static_cast<std::size_t>(i - 1)] = static_cast<double>(statistics.difference(i));
+    // The midpoint from group two's mean and half the difference.
+    const std::size_t two = TwoGroupStatistics::at(2, i);
     statistics.midpoint[static_cast<std::size_t>(i - 1)] =
-        static_cast<double>((static_cast<long double>(statistics.mean(1, i)) + statistics.mean(2, i)) / 2.0L);
+        static_cast<double>(statistics.origin[two] + (statistics.offset[two] + statistics.difference(i) / 2.0L));
   }
 }
 

@@ -40,7 +40,11 @@ float dotProduct(const double* y, const double* x, int n, int /*ld*/) {
   return static_cast<float>(sum);
 }
 
-InversionStatus orthogonaliseColumns(double* a, double* sv, int n, int ld, std::int32_t* pairsVisited) {
+namespace {
+
+// orthogonaliseColumns, with columns at or below zeroBelow times the
+// longest counting as zero.
+InversionStatus orthogonalise(double* a, double* sv, int n, int ld, std::int32_t* pairsVisited, double zeroBelow) {
   // The length of every column, kept current through the rotations: a pair
   // is judged orthogonal relative to its own two lengths, so that short
   // columns (the small eigenvalues of a matrix near singular) are
@@ -119,16 +123,22 @@ InversionStatus orthogonaliseColumns(double* a, double* sv, int n, int ld, std::
   if (!converged) return InversionStatus::noConvergence;
 
   for (int j = 1; j <= n; ++j) sv[j - 1] = length[j - 1];
-  // A column shorter than relativeZero of the longest is zero to working
-  // precision: an exactly collinear set of variables ends so, rounding
-  // keeping it just above 0.
   double longest = 0.0;
   for (int j = 1; j <= n; ++j) longest = std::fmax(longest, sv[j - 1]);
   for (int j = 1; j <= n; ++j)
-    if (!(sv[j - 1] > longest * relativeZero)) return InversionStatus::singular;
+    if (!(sv[j - 1] > longest * zeroBelow)) return InversionStatus::singular;
   for (int j = 1; j <= n; ++j)
     for (int i = 1; i <= n; ++i) element(a, i, j, ld) = element(a, i, j, ld) / sv[j - 1];
   return InversionStatus::ok;
+}
+
+}  // namespace
+
+InversionStatus orthogonaliseColumns(double* a, double* sv, int n, int ld, std::int32_t* pairsVisited) {
+  // A column shorter than relativeZero of the longest is zero to working
+  // precision: an exactly collinear set of variables ends so, rounding
+  // keeping it just above 0.
+  return orthogonalise(a, sv, n, ld, pairsVisited, relativeZero);
 }
 
 namespace {
@@ -152,6 +162,32 @@ void scaleSymmetric(double* a, int n, int ld, const double* f) {
 
 InversionStatus invertEquilibrated(double* a, double* ainv, double* sv, double* work, int n, int ld);
 
+// Whether the matrix `original` (leading dimension maximumOrder) is
+// singular to working precision: the smallest eigenvalue of its
+// correlation matrix (the matrix scaled to a unit diagonal, whose
+// eigenvalues do not depend on the units of the variables) at most
+// relativeZero of the largest.  `scaled` holds the eigenvalues of D a D,
+// whose diagonal lies in [0.5, 2): its eigenvalues and the correlation
+// matrix's differ by factors of at most 2 either way, so their ratio
+// decides alone unless it lies within a factor of 4 of relativeZero; only
+// then are the correlation matrix's own eigenvalues computed.
+bool singularCorrelation(const double* original, int n, const double* scaled) {
+  double smallest = scaled[0], largest = scaled[0];
+  for (int j = 1; j < n; ++j) {
+    smallest = std::fmin(smallest, scaled[j]);
+    largest = std::fmax(largest, scaled[j]);
+  }
+  if (smallest > 4.0 * relativeZero * largest) return false;
+  if (!(smallest > 0.25 * relativeZero * largest)) return true;
+  double correlation[maximumOrder * maximumOrder];
+  double root[maximumOrder];
+  for (int i = 0; i < n; ++i) root[i] = std::sqrt(original[i * (maximumOrder + 1)]);
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) correlation[i + maximumOrder * j] = original[i + maximumOrder * j] / root[i] / root[j];
+  double eigenvalues[maximumOrder];
+  return orthogonalise(correlation, eigenvalues, n, maximumOrder, nullptr, relativeZero) != InversionStatus::ok;
+}
+
 }  // namespace
 
 InversionStatus invertSymmetric(double* a, double* ainv, double* sv, double* work, int n, int ld) {
@@ -170,9 +206,13 @@ InversionStatus invertSymmetric(double* a, double* ainv, double* sv, double* wor
   // the variables.
   double f[maximumOrder] = {};
   for (int i = 1; i <= n; ++i) f[i - 1] = equilibrationFactor(element(a, i, i, ld));
+  double original[maximumOrder * maximumOrder];
+  for (int j = 1; j <= n; ++j)
+    for (int i = 1; i <= n; ++i) original[(i - 1) + maximumOrder * (j - 1)] = element(a, i, j, ld);
   scaleSymmetric(a, n, ld, f);
   const InversionStatus status = invertEquilibrated(a, ainv, sv, work, n, ld);
   if (status != InversionStatus::ok) return status;
+  if (singularCorrelation(original, n, sv)) return InversionStatus::singular;
   scaleSymmetric(ainv, n, ld, f);
   bool finite = true;
   for (int j = 1; j <= n; ++j)
@@ -184,7 +224,8 @@ InversionStatus invertSymmetric(double* a, double* ainv, double* sv, double* wor
 namespace {
 
 InversionStatus invertEquilibrated(double* a, double* ainv, double* sv, double* work, int n, int ld) {
-  const InversionStatus status = orthogonaliseColumns(a, sv, n, ld);
+  // Only clear cases are singular here; singularCorrelation decides the rest.
+  const InversionStatus status = orthogonalise(a, sv, n, ld, nullptr, 0.25 * relativeZero);
   if (status != InversionStatus::ok) return status;
 
   for (int i = 1; i <= n; ++i)

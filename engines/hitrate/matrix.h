@@ -28,10 +28,10 @@ enum class InversionStatus : std::uint8_t {
 inline constexpr double orthogonality = 1.0e-10;
 
 // A singular value at or below this fraction of the largest counts as zero.
-// The inversion works on the matrix scaled to a diagonal near 1 (a
-// correlation matrix, to within factors of two), whose eigenvalues the
-// rotations give to about 1e-15 of the largest: below 1e-13 the matrix is
-// singular to working precision.
+// invertSymmetric judges by the eigenvalues of the matrix's correlation
+// matrix (the matrix scaled to a unit diagonal), which do not depend on the
+// units of the variables: the rotations give them to about 1e-15 of the
+// largest, so below 1e-13 the matrix is singular to working precision.
 inline constexpr double relativeZero = 1.0e-13;
 
 // Far more sweeps than a covariance matrix of order 14 ever needs; the cap
@@ -64,7 +64,9 @@ InversionStatus orthogonaliseColumns(double* a, double* sv, int n, int ld, std::
 // ainv = D U diag(1/sv) U^T D with U and sv the eigenvectors and eigenvalues
 // of D a D: a is left holding U, sv the eigenvalues of D a D and work
 // U diag(1/sv).  The scaling is exact, so the inverse does not depend on the
-// units of the variables.  For n = 1, ainv = 1/a(1,1) and a(1,1) becomes 1.
+// units of the variables.  The matrix is singular when its correlation
+// matrix's smallest eigenvalue is at most relativeZero of its largest.  For
+// n = 1, ainv = 1/a(1,1) and a(1,1) becomes 1.
 InversionStatus invertSymmetric(double* a, double* ainv, double* sv, double* work, int n, int ld);
 
 }  // namespace engines::hitrate

@@ -38,10 +38,14 @@ struct SscpMatrices {
   std::int64_t observations = 0;
 };
 
-// Sums of the observations' deviations from the first observation (a
-// provisional origin, so that a large common offset costs no digits): the
-// totals, the group sums and the cross products.  Intermediate results of
-// one expression keep a 64-bit significand.
+// Each group's mean and its sums of products of deviations from that mean,
+// updated observation by observation (the updating method of a 1962 note on
+// computing sums of squares and products), in long double, about a
+// provisional origin of the group's own: its first observation.  Neither a
+// large common offset nor groups far apart cost digits of W: no sum of raw
+// squares is ever formed and subtracted.  T is formed from W and the group
+// means, T = W + sum over g of n(g) (m(g) - m)(m(g) - m)', an exact
+// relation, instead of a sum of its own.
 class SscpAccumulator {
  public:
   SscpAccumulator(int variableCount, int groupCount);
@@ -50,24 +54,24 @@ class SscpAccumulator {
   // any order.
   void add(int g, const double* x);
 
-  // T, then W, from the sums: T(j,k) = c(j,k) - s(k) s(j) / N and W(j,k) =
-  // c(j,k) - sum over g of a(g,j) a(g,k) / n(g), group by group in order.
-  // A group without observations adds nothing to W.
+  // W, then T from it and the group means.  A group without observations
+  // adds nothing.
   SscpMatrices matrices() const;
 
  private:
+  struct Group {
+    std::int64_t n = 0;
+    std::vector<double> origin;      // the group's first observation
+    std::vector<long double> mean;   // its mean, less the origin
+    std::vector<long double> cross;  // packed: sums of products of deviations from the mean
+  };
   int p_;
-  int groups_;
   std::int64_t n_ = 0;
-  std::vector<std::int64_t> groupSizes_;
-  std::vector<double> origin_;        // the first observation
-  std::vector<double> sums_;          // s(j)
-  std::vector<double> groupSums_;     // a(g, j) at (g-1) p + j - 1
-  PackedSymmetric cross_;             // c(j, k)
-  std::vector<double> firstInGroup_;  // (g-1) p + j - 1
+  std::vector<Group> groups_;
+  std::vector<double> first_;  // the first observation of all
   std::vector<char> constantWithin_;
   std::vector<char> constantOverall_;
-  std::vector<long double> deviation_;  // of the observation being added
+  std::vector<long double> step_;  // of the observation being added: its distance from the group's old mean
 };
 
 }  // namespace engines::sscp

@@ -9,6 +9,7 @@
 #include "engines/sscp/sscp.h"
 #include "predsel/command_error.h"
 #include "predsel/commands/command_support.h"
+#include "predsel/commands/printed_digits.h"
 #include "predsel/commands/sscp_of_data.h"
 #include "predsel/input/column_names.h"
 #include "predsel/input/data_loading.h"
@@ -45,7 +46,16 @@ struct AllSubsetsResult {
   bool bound = false;
   std::uint64_t evaluated = 0;  // subsets whose ratio was computed
   engines::allsubsets::Ranking<double> ranking;
+  std::vector<double> within, total;  // W and T, p by p, column-major
 };
+
+// U of a listed subset with the digits that hold.
+std::string heldRatio(const AllSubsetsResult& r, double u, std::uint64_t code) {
+  const std::vector<int> members = membersOf(code);
+  const int p = static_cast<int>(r.loaded->data.variableCount());
+  return heldDigits(u, lambdaError(static_cast<int>(members.size()), unitInverseTrace(r.within.data(), p, members),
+                                   unitInverseTrace(r.total.data(), p, members)));
+}
 
 std::string textReport(const AllSubsetsResult& r) {
   const GroupedData& d = r.loaded->data;
@@ -67,7 +77,7 @@ std::string textReport(const AllSubsetsResult& r) {
     TextTable table({"rank", "lambda", "variables"});
     int rank = 0;
     for (const auto& e : list)
-      table.add({std::to_string(++rank), shortest(e.u), namedVariables(d.variables, membersOf(e.code))});
+      table.add({std::to_string(++rank), heldRatio(r, e.u, e.code), namedVariables(d.variables, membersOf(e.code))});
     text += table.render();
   }
   const auto listSets = [&] {
@@ -197,6 +207,13 @@ int runAllSubsets(const AllSubsetsRequest& request) {
   checkListedSubsets(listed, "--best " + std::to_string(request.best));
 
   const engines::sscp::SscpMatrices matrices = sscpOf(d);
+  result.within.resize(static_cast<std::size_t>(p) * p);
+  result.total.resize(static_cast<std::size_t>(p) * p);
+  for (int j = 1; j <= p; ++j)
+    for (int i = 1; i <= p; ++i) {
+      result.within[static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * p] = matrices.within(i, j);
+      result.total[static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * p] = matrices.total(i, j);
+    }
   engines::allsubsets::RankingOptions options;
   options.bestPerSize = request.best;
   options.minSize = result.minSize;

@@ -15,6 +15,7 @@
 #include "predsel/commands/column_dependence.h"
 #include "predsel/commands/command_support.h"
 #include "predsel/commands/f_distribution.h"
+#include "predsel/commands/printed_digits.h"
 #include "predsel/commands/sscp_of_data.h"
 #include "predsel/input/column_names.h"
 #include "predsel/input/data_loading.h"
@@ -168,6 +169,9 @@ struct Block {
   int next = 0;
   bool toEnter = false;
   double fToEnter = 0, df2ToEnter = 0, pToEnter = 0;
+  // The size's exchanges came back to a subset met before; the subset of
+  // the lowest lambda met is this one.
+  bool settledByCycle = false;
 };
 
 // The F-to-enter of the next variable from the classic ratio on the same
@@ -175,7 +179,7 @@ struct Block {
 // F (df2 - 1) / df2.
 void addFToEnter(Block& b) {
   b.df2ToEnter = b.df2 - 1;
-  b.toEnter = b.candidateLeft && b.df2ToEnter >= 1;
+  b.toEnter = b.next > 0 && b.df2ToEnter >= 1;
   if (!b.toEnter) return;
   b.fToEnter = static_cast<double>(static_cast<long double>(b.f) * b.df2ToEnter / b.df2);
   b.pToEnter = fTailProbability(b.fToEnter, b.df1, b.df2ToEnter);
@@ -183,11 +187,13 @@ void addFToEnter(Block& b) {
 
 class Recorder final : public engines::exchange::SubsetReport {
  public:
+  explicit Recorder(const engines::exchange::SearchWork& work) : work_(work) {}
   std::vector<Block> blocks;
   void subset(const int* order, int k, double lambda, double f, double df1, double df2, bool candidateLeft,
               int next) override {
     Block b;
     b.next = next;
+    b.settledByCycle = work_.settledByCycle;
     b.members.assign(order, order + k);
     b.size = k;
     b.lambda = lambda;
@@ -200,6 +206,9 @@ class Recorder final : public engines::exchange::SubsetReport {
     addFToEnter(b);
     blocks.push_back(b);
   }
+
+ private:
+  const engines::exchange::SearchWork& work_;
 };
 
 // The exact best subset of each size, by branch and bound on W = E and
@@ -280,16 +289,56 @@ EnterColumns enterColumns(const Block& b, const std::vector<std::string>& names,
   return c;
 }
 
+// How far F may be from the exact F of its subset and next variable: the
+// rounding of the residuals it is formed from, by the condition of the
+// subset with the next variable.
+double fRatioErrorOf(const Problem& problem, const Block& b) {
+  std::vector<int> members = b.members;
+  if (b.next > 0) members.push_back(b.next);
+  const int n = problem.n();
+  return fRatioError(static_cast<int>(members.size()), unitInverseTrace(problem.error.data(), n, members),
+                     unitInverseTrace(problem.total.data(), n, members), b.f, b.df1, b.df2);
+}
+
+// The same with the digits that hold, for the text report; the
+// approximation is a 32-bit float of the classic program's, shown whole.
+FColumns heldFColumns(const Problem& problem, const Block& b) {
+  if (!b.candidateLeft) return {"none", "none", "none"};
+  if (!std::isfinite(b.f)) return {"infinite", shortest(b.pExact), shortest(b.pApproximation)};
+  const double fError = fRatioErrorOf(problem, b);
+  return {heldDigits(b.f, fError), heldDigits(b.pExact, tailProbabilityError(b.f, b.df1, b.df2, fError)),
+          shortest(b.pApproximation)};
+}
+
+// The F-to-enter with the digits that hold: F scaled by (df2 - 1) / df2,
+// so its error is scaled alike.
+EnterColumns heldEnterColumns(const Problem& problem, const Block& b) {
+  EnterColumns c = enterColumns(b, problem.names, "infinite", "none");
+  if (!b.toEnter || !std::isfinite(b.fToEnter)) return c;
+  const double error = fRatioErrorOf(problem, b) * b.df2ToEnter / b.df2;
+  c.f = heldDigits(b.fToEnter, error);
+  c.p = heldDigits(b.pToEnter, tailProbabilityError(b.fToEnter, b.df1, b.df2ToEnter, error));
+  return c;
+}
+
+// Lambda of a subset with the digits that hold.
+std::string heldLambda(const Problem& problem, const std::vector<int>& members, double lambda) {
+  const int n = problem.n();
+  return heldDigits(lambda,
+                    lambdaError(static_cast<int>(members.size()), unitInverseTrace(problem.error.data(), n, members),
+                                unitInverseTrace(problem.total.data(), n, members)));
+}
+
 struct ExchangeResult {
   Problem problem;
   int minSize = 1, maxSize = 1;
   std::vector<Block> blocks;
   std::vector<ExactBest> exact;  // with --exact
+  std::vector<int> leftOut;      // variables without error variance, left out of the search
   engines::exchange::SearchEnd end = engines::exchange::SearchEnd::normal;
-  int unsettledSize = 0;  // with SearchEnd::exchangeLimit
 };
 
-std::string endNote(engines::exchange::SearchEnd end, int unsettledSize) {
+std::string endNote(engines::exchange::SearchEnd end) {
   switch (end) {
     case engines::exchange::SearchEnd::normal: return "";
     case engines::exchange::SearchEnd::redundant:
@@ -298,12 +347,30 @@ std::string endNote(engines::exchange::SearchEnd end, int unsettledSize) {
       return "The search stopped: the error matrix is not positive definite.\n";
     case engines::exchange::SearchEnd::totalNotPositiveDefinite:
       return "The search stopped: the total matrix (error + hypothesis) is not positive definite.\n";
-    case engines::exchange::SearchEnd::exchangeLimit:
-      return "The search stopped: the exchanges for subsets of size " + std::to_string(unsettledSize) +
-             " did not settle within " + std::to_string(engines::exchange::exchangesPerSizeLimit) +
-             " exchanges; no subset of that size is reported.\n";
   }
   return "";
+}
+
+// The variables left out for having no error variance, one line each.
+std::string leftOutNote(const ExchangeResult& r) {
+  std::string text;
+  for (const int v : r.leftOut)
+    text += "Left out: " + predsel::quoted(r.problem.names[static_cast<std::size_t>(v - 1)]) +
+            " has no variation within groups (its error variance is 0), so every subset holding it would have a "
+            "lambda of 0\n";
+  return text;
+}
+
+// The sizes whose exchanges came back to a subset met before, one line each.
+std::string cycleNote(const ExchangeResult& r) {
+  std::string text;
+  for (const Block& b : r.blocks)
+    if (b.settledByCycle)
+      text += "Size " + std::to_string(b.size) +
+              (b.without > 0 ? " without " + r.problem.names[static_cast<std::size_t>(b.without - 1)] : "") +
+              ": the exchanges came back to a subset met before (its lambda ties another's to rounding); the subset "
+              "of the lowest lambda met is reported\n";
+  return text;
 }
 
 std::string textReport(const ExchangeResult& r) {
@@ -313,7 +380,8 @@ std::string textReport(const ExchangeResult& r) {
                      r.problem.summary;
   text += "Degrees of freedom: error " + std::to_string(r.problem.errorDf) + ", hypothesis " +
           std::to_string(r.problem.hypothesisDf) + "\n";
-  text += "Sizes: " + std::to_string(r.minSize) + " to " + std::to_string(r.maxSize) + "\n\n";
+  text += "Sizes: " + std::to_string(r.minSize) + " to " + std::to_string(r.maxSize) + "\n";
+  text += leftOutNote(r) + "\n";
   text +=
       "Each subset no one-for-one exchange improves; F is the adjusted F ratio for entering the best variable left, "
       "p the probability of a greater one (exact, and by the normal approximation of the classic program)\n";
@@ -325,10 +393,11 @@ std::string textReport(const ExchangeResult& r) {
   for (const Block& b : r.blocks) {
     std::string variables = namedVariables(names, sorted(b.members));
     if (b.without > 0) variables += "  [without " + printable(names[static_cast<std::size_t>(b.without - 1)]) + "]";
-    const FColumns f = fColumns(b, "infinite", "none");
+    const FColumns f = heldFColumns(r.problem, b);
     std::vector<std::string> row = {
-        std::to_string(b.size), shortest(b.lambda), f.f, shortest(b.df1), shortest(b.df2), f.p, f.pApproximation};
-    const EnterColumns enter = enterColumns(b, names, "infinite", "none");
+        std::to_string(b.size), heldLambda(r.problem, b.members, b.lambda), f.f, shortest(b.df1), shortest(b.df2), f.p,
+        f.pApproximation};
+    const EnterColumns enter = heldEnterColumns(r.problem, b);
     row.insert(row.end(), {enter.next, enter.f, b.toEnter ? enter.df1 + ", " + enter.df2 : "none", enter.p});
     row.push_back(variables);
     table.add(row);
@@ -338,8 +407,10 @@ std::string textReport(const ExchangeResult& r) {
       "The p values follow a selection: the search chose each subset, and its next variable as the best of those "
       "left, on these data; no p value is a test of the chosen subset, and each overstates the evidence for its next "
       "variable\n";
+  if (const std::string note = cycleNote(r); !note.empty()) text += "\n" + note;
   if (!r.exact.empty()) {
-    // Sizes where no subset has a lambda below 1 have no best subset to find.
+    // Sizes where no subset has a lambda below 1 have no best subset to
+    // find, and sizes the exchange search did not report are not counted.
     std::size_t found = 0, sizes = 0;
     TextTable exact({"size", "lambda", "exchange", "variables"});
     for (const ExactBest& b : r.exact) {
@@ -347,9 +418,14 @@ std::string textReport(const ExchangeResult& r) {
         exact.add({std::to_string(b.size), "", "", "no subset has a lambda below 1"});
         continue;
       }
-      ++sizes;
+      const bool reported = std::any_of(r.blocks.begin(), r.blocks.end(),
+                                        [&](const Block& block) { return block.size == b.size && block.without == 0; });
+      sizes += reported ? 1 : 0;
       found += b.foundByExchange ? 1 : 0;
-      exact.add({std::to_string(b.size), shortest(b.lambda), b.foundByExchange ? "found" : "missed",
+      exact.add({std::to_string(b.size), heldLambda(r.problem, b.members, b.lambda),
+                 !reported           ? "not reached"
+                 : b.foundByExchange ? "found"
+                                     : "missed",
                  namedVariables(names, b.members)});
     }
     text +=
@@ -358,7 +434,7 @@ std::string textReport(const ExchangeResult& r) {
                     : "the exchange search found it at " + std::to_string(found) + " of " + counted(sizes, "size")) +
         "\n" + exact.render();
   }
-  const std::string note = endNote(r.end, r.unsettledSize);
+  const std::string note = endNote(r.end);
   if (!note.empty()) text += "\n" + note;
   return text;
 }
@@ -392,10 +468,10 @@ std::string jsonDocument(const ExchangeResult& r) {
   doc["hypothesis_df"] = r.problem.hypothesisDf;
   doc["min_size"] = r.minSize;
   doc["max_size"] = r.maxSize;
-  doc["end"] = r.end == engines::exchange::SearchEnd::normal          ? "normal"
-               : r.end == engines::exchange::SearchEnd::redundant     ? "redundant"
-               : r.end == engines::exchange::SearchEnd::exchangeLimit ? "exchange limit"
-                                                                      : "not positive definite";
+  doc["end"] = r.end == engines::exchange::SearchEnd::normal      ? "normal"
+               : r.end == engines::exchange::SearchEnd::redundant ? "redundant"
+                                                                  : "not positive definite";
+  doc["left_out"] = namesJson(r.problem.names, r.leftOut);
   doc["subsets"] = nlohmann::ordered_json::array();
   int rank = 0, lastSize = 0;
   for (const Block& b : r.blocks) {
@@ -421,6 +497,7 @@ std::string jsonDocument(const ExchangeResult& r) {
     e["f_to_enter_df1"] = b.toEnter ? nlohmann::ordered_json(b.df1) : none;
     e["f_to_enter_df2"] = b.toEnter ? nlohmann::ordered_json(b.df2ToEnter) : none;
     e["f_to_enter_p"] = b.toEnter ? nlohmann::ordered_json(b.pToEnter) : none;
+    e["settled_by_cycle"] = b.settledByCycle;
     doc["subsets"].push_back(e);
   }
   if (!r.exact.empty()) {
@@ -455,8 +532,7 @@ SearchPicture searchPicture(const ExchangeResult& r) {
   if (!r.exact.empty()) settings += "; the exact best beside";
   picture.title = {r.problem.pictureLine, settings};
   // A search that ended early says so, in the report's words.
-  if (const std::string note = endNote(r.end, r.unsettledSize); !note.empty())
-    picture.title.push_back(note.substr(0, note.size() - 1));
+  if (const std::string note = endNote(r.end); !note.empty()) picture.title.push_back(note.substr(0, note.size() - 1));
   picture.criterion = "Wilks' lambda";
   picture.largerIsBetter = false;
   picture.bestName = "subset of each size, exchange search";
@@ -554,17 +630,25 @@ int runExchange(const ExchangeRequest& request) {
   search.minSubsetSize = result.minSize;
   search.maxSubsetSize = result.maxSize;
   engines::exchange::SearchWork work(n);
-  Recorder recorder;
+  Recorder recorder(work);
+  // Variables without error variance go to the end of the order, and no
+  // scan admits them.
+  const int varying = engines::exchange::leaveOutWithoutErrorVariance(search, order.data(), n, result.leftOut);
+  if (result.minSize > varying)
+    throw CommandError::failed(std::to_string(result.leftOut.size()) +
+                               " of the variables have no variation within groups (their error variance is 0): too "
+                               "few are left for --min-size " +
+                               std::to_string(result.minSize));
   result.end = engines::exchange::searchBestSubsets(search, order.data(), n, work, recorder);
-  if (result.end == engines::exchange::SearchEnd::normal && result.minSize == result.maxSize) {
+  if (result.end == engines::exchange::SearchEnd::normal && result.minSize == result.maxSize &&
+      result.minSize < varying) {
     // For one size, the best subset without each of its members in turn.
     const std::size_t best = recorder.blocks.size();
     const std::vector<int> members(order.begin(), order.begin() + result.minSize);
-    result.end = engines::exchange::searchAlternatives(search, order.data(), n, work, recorder);
+    result.end = engines::exchange::searchAlternatives(search, order.data(), varying, work, recorder);
     for (std::size_t k = best; k < recorder.blocks.size(); ++k) recorder.blocks[k].without = members[k - best];
   }
   result.blocks = recorder.blocks;
-  result.unsettledSize = work.unsettledSize;
   if (request.exact) {
     result.exact = exactBest(problem, result.minSize, result.maxSize, threadsOf(request.threads));
     for (ExactBest& b : result.exact)
@@ -581,9 +665,8 @@ int runExchange(const ExchangeRequest& request) {
                                                   request.output.picture)});
   writeOutputs(targets, request.output.force);
   const bool failed = result.end == engines::exchange::SearchEnd::errorNotPositiveDefinite ||
-                      result.end == engines::exchange::SearchEnd::totalNotPositiveDefinite ||
-                      result.end == engines::exchange::SearchEnd::exchangeLimit;
-  if (failed) writeAll(STDERR_FILENO, "predsel: " + endNote(result.end, result.unsettledSize));
+                      result.end == engines::exchange::SearchEnd::totalNotPositiveDefinite;
+  if (failed) writeAll(STDERR_FILENO, "predsel: " + endNote(result.end));
   return failed ? 1 : 0;
 }
 

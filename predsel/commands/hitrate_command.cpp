@@ -212,10 +212,10 @@ std::string jsonDocument(const HitRateResult& result, const HitRateRequest& requ
 
 // Each subject's leave-one-out score for one subset, in the order of the
 // file, as the engine gives them.
-std::vector<float> scoresOf(const HitRateResult& result, const engines::hitrate::HitRateData& prepared,
-                            const std::vector<int>& subset) {
+std::vector<double> scoresOf(const HitRateResult& result, const engines::hitrate::HitRateData& prepared,
+                             const std::vector<int>& subset) {
   const GroupedData& d = result.loaded->data;
-  std::vector<float> scores(d.recordCount());
+  std::vector<double> scores(d.recordCount());
   auto workspace = std::make_unique<engines::hitrate::HitRateWorkspace>();
   int hits[2];
   if (engines::hitrate::evaluateSubset(prepared, *workspace, subset.data(), static_cast<int>(subset.size()), hits,
@@ -226,7 +226,7 @@ std::vector<float> scoresOf(const HitRateResult& result, const engines::hitrate:
 }
 
 // Each subject's score, and the class it gets.
-std::string subjectScores(const HitRateResult& result, const std::vector<float>& scores) {
+std::string subjectScores(const HitRateResult& result, const std::vector<double>& scores) {
   const GroupedData& d = result.loaded->data;
   std::string text = "line,group,score,assigned,hit\n";
   for (std::size_t i = 0; i < d.recordCount(); ++i) {
@@ -331,7 +331,7 @@ std::vector<std::string> wrappedNames(const std::string& prefix, const std::vect
 }
 
 ScoresPicture scoresPicture(const HitRateResult& result, const HitRateRequest& request, const std::vector<int>& subset,
-                            const std::vector<float>& scores) {
+                            const std::vector<double>& scores) {
   const GroupedData& d = result.loaded->data;
   ScoresPicture picture;
   picture.title = {pictureDataLine(*result.loaded)};
@@ -438,8 +438,9 @@ int runHitRate(const HitRateRequest& request, HitRateSearchRunner& runner) {
   }
   for (int v = 1; v <= p; ++v) {
     const std::string& name = d.variables[static_cast<std::size_t>(v - 1)];
-    if (!std::isfinite(statistics.covariance(v, v))) throw tooLargeToSquare(name);
-    if (squaresUnderflow(statistics.covariance(v, v), d.varies(static_cast<std::size_t>(v - 1))))
+    const double squares = engines::hitrate::withinSquares(statistics, v);
+    if (!std::isfinite(squares)) throw tooLargeToSquare(name);
+    if (squaresUnderflow(squares, statistics.varies[static_cast<std::size_t>(v - 1)] != 0))
       throw tooSmallToSquare(name);
   }
   engines::hitrate::computeGroupStatistics(statistics);
@@ -494,7 +495,7 @@ int runHitRate(const HitRateRequest& request, HitRateSearchRunner& runner) {
       if (result.tables.overall.empty()) throw CommandError::failed("no subset to score: none was listed");
       subset = numbersOf(result.tables.overall.front());
     }
-    const std::vector<float> scores = scoresOf(result, *prepared, subset);
+    const std::vector<double> scores = scoresOf(result, *prepared, subset);
     if (!request.subjects.empty()) targets.push_back({request.subjects, subjectScores(result, scores)});
     if (!request.plotScores.empty())
       targets.push_back({request.plotScores, renderScoresPicture(scoresPicture(result, request, subset, scores),

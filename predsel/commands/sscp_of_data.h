@@ -10,11 +10,13 @@ namespace predsel {
 // sum of squares leaves the range of 64-bit numbers is a data error.
 engines::sscp::SscpMatrices sscpOf(const GroupedData& data);
 
-// A residual sum of squares at or below this fraction of the variable's own
-// leaves it no variation of its own: it is a linear combination of the
-// others (in double precision a few sweeps leave far less noise than this).
-// The U ratios of allsubsets and the exact best subsets of exchange judge
-// dependence alike.
+// A subset is linearly dependent when some member's residual sum of squares
+// given the other members, within groups or in total, is at or below this
+// fraction of its own: singular to working precision.  The sums and sweeps
+// in double precision leave residuals of about 1e-16 of a variable's own
+// where the variables are exactly dependent, and the U ratio of a subset
+// above the tolerance keeps at least a digit.  The U ratios of allsubsets
+// and the exact best subsets of exchange judge dependence alike.
 constexpr double dependenceTolerance = 1e-10;
 
 }  // namespace predsel

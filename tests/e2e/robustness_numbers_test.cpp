@@ -285,7 +285,13 @@ TEST(LambdselExtremes, AConstantVariableNeverEntersASubset) {
   const std::string report = fourVariablesReport(e, h);
   EXPECT_NE(report.find("*** SUBSET OF SIZE  3 ***\r\n\r\nX( 3)   X( 2)   X( 1)\r\n"), std::string::npos)
       << harness::visible(report);
-  EXPECT_EQ(report.find("X( 4)"), std::string::npos);
+  // Said once, before the blocks, and in no block.
+  const std::string notice =
+      "\r\n**** X( 4) HAS NO VARIATION WITHIN GROUPS (ITS ERROR VARIANCE IS 0):\r\n     IT IS LEFT OUT OF THE "
+      "SEARCH.\r\n,";
+  ASSERT_NE(report.find(notice), std::string::npos) << harness::visible(report);
+  EXPECT_EQ(report.find("X( 4)", report.find(notice) + notice.size()), std::string::npos);
+  EXPECT_FALSE(showsUndefined(report));
 }
 
 TEST(LambdselExtremes, ExactlyCollinearVariablesNeverStandTogetherInASubset) {

@@ -1,6 +1,7 @@
 // The engine beyond the classic program: the same ranking on any number of
-// threads, forced variables, a range of sizes, full double precision, and
-// the ratio of one subset as the enumeration gives it.
+// threads, forced variables, a range of sizes, full double precision, the
+// ratio of one subset as the enumeration gives it, and which subsets are
+// dependent.
 #include "engines/allsubsets/all_subsets.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <random>
+#include <set>
 #include <vector>
 
 #include "tests/engines/sample_data.h"
@@ -133,6 +136,73 @@ TEST(AllSubsets, DoublePrecisionFollowsTheExactRatiosOnCollinearData) {
     for (const auto& e : ranking.bySize[static_cast<std::size_t>(s - 1)]) {
       const long double exact = sample::determinant(m.within, e.code) / sample::determinant(m.total, e.code);
       EXPECT_NEAR(e.u, static_cast<double>(exact), 1e-10 * static_cast<double>(exact)) << e.code;
+    }
+}
+
+// Variables that all share most of the first one's variation (as a tumour's
+// radius, perimeter and area do), variable 3 the sum of variables 1 and 2
+// but for noise of spread `level`.
+sample::Groups correlatedWithANearRelation(unsigned seed, int p, float level) {
+  sample::Groups groups = sample::groupedData(seed, p, {30, 30, 30}, 10.0f);
+  std::mt19937 random(seed + 100);
+  std::normal_distribution<float> normal(0.0f, 1.0f);
+  for (auto& group : groups)
+    for (auto& x : group) {
+      for (int j = 1; j < p; ++j) x[static_cast<std::size_t>(j)] = x[0] + 0.1f * x[static_cast<std::size_t>(j)];
+      x[2] = x[0] + x[1] + level * normal(random);
+    }
+  return groups;
+}
+
+// The subset's smallest residual of a member given the others, as a
+// fraction of the member's own sum of squares, within groups or in total,
+// from determinants in extended precision.
+long double smallestResidual(const SscpMatrices& m, std::uint64_t code) {
+  long double smallest = 1;
+  for (const engines::sscp::PackedSymmetric* x : {&m.within, &m.total}) {
+    const long double whole = sample::determinant(*x, code);
+    for (std::uint64_t rest = code; rest != 0; rest &= rest - 1) {
+      const int j = std::countr_zero(rest) + 1;
+      const long double without = sample::determinant(*x, code & ~(std::uint64_t{1} << (j - 1)));
+      smallest = std::min(smallest, whole / (without * (*x)(j, j)));
+    }
+  }
+  return smallest;
+}
+
+TEST(AllSubsets, ASubsetIsDependentExactlyWhenAMembersResidualIsWithinTheTolerance) {
+  // Every subset listed (or not) against its own residuals: strongly
+  // correlated variables and none dependent, then three nearly dependent
+  // beside them at residuals from about 1e-8 to 1e-13 of their own.
+  const int p = 10;
+  const double tolerance = 1e-10;
+  for (float level : {1e-3f, 3e-5f, 3e-6f, 1e-6f, 3e-7f})
+    for (unsigned seed : {5u, 6u}) {
+      SCOPED_TRACE(::testing::Message() << "level " << level << ", seed " << seed);
+      const SscpMatrices m = sample::matricesOf(correlatedWithANearRelation(seed, p, level), p);
+      RankingOptions options;
+      options.bestPerSize = 1 << p;
+      options.dependenceTolerance = tolerance;
+      const Ranking<double> ranking = engines::allsubsets::rankAllSubsets<double>(m, options);
+      std::set<std::uint64_t> listed;
+      for (const auto& list : ranking.bySize)
+        for (const auto& e : list) listed.insert(e.code);
+      int dependent = 0;
+      for (std::uint64_t code = 1; code < (std::uint64_t{1} << p); ++code) {
+        const long double residual = smallestResidual(m, code);
+        if (residual > 2 * tolerance) {
+          EXPECT_TRUE(listed.count(code)) << "code " << code << ", residual " << static_cast<double>(residual);
+        } else if (residual < tolerance / 2) {
+          EXPECT_FALSE(listed.count(code)) << "code " << code << ", residual " << static_cast<double>(residual);
+          ++dependent;
+        }
+      }
+      EXPECT_EQ(static_cast<std::uint64_t>(dependent), ranking.withoutRatio);
+      if (level <= 1e-6f) {
+        EXPECT_GT(dependent, 0);
+      } else if (level >= 3e-5f) {
+        EXPECT_EQ(dependent, 0);
+      }
     }
 }
 

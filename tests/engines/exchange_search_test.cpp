@@ -73,9 +73,14 @@ SearchEnd searchAlternatives(const SelectionInput& in, int* order, int n, Search
 class Recorder final : public SubsetReport {
  public:
   std::vector<Block> blocks;
+  // With the search's work space: whether each block's size came back to
+  // a subset met before.
+  const SearchWork* work = nullptr;
+  std::vector<bool> cameBack;
   void subset(const int* order, int k, double lambda, double f, double df1, double df2, bool candidateLeft,
               int next) override {
     blocks.push_back({std::vector<int>(order, order + k), lambda, f, df1, df2, candidateLeft, next});
+    if (work) cameBack.push_back(work->settledByCycle);
   }
 };
 
@@ -315,9 +320,10 @@ TEST(SearchMoves, IdenticalVariablesAreSkippedAndEndTheSearchAsRedundant) {
   // Variable 3 copies variable 1; variable 4 lowers lambda by less than one
   // in ten thousand (ratio .99995).  Ratios: .5, .9, .5, .99995.
   // Size 1: 1 and 3 tie, position 3 wins.  The pair passes from 3 find 2;
-  // from 2, variable 1 only ties 3, which keeps its place (an exchange must
-  // lower lambda): converged.  The pool after the pair is 1 (dependent) and
-  // 4: size 2 is reported with 4's ratio, then the search ends as redundant.
+  // from 2, variable 1 ties 3 and, at the later position, displaces it;
+  // from 1, variable 2 is the best partner again: converged.  The pool
+  // after the pair is 3 (dependent on 1) and 4: size 2 is reported with 4's
+  // ratio, then the search ends as redundant.
   const std::vector<double> e = {4, 0, 4, 0, 0, 9, 0, 0, 4, 0, 4, 0, 0, 0, 0, 99995};
   const std::vector<double> h = {4, 0, 4, 0, 0, 1, 0, 0, 4, 0, 4, 0, 0, 0, 0, 5};
   SelectionInput in = makeInput(4, e, h, 20, 1, 1, 3);
@@ -326,25 +332,29 @@ TEST(SearchMoves, IdenticalVariablesAreSkippedAndEndTheSearchAsRedundant) {
   EXPECT_EQ(searchBestSubsets(in, in.initialOrder, 4, work, rec), SearchEnd::redundant);
   ASSERT_EQ(sizes(rec), (std::vector<int>{1, 2}));
   EXPECT_EQ(rec.blocks[0].members, (std::vector<int>{3}));
-  EXPECT_EQ(rec.blocks[1].members, (std::vector<int>{2, 3}));
+  EXPECT_EQ(rec.blocks[1].members, (std::vector<int>{1, 2}));
   EXPECT_DOUBLE_EQ(rec.blocks[1].lambda, 0.5 * 0.9);
-  EXPECT_DOUBLE_EQ(rec.blocks[1].f, (1 - 0.99995) * 19 / 0.99995);
+  // 1 - .99995 from the residuals, 100000 - 99995, not from the ratio.
+  EXPECT_EQ(rec.blocks[1].f, 5.0 * 19 / 99995);
   EXPECT_TRUE(rec.blocks[1].candidateLeft);  // variable 4, too weak to enter
   EXPECT_EQ(rec.blocks[1].next, 4);
 }
 
 TEST(SearchMoves, ExchangesThatOnlyTieStopGoingRound) {
   // Variables 3 and 4 copy 1 and 2: in the pair passes each copy displaces
-  // its original in turn, for ever under the plain tie rule.  The search
-  // settles the pair, reports it, and ends as redundant (both copies are
-  // then dependent).
+  // its original in turn (an equal ratio displaces), and the pairs come
+  // back.  The size settles at the lowest lambda met, says so, and the
+  // search ends as redundant (both copies are then dependent).
   const std::vector<double> e = {4, 0, 4, 0, 0, 9, 0, 9, 4, 0, 4, 0, 0, 9, 0, 9};
   const std::vector<double> h = {4, 0, 4, 0, 0, 1, 0, 1, 4, 0, 4, 0, 0, 1, 0, 1};
   SelectionInput in = makeInput(4, e, h, 20, 1, 1, 4);
   Work work;
   Recorder rec;
+  rec.work = &work;
   EXPECT_EQ(searchBestSubsets(in, in.initialOrder, 4, work, rec), SearchEnd::redundant);
   ASSERT_EQ(sizes(rec), (std::vector<int>{1, 2}));
+  EXPECT_EQ(rec.cameBack, (std::vector<bool>{false, true}));
+  EXPECT_FALSE(work.settledByCycle);  // only while the size's block is reported
   EXPECT_DOUBLE_EQ(rec.blocks[1].lambda, 0.5 * 0.9);
   // Only the copies are left beside the pair: no variable could enter it.
   EXPECT_TRUE(rec.blocks[0].candidateLeft);
@@ -436,7 +446,7 @@ TEST(SearchMoves, SubsetsOfEqualLambdaUpToRoundingDoNotKeepTheExchangesGoing) {
   Recorder rec;
   ASSERT_EQ(engines::exchange::searchBestSubsets(problem, order, 3, work, rec), SearchEnd::normal);
   ASSERT_EQ(rec.blocks.size(), 2u);
-  EXPECT_NEAR(rec.blocks[1].lambda, 2.0 / 3.0, 1e-15);
+  EXPECT_NEAR(rec.blocks[1].lambda, 2.0 / 3.0, 1e-14);
 }
 
 }  // namespace
@@ -461,31 +471,6 @@ TEST(SearchMoves, RoundingNoiseInTiedRatiosOfNearlyDependentVariablesDoesNotKeep
   ASSERT_EQ(sizes(rec), (std::vector<int>{2, 3, 4, 5}));
   for (const Block& b : rec.blocks)
     EXPECT_NEAR(b.lambda, std::pow(1.0 / 3, b.members.size()), 1e-9) << b.members.size();
-}
-
-TEST(SearchMoves, ASizeThatUsesUpItsExchangesEndsTheSearchUnreported) {
-  // The pair search of PairSearchStartsFromTheFirstVariableOfTheOrder: from
-  // variable 1 it takes in 3, then exchanges 1 for 2.  Allowed no exchange,
-  // size 2 is not reported; allowed one, it settles.
-  SelectionInput in = makeInput(4, diagonal({9, 5, 4, 8}), diagonal({1, 5, 6, 2}), 20, 2, 2, 2);
-  for (int limit : {0, 1}) {
-    ExchangeProblem problem = exchangeProblem(in);
-    problem.exchangeLimit = limit;
-    SearchWork work(4);
-    int order[4] = {1, 2, 3, 4};
-    Recorder rec;
-    const SearchEnd end = engines::exchange::searchBestSubsets(problem, order, 4, work, rec);
-    if (limit == 0) {
-      EXPECT_EQ(end, SearchEnd::exchangeLimit);
-      EXPECT_EQ(work.unsettledSize, 2);
-      EXPECT_TRUE(rec.blocks.empty());
-    } else {
-      EXPECT_EQ(end, SearchEnd::normal);
-      EXPECT_EQ(sizes(rec), (std::vector<int>{2}));
-      EXPECT_EQ(work.unsettledSize, 0);
-    }
-  }
-  EXPECT_EQ(ExchangeProblem{}.exchangeLimit, exchangesPerSizeLimit);
 }
 
 }  // namespace

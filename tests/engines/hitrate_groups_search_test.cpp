@@ -222,7 +222,7 @@ std::size_t expectTheSameHitsAsTheTwoGroupEngine(const Data& d, SearchOptions op
   for (const engines::hitrate::SubsetRecord& r : theirs.overall) {
     const std::vector<int> variables(r.variable, r.variable + r.size);
     if (mine.count({variables, {r.hits[0], r.hits[1]}})) continue;
-    std::vector<float> scores(static_cast<std::size_t>(d.n));
+    std::vector<double> scores(static_cast<std::size_t>(d.n));
     int hits[2];
     engines::hitrate::evaluateSubset(*today.prepared, *workspace, variables.data(), r.size, hits, scores.data());
     const SubjectClassification c = search.classify(variables);

@@ -147,7 +147,7 @@ TEST(HitRateSearch, PastTheClassicLimitsOfVariablesAndSubjects) {
   for (std::size_t r = 0; r < tables.overall.size(); r += 37) {
     const SubsetRecord& row = tables.overall[r];
     const testing::Reference reference =
-        testing::evaluateOneByOne(*data, std::vector<int>(row.variable, row.variable + row.size));
+        testing::evaluateOneByOne(*data, *prepared, std::vector<int>(row.variable, row.variable + row.size));
     EXPECT_EQ(reference.outcome, Evaluation::counted);
     EXPECT_EQ(row.hits[0], reference.hits[0]);
     EXPECT_EQ(row.hits[1], reference.hits[1]);

@@ -42,13 +42,13 @@ struct Evaluated {
   Evaluation outcome;
   std::vector<int> variables;
   int hits[2] = {};
-  std::vector<float> scores;
+  std::vector<double> scores;
   std::vector<ScoreTrace> traces;
 };
 
 Evaluated evaluateFast(Evaluator& evaluator, int subset, int p, int n) {
   Evaluated e;
-  e.scores.assign(n, 0.0f);
+  e.scores.assign(n, 0.0);
   e.traces.assign(n, ScoreTrace{});
   e.variables = variablesOf(subset, p);
   e.outcome = evaluateSubset(evaluator.data, evaluator.workspace, e.variables.data(),
@@ -56,8 +56,8 @@ Evaluated evaluateFast(Evaluator& evaluator, int subset, int p, int n) {
   return e;
 }
 
-std::uint32_t bits(float f) {
-  std::uint32_t b;
+std::uint64_t bits(double f) {
+  std::uint64_t b;
   std::memcpy(&b, &f, sizeof b);
   return b;
 }
@@ -209,7 +209,7 @@ TEST(LeaveOneOut, SideBySideEvaluationIsBitIdenticalToOneByOne) {
     const int n = data->statistics.subjectCount;
     int compared = 0;
     for (int subset = 1; subset < (1 << c.p); subset += c.stride) {
-      const Reference reference = evaluateOneByOne(*data, variablesOf(subset, c.p));
+      const Reference reference = evaluateOneByOne(*data, context->data, variablesOf(subset, c.p));
       // Both vector widths, whichever this processor picks by itself.
       context->data.vectorLanes = subset % 2 == 0 ? 2 : 0;
       const Evaluated fast = evaluateFast(*context, subset, c.p, n);
@@ -306,7 +306,7 @@ TEST(LeftOutSubsets, ASubjectWhoseRemovalLeavesTheCovarianceSingular) {
   auto context = evaluatorFor(*data);
   const Evaluated one = evaluateFast(*context, 0b01, 2, 5);
   EXPECT_EQ(one.outcome, Evaluation::leftOut);
-  EXPECT_TRUE(std::isnan(evaluateOneByOne(*data, {1}).scores[0]));
+  EXPECT_EQ(evaluateOneByOne(*data, context->data, {1}).outcome, Evaluation::leftOut);
   const Evaluated two = evaluateFast(*context, 0b10, 2, 5);
   EXPECT_EQ(two.outcome, Evaluation::counted);
 }

@@ -62,40 +62,48 @@ inline std::vector<Subject> randomSubjects(int p, int n1, int n2, unsigned seed)
 struct Reference {
   Evaluation outcome = Evaluation::counted;
   int hits[2] = {};
-  std::vector<float> scores;
+  std::vector<double> scores;
   std::vector<ScoreTrace> traces;
 };
 
-inline Reference evaluateOneByOne(const TwoGroups& data, const std::vector<int>& variables) {
+inline Reference evaluateOneByOne(const TwoGroups& data, const HitRateData& prepared,
+                                  const std::vector<int>& variables) {
   const TwoGroupStatistics& s = data.statistics;
   const int k = static_cast<int>(variables.size());
   constexpr int ld = maximumOrder;
   double sub[ld * ld] = {}, inverse[ld * ld] = {}, work[ld * ld] = {};
-  double sv[ld] = {}, d[ld] = {}, mp[ld] = {};
-  for (int c = 1; c <= k; ++c) {
-    d[c - 1] = s.meanDifference[variables[c - 1] - 1];
-    mp[c - 1] = s.midpoint[variables[c - 1] - 1];
+  double sv[ld] = {};
+  for (int c = 1; c <= k; ++c)
     for (int l = 1; l <= k; ++l) at(sub, c, l, ld) = s.covariance(variables[c - 1], variables[l - 1]);
-  }
   Reference result;
   if (invertSymmetric(sub, inverse, sv, work, k, ld) != InversionStatus::ok) {
     result.outcome = Evaluation::leftOut;
     return result;
   }
+  const int p = s.predictorCount;
+  std::vector<double> e(p), xm(p), dc(p);
   for (int n = 1; n <= s.subjectCount; ++n) {
     const int g = data.subjects.group[static_cast<std::size_t>(n - 1)];
-    double x[ld] = {}, m[ld] = {};
+    subjectTerms(s, data.subjects.values.data() + static_cast<std::size_t>(n - 1) * p, g, e.data(), xm.data(),
+                 dc.data());
+    double de[ld] = {}, dxm[ld] = {}, ddc[ld] = {};
     for (int c = 0; c < k; ++c) {
-      x[c] = data.subjects.value(n, variables[c]);
-      m[c] = s.mean(g, variables[c]);
+      de[c] = e[variables[c] - 1];
+      dxm[c] = xm[variables[c] - 1];
+      ddc[c] = dc[variables[c] - 1];
     }
     ScoreTrace trace;
-    const float score = leaveOneOutScore(x, m, s.groupSizes[g - 1], s.subjectCount, g, inverse, ld, d, mp, k, &trace);
+    double score =
+        leaveOneOutScore(de, dxm, ddc, s.groupSizes[g - 1], s.subjectCount, inverse, ld, k, prepared.precision, &trace);
+    if (std::isnan(score)) {
+      ScoreTrace refitted;
+      if (!refitScore(prepared, n, variables.data(), k, &score, &refitted)) result.outcome = Evaluation::leftOut;
+      trace.product = refitted.product;
+    }
     result.scores.push_back(score);
     result.traces.push_back(trace);
     if (std::isnan(score)) result.outcome = Evaluation::leftOut;
-    const double widened = score;
-    if (g == 1 ? widened > data.cut : widened <= data.cut) ++result.hits[g - 1];
+    if (g == 1 ? score > data.cut : score <= data.cut) ++result.hits[g - 1];
   }
   return result;
 }

@@ -95,7 +95,7 @@ TEST(ReadSubjects, ScreensMissingCodesAndForeignGroups) {
       "0,0,2\n"
       "2,2,2\n");
   ASSERT_FALSE(r.read(settingsFor(2, 1, 2, -9.0, "(3F10.0)")));
-  const GroupStatistics& st = r.statistics;
+  GroupStatistics& st = r.statistics;
   EXPECT_EQ(st.subjectsRead, 10);
   EXPECT_EQ(st.subjectCount, 7);
   EXPECT_EQ(st.groupSizes[0], 3);
@@ -106,16 +106,20 @@ TEST(ReadSubjects, ScreensMissingCodesAndForeignGroups) {
     for (int i = 1; i <= 2; ++i) EXPECT_EQ(r.subjects.value(n, i), kept[n - 1][i - 1]) << n << "," << i;
     EXPECT_EQ(r.subjects.group[n - 1], kept[n - 1][2]) << n;
   }
-  // Still the sums, of the deviations from the first kept subject (1, 2).
-  EXPECT_EQ(st.origin[0], 1.0);
-  EXPECT_EQ(st.origin[1], 2.0);
-  EXPECT_EQ(st.mean(1, 1), 2.0);
+  // Each group's mean is kept about its first subject: (1, 2) and (2, 1).
+  EXPECT_EQ(st.origin[GroupStatistics::at(1, 1)], 1.0);
+  EXPECT_EQ(st.origin[GroupStatistics::at(1, 2)], 2.0);
+  EXPECT_EQ(st.origin[GroupStatistics::at(2, 1)], 2.0);
+  EXPECT_EQ(st.origin[GroupStatistics::at(2, 2)], 1.0);
+  engines::hitrate::computeGroupStatistics(st);
+  EXPECT_DOUBLE_EQ(st.mean(1, 1), 5.0 / 3.0);
   EXPECT_EQ(st.mean(1, 2), 3.0);
-  EXPECT_EQ(st.mean(2, 1), 4.0);
-  EXPECT_EQ(st.mean(2, 2), -4.0);
-  EXPECT_EQ(st.covariance(1, 1), 16.0);
-  EXPECT_EQ(st.covariance(1, 2), 6.0);
-  EXPECT_EQ(st.covariance(2, 2), 23.0);
+  EXPECT_EQ(st.mean(2, 1), 2.0);
+  EXPECT_EQ(st.mean(2, 2), 1.0);
+  // Pooled sums of squares and products about the group means, over 7 - 2.
+  EXPECT_DOUBLE_EQ(st.covariance(1, 1), 32.0 / 15.0);
+  EXPECT_DOUBLE_EQ(st.covariance(1, 2), 8.0 / 5.0);
+  EXPECT_DOUBLE_EQ(st.covariance(2, 2), 16.0 / 5.0);
   EXPECT_EQ(r.run.file("HITRANKR.LIS"), "\r\n SUBJECTS READ =     10\r\n");
 }
 
@@ -215,8 +219,8 @@ TEST(GroupStatisticsTest, HandCheckedTwoByTwo) {
   EXPECT_EQ(st.midpoint[1], 2.5);
 }
 
-// The one-pass statistics agree with means and deviations computed in two
-// passes over the stored subjects.
+// The statistics updated subject by subject agree with means and
+// deviations computed in two passes over the stored subjects.
 TEST(GroupStatisticsTest, AgreesWithTwoPassComputation) {
   std::mt19937 random(7);
   std::normal_distribution<double> normal(10.0, 3.0);

@@ -22,7 +22,7 @@ example_runs() {
 .        | hitrankr < IRISVV.ANS  | HITRANKR.LIS | "       48   49     97  1  3  4"
 lambdsel | lambdsel < IRISSEL.ANS | IRISSEL.RPT  | "WILKS' LAMBDA =  .03688"
 .        | allusets < IRIS.ANS    | IRIS.RPT     | "       .0368841   2 3"
-data     | predsel allsubsets iris.csv --group species -o report.txt | report.txt | "     1   0.03688411098563452  sepal_width (2), petal_length (3)"
+data     | predsel allsubsets iris.csv --group species -o report.txt | report.txt | "     1  0.036884110985632  sepal_width (2), petal_length (3)"
 RUNS
 }
 

@@ -68,13 +68,16 @@ TEST_F(ReportFile, RedundancyNoticeFollowsAnEmptyRecord) {
   EXPECT_EQ(written(), "\r\n**** THE REMAINING VARIABLES ARE REDUNDANT.\r\n");
 }
 
-TEST_F(ReportFile, ASizeThatDidNotSettleEndsTheRunWithANoticeInTheReportAndOnTheConsole) {
-  const std::string reason =
-      "THE EXCHANGES FOR SIZE 3 DID NOT SETTLE WITHIN 10000 EXCHANGES; NO SUBSET OF THAT SIZE IS REPORTED.";
-  EXPECT_TRUE(run_.run([] { stopOnUnsettledSize(3); }));
-  EXPECT_EQ(run_.exitStatus, 1);
-  EXPECT_EQ(run_.capture.output, "***ERROR:  " + reason + "\r\n");
-  EXPECT_EQ(run_.file("R.RPT"), "\r\n**** SEARCH STOPPED: " + reason + "\r\n");
+TEST_F(ReportFile, NoticesOfVariablesLeftOutAndOfASizeThatCameBack) {
+  writeLeftOutNotice({4, 12});
+  writeCycleNotice(3);
+  EXPECT_EQ(written(),
+            "\r\n**** X( 4) HAS NO VARIATION WITHIN GROUPS (ITS ERROR VARIANCE IS 0):\r\n"
+            "     IT IS LEFT OUT OF THE SEARCH.\r\n"
+            "\r\n**** X(12) HAS NO VARIATION WITHIN GROUPS (ITS ERROR VARIANCE IS 0):\r\n"
+            "     IT IS LEFT OUT OF THE SEARCH.\r\n"
+            "\r\n**** THE EXCHANGES FOR SIZE  3 CAME BACK TO A SUBSET MET BEFORE;\r\n"
+            "     THE SUBSET OF THE LOWEST LAMBDA MET IS REPORTED.\r\n");
 }
 
 }  // namespace
