@@ -100,6 +100,11 @@ Configuration randomConfiguration(Random& random) {
     if (random.below(3) == 0)
       c.arguments.insert(c.arguments.end(), {"--min-size", std::to_string(random.between(1, p))});
     if (random.below(4) == 0) c.arguments.insert(c.arguments.end(), {"--forced", names(1)});
+    if (random.below(3) == 0)
+      c.arguments.insert(
+          c.arguments.end(),
+          {"--validate", std::to_string(random.between(2, 5)) + "x" + std::to_string(random.between(1, 2)), "--seed",
+           std::to_string(random.between(0, 99))});
   } else {
     c.arguments = {"exchange", "data.csv", "--group", "group"};
     if (random.below(2) == 0) c.arguments.push_back("--exact");
