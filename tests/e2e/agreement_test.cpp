@@ -1,9 +1,12 @@
 // predsel and the classic programs on the same data: the same subsets and
-// numbers, in the same order, with one thread and with several; and
+// numbers, in the same order (for the hit rate, the classic rows of equal
+// totals put in predsel's order), with one thread and with several; and
 // predsel's outputs byte for byte the same whatever the number of threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <ostream>
 #include <sstream>
@@ -77,19 +80,52 @@ std::vector<HitRow> predselHitRows(const std::string& csv, const std::vector<std
   return rows;
 }
 
+// The rows of a table in predsel's rank order: the most hits first, then
+// the smaller subset, then the earlier in binary counting order (variable 1
+// the lowest bit).  The classic program lists rows of equal totals in the
+// order it met them; predsel in this one, whatever its threads.
+void inRankOrder(std::vector<HitRow>::iterator first, std::vector<HitRow>::iterator last) {
+  const auto mask = [](const HitRow& r) {
+    std::uint64_t m = 0;
+    for (int v : r.variables) m |= std::uint64_t{1} << (v - 1);
+    return m;
+  };
+  std::sort(first, last, [&](const HitRow& a, const HitRow& b) {
+    if (a.one + a.two != b.one + b.two) return a.one + a.two > b.one + b.two;
+    if (a.variables.size() != b.variables.size()) return a.variables.size() < b.variables.size();
+    return mask(a) < mask(b);
+  });
+}
+
+// The classic rows, `best` of them overall and then each size's, each
+// table in predsel's rank order.
+std::vector<HitRow> inPredselOrder(std::vector<HitRow> rows, std::size_t best) {
+  inRankOrder(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(best));
+  for (auto at = rows.begin() + static_cast<std::ptrdiff_t>(best); at != rows.end();) {
+    const auto end =
+        std::find_if(at, rows.end(), [&](const HitRow& r) { return r.variables.size() != at->variables.size(); });
+    inRankOrder(at, end);
+    at = end;
+  }
+  return rows;
+}
+
 struct HitRateAgreement {
   const char* name;
   const char* classicCase;  // the classic run, an end-to-end case folder
   std::vector<std::string> arguments;
   std::vector<std::string> variables;
+  std::size_t best;  // rows of the overall table
 };
 
 class HitRate : public ::testing::TestWithParam<HitRateAgreement> {};
 
 TEST_P(HitRate, SameTablesAsTheClassicProgramOnOneThreadAndOnSeveral) {
   const HitRateAgreement& c = GetParam();
-  const std::vector<HitRow> classic = classicHitRows(harness::readFile(
-      harness::sourcePath(std::string("tests/e2e/hitrankr/") + c.classicCase + "/expected/files/HITRANKR.LIS")));
+  const std::vector<HitRow> classic = inPredselOrder(
+      classicHitRows(harness::readFile(
+          harness::sourcePath(std::string("tests/e2e/hitrankr/") + c.classicCase + "/expected/files/HITRANKR.LIS"))),
+      c.best);
   ASSERT_FALSE(classic.empty());
   std::string first;
   for (const char* threads : {"1", "4", "15"}) {
@@ -110,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
                                        "iris",
                                        {"hitrate", "iris.csv", "--group", "species", "--groups", "versicolor,virginica",
                                         "--best", "10", "--best-per-size", "3"},
-                                       {"sepal_length", "sepal_width", "petal_length", "petal_width"}},
+                                       {"sepal_length", "sepal_width", "petal_length", "petal_width"},
+                                       10},
                       HitRateAgreement{
                           "breast_cancer_in_its_own_units",
                           "raw_units_breast_cancer",
@@ -118,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
                            "mean_texture,mean_smoothness,mean_concave_points,mean_symmetry,mean_fractal_dimension",
                            "--best", "31", "--best-per-size", "6"},
                           {"mean_texture", "mean_smoothness", "mean_concave_points", "mean_symmetry",
-                           "mean_fractal_dimension"}}),
+                           "mean_fractal_dimension"},
+                          31}),
     [](const ::testing::TestParamInfo<HitRateAgreement>& info) { return std::string(info.param.name); });
 
 // A number as the classic report's Fw.d prints it: no digit before the

@@ -262,7 +262,7 @@ GroupCount countOf(const std::string& subjectsCsv, const std::string& label) {
     std::vector<std::string> fields;
     std::istringstream in(line);
     for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
-    if (fields.size() != 5 || fields[1] != label) continue;
+    if (fields.size() < 5 || fields[1] != label) continue;
     ++count.subjects;
     if (fields[4] == "true") ++count.hits;
   }
