@@ -64,7 +64,9 @@ int Classifier::posteriorsFromDistances(double* posterior) {
   for (int h = 0; h < g; ++h) {
     const std::size_t k = static_cast<std::size_t>(h);
     score_[k] = std::log(static_cast<long double>(rule_.priors[k])) - 0.5L * distance_[k];
-    if (score_[k] > score_[static_cast<std::size_t>(best)]) best = h;
+    // A tie goes to the later group, as the hit-rate search decides it
+    // (for two groups: a score exactly at the cut counts for group two).
+    if (score_[k] >= score_[static_cast<std::size_t>(best)]) best = h;
   }
   // Relative to the largest, so that exp neither overflows nor leaves
   // every group at 0.

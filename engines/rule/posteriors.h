@@ -7,7 +7,8 @@
 // d_h the squared distance (x - m_h)' S^-1 (x - m_h), computed from the
 // factor of S on the deviations from the group means about the rule's
 // origin; the posterior of h is exp(-d_h / 2) prior_h over the sum of the
-// same for every group.  Equal posteriors assign the first of the groups.
+// same for every group.  Equal posteriors assign the later of the groups,
+// as the hit-rate search does.
 // The distances are formed in extended precision, whose range holds the
 // square of any deviation that double values can make: a record far
 // outside the data still gets posteriors, never an undefined number.
