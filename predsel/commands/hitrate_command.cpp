@@ -32,8 +32,6 @@ struct Priors {
   bool byDefault = false;
 };
 
-std::string howMany(std::size_t groups) { return groups == 2 ? "two" : std::to_string(groups); }
-
 // "equal", "proportional", or one prior per group between 0 and 1 that sum
 // to 1 to the rounding of their decimals alone: 0.5,0.5000001 is no pair of
 // priors.
@@ -51,7 +49,7 @@ Priors priorsOf(const std::string& text, std::size_t groups) {
   }
   const auto wrong = [&] {
     return CommandError::usage("--priors: " + predsel::quoted(text) + " is not 'equal', 'proportional' or " +
-                               howMany(groups) + " priors between 0 and 1");
+                               std::to_string(groups) + " priors between 0 and 1, one per group");
   };
   std::size_t begin = 0;
   double sum = 0.0;
