@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engines/hitrate_groups/singularity.h"
 #include "predsel/command_error.h"
 #include "predsel/commands/column_dependence.h"
 #include "predsel/commands/command_support.h"
@@ -73,7 +74,8 @@ Priors priorsOf(const std::string& text, std::size_t groups) {
 }
 
 // The variables whose subsets have a singular covariance matrix, judged on
-// the pooled within-groups matrix.
+// the pooled within-groups matrix by the search's own criterion and
+// tolerance, so that a notice that subsets are left out is true.
 std::vector<DependentVariable> dependentVariables(const GroupedData& d) {
   const int p = static_cast<int>(d.variableCount());
   const engines::sscp::SscpMatrices matrices = sscpOf(d);
@@ -86,6 +88,7 @@ std::vector<DependentVariable> dependentVariables(const GroupedData& d) {
   input.within = within.data();
   input.constantWithinGroups = constantWithinGroups(d);
   input.constantOverall = constantThroughout(d);
+  input.tolerance = engines::hitrate_groups::singularShare;
   return dependentVariables(input);
 }
 

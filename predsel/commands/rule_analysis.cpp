@@ -43,9 +43,9 @@ CommandError fitFailure(const engines::rule::Fit& fit, const std::vector<std::st
       if (fit.dependence.empty())
         return CommandError::failed("the pooled within-group covariance matrix is singular to working precision");
       return CommandError::failed("the subset is singular: within the groups, " + dependentNames(fit, variables) +
-                                  " are linear combinations of each other to working precision (the smallest "
-                                  "eigenvalue of their within-group correlation matrix is below 1e-13 times the "
-                                  "largest); leave one of them out of --vars");
+                                  " are linear combinations of each other to working precision (one of them "
+                                  "keeps at most 1e-13 of its within-group variance given the others); leave one "
+                                  "of them out of --vars");
     case FitStatus::ok: break;
   }
   return CommandError::failed("the rule could not be fitted");

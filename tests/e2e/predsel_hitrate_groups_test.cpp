@@ -7,6 +7,7 @@
 
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,32 @@ TEST(HitRateGroups, SingularSubtreesAreLeftOutWithAConstantAndACombination) {
               std::string::npos)
         << listed.report;
   }
+}
+
+TEST(HitRateGroups, ASubsetTheSearchCountsHasARule) {
+  // Variable 2 is variable 1 plus a little noise: its residual given
+  // variable 1 keeps about 2e-13 of its variance, above the tolerance of
+  // 1e-13, while the smallest eigenvalue of their correlation matrix is a
+  // quarter of that.  The search counts the pair, so the rule of the pair
+  // must be there to see: it was refused as singular, by the eigenvalue.
+  Records records = roundedGroups(35, 3, 15, 2);
+  std::mt19937 random(36);
+  std::normal_distribution<double> normal;
+  for (awkward::Record& r : records) r.x[1] = r.x[0] + 4.5e-7 * normal(random);
+  const exact::Matrix w = exact::sscp(exact::groupSums(records, {0, 1}, 3)).first;
+  const double share = exact::toDouble(exact::determinant(w) / (w[0][0] * w[1][1]));
+  ASSERT_GT(share, 1.2e-13);
+  ASSERT_LT(share, 3e-13);
+  const std::string data = awkward::csvOf(records, awkward::namesOf(2));
+  const harness::RunResult search = harness::runWithFiles(
+      "predsel", {"hitrate", "data.csv", "--group", "group", "--best", "3", "--csv", "out.csv"}, {{"data.csv", data}});
+  ASSERT_EQ(search.exitStatus, 0) << search.error;
+  EXPECT_EQ(awkward::csvRows(harness::fileLeft(search, "out.csv"), "overall").size(), 3u) << search.output;
+  // No notice that subsets holding both are left out: none is.
+  EXPECT_EQ(search.error, "");
+  const harness::RunResult rule = harness::runWithFiles(
+      "predsel", {"rule", "data.csv", "--group", "group", "--vars", "v1,v2"}, {{"data.csv", data}});
+  EXPECT_EQ(rule.exitStatus, 0) << rule.error;
 }
 
 }  // namespace
