@@ -90,11 +90,13 @@ SearchPicture hitRateSearchPicture(const HitRateResult& result, const LoadedData
   SearchPicture picture;
   picture.title = {pictureDataLine(loaded), hitRateSettingsLine(result, d, priorsSaid)};
   picture.criterion = "Hit rate (percent)";
-  picture.bestName =
-      result.groups == 2 ? "best subset of each size, both groups" : "best subset of each size, all groups";
+  // For more than two groups the names are short enough for the legend's
+  // two columns, and each group's line has its marker at each size, so
+  // that ten lines stay apart.
+  picture.bestName = result.groups == 2 ? "best subset of each size, both groups" : "best of each size";
   picture.othersName = "other listed subsets";
   for (std::size_t g = 0; g < d.groupCount(); ++g)
-    picture.lines.push_back({groupLineName(result, d.groupLabels[g]), {}, false});
+    picture.lines.push_back({groupLineName(result, d.groupLabels[g]), {}, result.groups > 2});
   forEachBySize(result, [&](int rank, const SubsetHits& r) {
     const int size = static_cast<int>(r.variables.size());
     const SizedValue point{size, result.percentOf(r)};
