@@ -108,11 +108,12 @@ void checkListed(const HitRateRequest& request, int p, const std::vector<int>& f
       listed, "--best " + std::to_string(request.best) + " and --best-per-size " + std::to_string(request.bestPerSize));
 }
 
-// The search's time on one core: about 0.6 + 0.2 G nanoseconds for every
-// subject of every subset, as measured for two and ten groups; threads
-// share it at about 80 % each.
+// The search's time on one core: about 0.4 + 0.22 G nanoseconds for every
+// subject of every subset, as measured for two groups (0.85 ns) and ten
+// (2.6 ns) on the machine of bench/RESULTS.md; threads share it at about
+// 80 % each.
 double estimatedSeconds(std::uint64_t subsets, const GroupedData& d, int threads, int processes) {
-  const double perSubject = (0.6 + 0.2 * static_cast<double>(d.groupCount())) * 1e-9;
+  const double perSubject = (0.4 + 0.22 * static_cast<double>(d.groupCount())) * 1e-9;
   return static_cast<double>(subsets) * static_cast<double>(d.recordCount()) * perSubject /
          ((threads > 1 ? 0.8 * threads : 1.0) * processes);
 }
