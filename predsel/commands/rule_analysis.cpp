@@ -53,7 +53,11 @@ CommandError fitFailure(const engines::rule::Fit& fit, const std::vector<std::st
 
 namespace {
 
-void classifyEachRecord(RuleAnalysis& a) {
+// Each record by the rule and by the rule fitted without it: in closed
+// form, or refitted where the closed form's removal share is below
+// refitRatio and its rounding may be much of it.
+void classifyEachRecord(RuleAnalysis& a, const engines::rule::Records& records,
+                        const engines::rule::RuleRequest& request) {
   const GroupedData& d = a.loaded->data;
   const std::size_t n = d.recordCount(), g = a.groups();
   const std::size_t functions = static_cast<std::size_t>(a.canonical.count);
@@ -71,7 +75,10 @@ void classifyEachRecord(RuleAnalysis& a) {
     a.assigned[i] = classifier.classify(record, a.posteriors.data() + i * g);
     a.resubstitution.add(d.group[i], a.assigned[i]);
     a.leaveOneOut[i] =
-        classifier.classifyWithout(record, d.group[i], a.posteriorsWithout.data() + i * g, a.assignedWithout[i]);
+        classifier.removalShare(record, d.group[i]) < engines::rule::refitRatio
+            ? engines::rule::refitWithout(records, request, a.rule, i, a.posteriorsWithout.data() + i * g,
+                                          a.assignedWithout[i])
+            : classifier.classifyWithout(record, d.group[i], a.posteriorsWithout.data() + i * g, a.assignedWithout[i]);
     if (a.leaveOneOut[i] == engines::rule::LeaveOneOut::ok)
       a.withoutEach.add(d.group[i], a.assignedWithout[i]);
     else if (a.leaveOneOut[i] == engines::rule::LeaveOneOut::singularWithout)
@@ -107,7 +114,7 @@ RuleAnalysis analyseRule(const LoadedData& loaded, const GroupPriors& priors) {
     for (int j = 0; j < p; ++j) sum -= a.canonical.raw[static_cast<std::size_t>(j * count + k)] * a.rule.grandMean(j);
     a.canonicalConstants.push_back(sum);
   }
-  classifyEachRecord(a);
+  classifyEachRecord(a, records, request);
   return a;
 }
 
