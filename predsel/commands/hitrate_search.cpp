@@ -69,6 +69,26 @@ auto asCommandError(F f) {
 
 }  // namespace
 
+GroupedData recordsOf(const GroupedData& data, const std::vector<std::size_t>& rows) {
+  GroupedData part;
+  part.source = data.source;
+  part.groupColumn = data.groupColumn;
+  part.variables = data.variables;
+  part.groupLabels = data.groupLabels;
+  part.groupSizes.assign(data.groupCount(), 0);
+  part.recordsRead = rows.size();
+  part.decimalMark = data.decimalMark;
+  part.labelKind = data.labelKind;
+  for (std::size_t i : rows) {
+    const double* record = data.record(i);
+    part.values.insert(part.values.end(), record, record + data.variableCount());
+    part.group.push_back(data.group[i]);
+    part.lines.push_back(data.lines[i]);
+    ++part.groupSizes[static_cast<std::size_t>(data.group[i])];
+  }
+  return part;
+}
+
 HitRateData hitRateDataOf(const GroupedData& data, const std::vector<std::size_t>* rows) {
   HitRateData prepared;
   const std::size_t n = rows ? rows->size() : data.recordCount();

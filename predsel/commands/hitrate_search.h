@@ -34,6 +34,12 @@ struct HitRateData {
   engines::hitrate_groups::GroupedValues values;  // views the two above; priors filled by the search
 };
 
+// The records of `rows` (a fold's training records, in that order) as data
+// of their own, for searchHitRates: the same groups, predictors and names,
+// each group's records counted again (a group left with fewer than two is
+// refused by the search).
+GroupedData recordsOf(const GroupedData& data, const std::vector<std::size_t>& rows);
+
 // The records of `data` (all, or those of `rows` in that order: a fold's
 // training records) as the engine takes them.
 HitRateData hitRateDataOf(const GroupedData& data, const std::vector<std::size_t>* rows = nullptr);
