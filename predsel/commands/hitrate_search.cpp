@@ -19,11 +19,13 @@ namespace {
 using engines::hitrate_groups::GroupHitRateSearch;
 using engines::hitrate_groups::SearchOptions;
 
+std::vector<int> sortedForced(const HitRateSettings& settings);
+
 engines::hitrate_groups::SearchOptions engineOptions(const HitRateSettings& settings) {
   SearchOptions options;
   options.bestTotal = settings.best;
   options.bestPerSize = settings.bestPerSize;
-  options.forced = settings.forced;
+  options.forced = sortedForced(settings);
   options.maxSize = settings.maxSize;
   options.threads = std::max(1, settings.threads);
   return options;
@@ -158,7 +160,7 @@ void checkHitRateSearch(const GroupedData& data, const HitRateSettings& settings
   const std::vector<int> forced = sortedForced(settings);
   if (settings.maxSize > 0 && static_cast<int>(forced.size()) > settings.maxSize)
     throw CommandError::usage("more forced variables than --max-size allows");
-  const std::uint64_t subsets = hitRateSubsetCount(p, forced, settings.maxSize);
+  const std::uint64_t subsets = asCommandError([&] { return hitRateSubsetCount(p, forced, settings.maxSize); });
   const double work = static_cast<double>(subsets) * static_cast<double>(data.recordCount());
   if (work > mostClassifications) {
     const int largest = settings.maxSize > 0 ? std::min(settings.maxSize, p) : p;
