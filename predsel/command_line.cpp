@@ -129,6 +129,7 @@ void addHitRate(CLI::App& app, HitRateRequest& r) {
                 ".pdf)");
   listOption(*c, "--subjects-subset", r.subjectsSubset, "NAMES",
              "The subset --subjects and --plot-scores score, by names (default: the best overall)");
+  addValidation(*c, r.validation, "leave-one-out hits");
   addThreads(*c, r.threads);
   addOutputOptions(*c, r.output, "12x7, and 8x6 for --plot-scores");
 }

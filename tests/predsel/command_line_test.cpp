@@ -109,6 +109,16 @@ TEST(CommandLine, ValidationRefusals) {
     words.insert(words.end(), c.words.begin(), c.words.end());
     EXPECT_EQ(refusal(words), "predsel allsubsets: " + c.message + help);
   }
+  // hitrate takes the same two options (its priors are its own).
+  EXPECT_EQ(refusal({"hitrate", "d.csv", "--group", "g", "--validate", "10x"}),
+            "predsel hitrate: --validate: '10x'" + form + " (see 'predsel hitrate --help')");
+  EXPECT_EQ(refusal({"hitrate", "d.csv", "--group", "g", "--seed", "3"}),
+            "predsel hitrate: --seed deals the folds of --validate, which is not given (see 'predsel hitrate --help')");
+  const char* words[] = {"predsel", "hitrate", "d.csv", "--group", "g", "--validate", "4x3", "--seed", "9"};
+  const auto r = std::get<HitRateRequest>(parseCommandLine(9, words));
+  EXPECT_EQ(r.validation.folds, 4);
+  EXPECT_EQ(r.validation.repeats, 3);
+  EXPECT_EQ(r.validation.seed, 9u);
 }
 
 }  // namespace
