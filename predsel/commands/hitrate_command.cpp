@@ -241,8 +241,9 @@ int runHitRate(const HitRateRequest& request, HitRateSearchRunner& runner) {
   if (!request.output.csv.empty()) targets.push_back({request.output.csv, hitRateCsv(result, wording)});
   if (!request.output.json.empty()) targets.push_back({request.output.json, hitRateJson(result, wording)});
   if (!request.output.plot.empty())
-    targets.push_back({request.output.plot, renderSearchPicture(hitRateSearchPicture(result, loaded, priors.said),
-                                                                plotFormat, request.output.picture)});
+    targets.push_back(
+        {request.output.plot, renderSearchPicture(hitRateSearchPicture(result, loaded, priors.said, wording.validation),
+                                                  plotFormat, request.output.picture)});
   if (!request.subjects.empty() || !request.plotScores.empty()) {
     std::vector<int> subset = scored;
     if (subset.empty()) {
