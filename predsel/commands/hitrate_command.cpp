@@ -213,6 +213,7 @@ int runHitRate(const HitRateRequest& request, HitRateSearchRunner& runner) {
   if (request.validation.folds > 0) {
     validation.emplace();
     validation->plan = foldPlanOf(request.validation, d);
+    checkTrainingGroups(validation->plan, d, 2, "the hit rate needs two of each group, to classify each by the others");
     validation->priors = {priors.kind, priors.given, priors.said};
   }
   writeNotices(dependenceNotices(dependentVariables(d), d.variables,

@@ -35,6 +35,19 @@ engines::validation::FoldPlan foldPlanOf(const ValidationOptions& options, const
   return {options.folds, options.repeats, options.seed};
 }
 
+void checkTrainingGroups(const engines::validation::FoldPlan& plan, const GroupedData& data, std::size_t least,
+                         const std::string& why) {
+  const std::size_t folds = static_cast<std::size_t>(plan.folds);
+  for (std::size_t g = 0; g < data.groupCount(); ++g) {
+    const std::size_t training = data.groupSizes[g] - (data.groupSizes[g] + folds - 1) / folds;
+    if (training < least)
+      throw CommandError::usage("--validate " + std::to_string(plan.folds) + ": group " +
+                                predsel::quoted(data.groupLabels[g]) + " has " + counted(data.groupSizes[g], "record") +
+                                ", and some fold's training records would hold " + std::to_string(training) +
+                                " of them; " + why);
+  }
+}
+
 engines::validation::Validation validateSelection(const GroupedData& data, const GroupPriors& priors,
                                                   const engines::validation::FoldPlan& plan, int smallest, int largest,
                                                   const engines::validation::Selector& select, bool quiet) {

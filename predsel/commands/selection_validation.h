@@ -33,6 +33,14 @@ struct SelectionValidation {
 // records than folds.
 engines::validation::FoldPlan foldPlanOf(const ValidationOptions& options, const GroupedData& data);
 
+// A usage error when some fold's training records would hold fewer than
+// `least` of a group (its records less those of the fold that holds most
+// of them); `why` says what needs them.  With K folds of a group of at
+// least K records, only K = 2 leaves a group of 2 or 3 records fewer than
+// two.
+void checkTrainingGroups(const engines::validation::FoldPlan& plan, const GroupedData& data, std::size_t least,
+                         const std::string& why);
+
 // The validation of sizes `smallest` to `largest` on the records of
 // `data`; what the selector throws is the run's failure, naming the fold.
 engines::validation::Validation validateSelection(const GroupedData& data, const GroupPriors& priors,
