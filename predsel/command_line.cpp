@@ -77,6 +77,35 @@ void addThreads(CLI::App& command, int& threads) {
   command.add_option("--threads", threads, "Threads to use (default: every core)")->check(wholeNumberIn(1, 4096));
 }
 
+// The largest validation asked for: a fold per record of a large file, or
+// repeats enough for any rate.
+constexpr int mostFolds = 1000000;
+constexpr int mostRepeats = 1000;
+
+void addValidation(CLI::App& command, ValidationOptions& validation, const std::string& criterion) {
+  command
+      .add_option_function<std::string>(
+          "--validate",
+          [&validation](const std::string& text) { readValidation(text, validation.folds, validation.repeats); },
+          "Validate the selection in K folds (R times, each with its own folds): the best subset of each size chosen "
+          "again by " +
+              criterion +
+              " on the other folds' records, its linear rule fitted there and the fold classified by it; the hit "
+              "rate of each size on records the choice did not see")
+      ->check(foldsAndRepeats(mostFolds, mostRepeats))
+      ->type_name("K[xR]");
+  command
+      .add_option_function<std::uint64_t>(
+          "--seed",
+          [&validation](std::uint64_t seed) {
+            validation.seed = seed;
+            validation.seedGiven = true;
+          },
+          "The seed of the folds of --validate; the same seed deals the same folds on any machine (default: 1)")
+      ->check(wholeNumberIn(0, 4294967295L))
+      ->type_name("INT");
+}
+
 void addHitRate(CLI::App& app, HitRateRequest& r) {
   CLI::App* c = app.add_subcommand(
       "hitrate",
@@ -100,6 +129,7 @@ void addHitRate(CLI::App& app, HitRateRequest& r) {
                 ".pdf)");
   listOption(*c, "--subjects-subset", r.subjectsSubset, "NAMES",
              "The subset --subjects and --plot-scores score, by names (default: the best overall)");
+  addValidation(*c, r.validation, "leave-one-out hits");
   addThreads(*c, r.threads);
   addOutputOptions(*c, r.output, "12x7, and 8x6 for --plot-scores");
 }
@@ -139,6 +169,10 @@ void addAllSubsets(CLI::App& app, AllSubsetsRequest& r) {
                 "exhaustive (every subset), bound (branch and bound) or auto (the bound when the visit would be "
                 "long; default)")
       ->check(oneOf({"auto", "exhaustive", "bound"}));
+  addValidation(*c, r.validation, "Wilks' lambda");
+  c->add_option("--priors", r.priors,
+                "With --validate, the priors of the rule that classifies the held-out records: equal, proportional "
+                "(to the training records' group sizes), or one prior per group P1,P2,... (default: equal)");
   addThreads(*c, r.threads);
   addOutputOptions(*c, r.output);
 }
@@ -274,6 +308,11 @@ Request parseCommandLine(int argc, const char* const* argv) {
   trimItems(allSubsets.forced);
   trimLists(rule.data);
   trimLists(classify.data);
+  const auto seedNeedsValidation = [&](const ValidationOptions& v) {
+    if (v.seedGiven && v.folds == 0) throw usage("--seed deals the folds of --validate, which is not given");
+  };
+  seedNeedsValidation(hitRate.validation);
+  seedNeedsValidation(allSubsets.validation);
   if (app.got_subcommand("hitrate")) {
     if (hitRate.data.groups.size() == 1)
       throw usage("--groups names one group; the hit rate compares two or more, LABEL1,LABEL2,...");
@@ -282,6 +321,8 @@ Request parseCommandLine(int argc, const char* const* argv) {
   if (app.got_subcommand("exchange")) return exchange;
   if (app.got_subcommand("rule")) return rule;
   if (app.got_subcommand("classify")) return classify;
+  if (!allSubsets.priors.empty() && allSubsets.validation.folds == 0)
+    throw usage("--priors are those of the rule --validate fits, which is not given");
   return allSubsets;
 }
 

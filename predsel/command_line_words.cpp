@@ -61,6 +61,34 @@ CLI::Validator wholeNumberIn(long least, long most) {
       "INT in [" + std::to_string(least) + " - " + std::to_string(most) + "]");
 }
 
+bool readValidation(const std::string& text, int& folds, int& repeats) {
+  const std::size_t x = text.find('x');
+  const auto whole = [](std::string_view part, int& value) {
+    const char* end = part.data() + part.size();
+    const auto [stop, error] = std::from_chars(part.data(), end, value);
+    return !part.empty() && error == std::errc() && stop == end && part.front() != '-' && part.front() != '+';
+  };
+  const std::string_view all(text);
+  repeats = 1;
+  if (x == std::string::npos) return whole(all, folds);
+  return whole(all.substr(0, x), folds) && whole(all.substr(x + 1), repeats);
+}
+
+CLI::Validator foldsAndRepeats(int mostFolds, int mostRepeats) {
+  return CLI::Validator(
+      [mostFolds, mostRepeats](std::string& text) -> std::string {
+        int folds = 0, repeats = 0;
+        if (!readValidation(text, folds, repeats))
+          return predsel::quoted(text) + " is not K or KxR, K folds and R repeats, such as 10 or 10x5";
+        if (folds < 2 || folds > mostFolds)
+          return predsel::quoted(text) + ": the folds are from 2 to " + std::to_string(mostFolds);
+        if (repeats < 1 || repeats > mostRepeats)
+          return predsel::quoted(text) + ": the repeats are from 1 to " + std::to_string(mostRepeats);
+        return "";
+      },
+      "");
+}
+
 CLI::Validator oneOf(const std::vector<std::string>& choices) {
   std::string set;
   for (const std::string& choice : choices) set += (set.empty() ? "{" : ",") + choice;

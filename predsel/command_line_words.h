@@ -21,6 +21,12 @@ CLI::Validator oneOf(const std::vector<std::string>& choices);
 CLI::Validator pageSizeIn(double least, double most, double ratio);
 bool readPageSize(const std::string& text, double& width, double& height);
 
+// The folds and repeats of a validation, K or KxR ("10", "10x5"): K from
+// 2 to `mostFolds`, R from 1 to `mostRepeats`.  readValidation reads
+// one, false when the text is not one.
+CLI::Validator foldsAndRepeats(int mostFolds, int mostRepeats);
+bool readValidation(const std::string& text, int& folds, int& repeats);
+
 // A text of one line: not empty, no control characters.
 CLI::Validator oneLineText();
 

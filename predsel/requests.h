@@ -2,6 +2,7 @@
 // options, and where the results go.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <variant>
 #include <vector>
@@ -21,6 +22,15 @@ struct OutputOptions {
   bool quiet = false;      // no progress bar
 };
 
+// --validate K[xR] and --seed: the selection's hit rate on records it did
+// not see.
+struct ValidationOptions {
+  int folds = 0;  // 0: no validation
+  int repeats = 1;
+  std::uint64_t seed = 1;
+  bool seedGiven = false;
+};
+
 struct HitRateRequest {
   DataOptions data;
   OutputOptions output;
@@ -33,6 +43,7 @@ struct HitRateRequest {
   std::string subjects;                     // file of each subject's score
   std::string plotScores;                   // picture of the same scores, SVG, PNG or PDF
   std::vector<std::string> subjectsSubset;  // the subset scored; empty: the best overall
+  ValidationOptions validation;
 };
 
 struct ExchangeRequest {
@@ -59,6 +70,8 @@ struct AllSubsetsRequest {
   std::vector<std::string> forced;
   std::string method = "auto";  // auto, exhaustive, bound
   int threads = 0;
+  ValidationOptions validation;
+  std::string priors;  // of the rule that classifies the held-out records: equal, proportional or one per group
 };
 
 struct RuleRequest {

@@ -1,7 +1,9 @@
 #include "predsel/commands/allsubsets_command.h"
 
 #include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "about/about.h"
 #include "engines/allsubsets/all_subsets.h"
@@ -9,8 +11,11 @@
 #include "engines/sscp/sscp.h"
 #include "predsel/command_error.h"
 #include "predsel/commands/command_support.h"
+#include "predsel/commands/group_priors.h"
 #include "predsel/commands/printed_digits.h"
+#include "predsel/commands/selection_validation.h"
 #include "predsel/commands/sscp_of_data.h"
+#include "predsel/commands/validation_report.h"
 #include "predsel/input/column_names.h"
 #include "predsel/input/data_loading.h"
 #include "predsel/input/data_notices.h"
@@ -47,6 +52,7 @@ struct AllSubsetsResult {
   std::uint64_t evaluated = 0;  // subsets whose ratio was computed
   engines::allsubsets::Ranking<double> ranking;
   std::vector<double> within, total;  // W and T, p by p, column-major
+  std::optional<SelectionValidation> validation;
 };
 
 // U of a listed subset with the digits that hold.
@@ -99,18 +105,21 @@ std::string textReport(const AllSubsetsResult& r) {
         "\nLinearly dependent variables: these sets were left out of the search, with every subset holding them "
         "(within groups, lambda would be 0; in total too, undefined):\n" +
         listSets();
+  if (r.validation) text += validationText(*r.validation, d.variables);
   return text;
 }
 
 std::string csvTable(const AllSubsetsResult& r) {
   const GroupedData& d = r.loaded->data;
-  std::string text = "table,rank,size,variables,u_ratio\n";
+  const std::string extra = r.validation ? emptyValidationFields() : "";
+  std::string text = "table,rank,size,variables,u_ratio" + (r.validation ? validationCsvColumns() : "") + "\n";
   for (int s = r.minSize; s <= r.maxSize; ++s) {
     int rank = 0;
     for (const auto& e : r.ranking.bySize[static_cast<std::size_t>(s - 1)])
       text += "size," + std::to_string(++rank) + "," + std::to_string(s) + "," +
-              csvField(joinedNames(d.variables, membersOf(e.code))) + "," + shortest(e.u) + "\n";
+              csvField(joinedNames(d.variables, membersOf(e.code))) + "," + shortest(e.u) + extra + "\n";
   }
+  if (r.validation) text += validationCsvRows(*r.validation, d.variables, 1);
   return text;
 }
 
@@ -139,6 +148,7 @@ std::string jsonDocument(const AllSubsetsResult& r, const AllSubsetsRequest& req
                                 {"variables", namesJson(d.variables, membersOf(e.code))},
                                 {"u_ratio", e.u}});
   }
+  if (r.validation) doc["validation"] = validationJson(*r.validation, d.variables);
   return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
@@ -170,6 +180,27 @@ SearchPicture searchPicture(const AllSubsetsResult& r, const AllSubsetsRequest& 
         {rowLabel(static_cast<int>(members.size()), "U " + significant(u, 4)), members, RowMark::best});
   }
   return picture;
+}
+
+// Each fold's best subset of each size by lambda, by the run's own method,
+// and beside each size the leave-one-out rate of the subset listed first
+// on every record.
+void validateByLambda(SelectionValidation& v, const AllSubsetsResult& r,
+                      const engines::allsubsets::RankingOptions& options, bool quiet) {
+  const GroupedData& d = r.loaded->data;
+  engines::validation::LambdaChoice choice;
+  choice.variables = static_cast<int>(d.variableCount());
+  choice.groups = static_cast<int>(d.groupCount());
+  choice.options = options;
+  choice.bound = r.bound;
+  v.criterion = "the smallest Wilks' lambda";
+  v.apparentSaid = "the leave-one-out hit rate of the size's subset of smallest lambda on every record";
+  v.result = validateSelection(d, v.priors, v.plan, r.minSize, r.maxSize, engines::validation::byLambda(choice), quiet);
+  for (int s = r.minSize; s <= r.maxSize; ++s) {
+    const auto& list = r.ranking.bySize[static_cast<std::size_t>(s - 1)];
+    v.chosen.push_back(list.empty() ? std::vector<int>{} : membersOf(list.front().code));
+    v.apparent.push_back(list.empty() ? std::nan("") : leaveOneOutPercent(d, v.chosen.back(), v.priors));
+  }
 }
 
 }  // namespace
@@ -205,6 +236,14 @@ int runAllSubsets(const AllSubsetsRequest& request) {
     listed += subsetsOfSize(p - static_cast<int>(result.forced.size()), s - static_cast<int>(result.forced.size()),
                             static_cast<std::uint64_t>(request.best));
   checkListedSubsets(listed, "--best " + std::to_string(request.best));
+
+  // The folds and the rule's priors are checked before the search.
+  std::optional<SelectionValidation> validation;
+  if (request.validation.folds > 0) {
+    validation.emplace();
+    validation->plan = foldPlanOf(request.validation, d);
+    validation->priors = groupPriorsOf(request.priors.empty() ? "equal" : request.priors, d.groupCount());
+  }
 
   const engines::sscp::SscpMatrices matrices = sscpOf(d);
   result.within.resize(static_cast<std::size_t>(p) * p);
@@ -243,6 +282,10 @@ int runAllSubsets(const AllSubsetsRequest& request) {
     result.evaluated = result.ranking.visited;
   }
   bar.finish();
+  if (validation) {
+    validateByLambda(*validation, result, options, request.output.quiet);
+    result.validation = std::move(validation);
+  }
 
   std::vector<OutputTarget> targets = {{request.output.report, textReport(result)}};
   if (!request.output.csv.empty()) targets.push_back({request.output.csv, csvTable(result)});

@@ -548,7 +548,7 @@ SearchPicture searchPicture(const ExchangeResult& r) {
     best.push_back(&b);
   }
   if (!r.exact.empty()) {
-    CriterionLine exact{"exact best (branch and bound)", {}, true};
+    CriterionLine exact{"exact best (branch and bound)", {}, true, {}};
     for (const ExactBest& b : r.exact)
       if (!b.members.empty()) exact.points.push_back({b.size, b.lambda});
     picture.lines.push_back(exact);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 #include "engines/hitrate_groups/singularity.h"
 #include "predsel/command_error.h"
@@ -13,6 +14,7 @@
 #include "predsel/commands/hitrate_report.h"
 #include "predsel/commands/hitrate_subjects.h"
 #include "predsel/commands/run_checksum.h"
+#include "predsel/commands/selection_validation.h"
 #include "predsel/commands/sscp_of_data.h"
 #include "predsel/input/column_names.h"
 #include "predsel/input/data_loading.h"
@@ -131,6 +133,50 @@ HitRateSettings settingsOf(const HitRateRequest& request, const GroupedData& d, 
   return settings;
 }
 
+// Each fold's best subset of each size by leave-one-out hits, with the
+// search's settings, and beside each size the best subset on every record
+// and its hit rate: the first of the size's table, or when the run lists
+// none (--best-per-size 0) the search's choice on every record and its
+// hits.
+void validateByHits(SelectionValidation& v, const HitRateResult& result, const GroupedData& d,
+                    const HitRateSettings& settings, bool quiet) {
+  engines::validation::HitRateChoice choice;
+  choice.variables = static_cast<int>(d.variableCount());
+  choice.groups = static_cast<int>(d.groupCount());
+  choice.forced = settings.forced;
+  choice.maxSize = settings.maxSize;
+  choice.threads = settings.threads;
+  choice.priors = settings.priors;
+  choice.given = settings.givenPriors;
+  const engines::validation::Selector select = engines::validation::byHitRate(choice);
+  const int p = static_cast<int>(d.variableCount());
+  const int smallest = std::max<int>(1, static_cast<int>(settings.forced.size()));
+  const int largest = settings.maxSize == 0 ? p : std::min(settings.maxSize, p);
+  v.criterion = "the most leave-one-out hits";
+  v.apparentSaid = "the leave-one-out hit rate of the size's best subset on every record";
+  v.result = validateSelection(d, v.priors, v.plan, smallest, largest, select, quiet);
+  engines::validation::Selection onEveryRecord;
+  if (result.bestPerSize == 0)
+    onEveryRecord = select({d.values.data(), d.variableCount(), d.group.data(), d.recordCount(), nullptr});
+  for (int s = smallest; s <= largest; ++s) {
+    const std::size_t k = static_cast<std::size_t>(s - 1);
+    std::vector<int> subset;
+    double percent = std::nan("");
+    if (result.bestPerSize > 0 && k < result.bySize.size() && !result.bySize[k].empty()) {
+      subset = result.bySize[k].front().variables;
+      percent = result.percentOf(result.bySize[k].front());
+    } else if (k < onEveryRecord.size() && !onEveryRecord[k].empty()) {
+      subset = onEveryRecord[k];
+      const engines::hitrate_groups::SubjectClassification classes = classifyHitRateSubjects(d, settings, subset);
+      int hits = 0;
+      for (int h : classes.hits) hits += h;
+      percent = 100.0 * hits / static_cast<double>(d.recordCount());
+    }
+    v.chosen.push_back(subset);
+    v.apparent.push_back(percent);
+  }
+}
+
 }  // namespace
 
 int runHitRate(const HitRateRequest& request) {
@@ -163,6 +209,13 @@ int runHitRate(const HitRateRequest& request, HitRateSearchRunner& runner) {
   std::sort(scored.begin(), scored.end());
   checkListed(request, p, settings.forced);
   checkHitRateSearch(d, settings);
+  std::optional<SelectionValidation> validation;
+  if (request.validation.folds > 0) {
+    validation.emplace();
+    validation->plan = foldPlanOf(request.validation, d);
+    checkTrainingGroups(validation->plan, d, 2, "the hit rate needs two of each group, to classify each by the others");
+    validation->priors = {priors.kind, priors.given, priors.said};
+  }
   writeNotices(dependenceNotices(dependentVariables(d), d.variables,
                                  {"every subset that holds it is left out, its covariance matrix singular",
                                   "every subset that holds it is left out, its covariance matrix singular",
@@ -182,14 +235,16 @@ int runHitRate(const HitRateRequest& request, HitRateSearchRunner& runner) {
   bar.finish();
   if (!found) return 0;  // another process reports
   const HitRateResult& result = *found;
-  const HitRateWording wording{&loaded, priors.said, priors.byDefault};
+  if (validation) validateByHits(*validation, result, d, settings, request.output.quiet);
+  const HitRateWording wording{&loaded, priors.said, priors.byDefault, validation ? &*validation : nullptr};
 
   std::vector<OutputTarget> targets = {{request.output.report, hitRateText(result, wording)}};
   if (!request.output.csv.empty()) targets.push_back({request.output.csv, hitRateCsv(result, wording)});
   if (!request.output.json.empty()) targets.push_back({request.output.json, hitRateJson(result, wording)});
   if (!request.output.plot.empty())
-    targets.push_back({request.output.plot, renderSearchPicture(hitRateSearchPicture(result, loaded, priors.said),
-                                                                plotFormat, request.output.picture)});
+    targets.push_back(
+        {request.output.plot, renderSearchPicture(hitRateSearchPicture(result, loaded, priors.said, wording.validation),
+                                                  plotFormat, request.output.picture)});
   if (!request.subjects.empty() || !request.plotScores.empty()) {
     std::vector<int> subset = scored;
     if (subset.empty()) {

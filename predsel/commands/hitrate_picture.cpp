@@ -84,8 +84,8 @@ std::string hitRateSettingsLine(const HitRateResult& result, const GroupedData& 
          " of each size";
 }
 
-SearchPicture hitRateSearchPicture(const HitRateResult& result, const LoadedData& loaded,
-                                   const std::string& priorsSaid) {
+SearchPicture hitRateSearchPicture(const HitRateResult& result, const LoadedData& loaded, const std::string& priorsSaid,
+                                   const SelectionValidation* validation) {
   const GroupedData& d = loaded.data;
   SearchPicture picture;
   picture.title = {pictureDataLine(loaded), hitRateSettingsLine(result, d, priorsSaid)};
@@ -96,7 +96,7 @@ SearchPicture hitRateSearchPicture(const HitRateResult& result, const LoadedData
   picture.bestName = result.groups == 2 ? "best subset of each size, both groups" : "best of each size";
   picture.othersName = "other listed subsets";
   for (std::size_t g = 0; g < d.groupCount(); ++g)
-    picture.lines.push_back({groupLineName(result, d.groupLabels[g]), {}, result.groups > 2});
+    picture.lines.push_back({groupLineName(result, d.groupLabels[g]), {}, result.groups > 2, {}});
   forEachBySize(result, [&](int rank, const SubsetHits& r) {
     const int size = static_cast<int>(r.variables.size());
     const SizedValue point{size, result.percentOf(r)};
@@ -108,6 +108,20 @@ SearchPicture hitRateSearchPicture(const HitRateResult& result, const LoadedData
     for (std::size_t g = 0; g < d.groupCount(); ++g)
       picture.lines[g].points.push_back({size, 100.0 * r.hits[g] / static_cast<double>(d.groupSizes[g])});
   });
+  if (validation) {
+    CriterionLine validated{"validated, " + std::to_string(validation->plan.folds) + " folds" +
+                                (validation->plan.repeats > 1 ? " x " + std::to_string(validation->plan.repeats) : "") +
+                                " (+/- 1 s.e.)",
+                            {},
+                            true,
+                            {}};
+    for (const engines::validation::SizeRate& r : validation->result.rates)
+      if (r.defined) {
+        validated.points.push_back({r.size, r.percent});
+        validated.errors.push_back(r.standardError);
+      }
+    picture.lines.push_back(validated);
+  }
   picture.variables = d.variables;
   picture.rowsTitle = "The most hits, and the best of each size";
   picture.rows = gridRows(result);

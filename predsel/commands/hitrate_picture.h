@@ -8,6 +8,7 @@
 
 #include "engines/hitrate_groups/group_search.h"
 #include "predsel/commands/hitrate_search.h"
+#include "predsel/commands/selection_validation.h"
 #include "predsel/input/data_loading.h"
 #include "predsel/pictures/plot_scores.h"
 #include "predsel/pictures/plot_search.h"
@@ -17,8 +18,10 @@ namespace predsel {
 // The settings as one line of a picture's title.
 std::string hitRateSettingsLine(const HitRateResult& result, const GroupedData& data, const std::string& priorsSaid);
 
-SearchPicture hitRateSearchPicture(const HitRateResult& result, const LoadedData& loaded,
-                                   const std::string& priorsSaid);
+// With `validation`, its validated rates as one more line, each with a bar
+// of one standard error above and below it.
+SearchPicture hitRateSearchPicture(const HitRateResult& result, const LoadedData& loaded, const std::string& priorsSaid,
+                                   const SelectionValidation* validation = nullptr);
 
 // Two groups only: the discriminant score has no counterpart for more.
 ScoresPicture hitRateScoresPicture(const HitRateResult& result, const LoadedData& loaded, const std::string& priorsSaid,

@@ -6,6 +6,7 @@
 #include "about/about.h"
 #include "predsel/command_error.h"
 #include "predsel/commands/command_support.h"
+#include "predsel/commands/validation_report.h"
 #include "predsel/output/text_table.h"
 
 namespace predsel {
@@ -88,6 +89,7 @@ std::string hitRateText(const HitRateResult& result, const HitRateWording& wordi
     text += "\nLeft out: " + counted(result.leftOut.count, "subset") +
             " whose covariance matrix is singular (or singular without some subject), the first " +
             namedVariables(d.variables, result.leftOut.first) + "\n";
+  if (wording.validation) text += validationText(*wording.validation, d.variables);
   return text;
 }
 
@@ -95,16 +97,19 @@ std::string hitRateCsv(const HitRateResult& result, const HitRateWording& wordin
   const GroupedData& d = wording.loaded->data;
   std::string text = "table,rank,size,variables";
   for (int g = 1; g <= result.groups; ++g) text += ",hits_" + std::to_string(g);
-  text += ",total,percent\n";
+  text += ",total,percent" + (wording.validation ? validationCsvColumns() : "") + "\n";
+  const std::string extra = wording.validation ? emptyValidationFields() : "";
   const auto line = [&](const char* table, int rank, const SubsetHits& r) {
     text += std::string(table) + "," + std::to_string(rank) + "," + std::to_string(r.variables.size()) + "," +
             csvField(joinedNames(d.variables, r.variables));
     for (int hits : r.hits) text += "," + std::to_string(hits);
-    text += "," + std::to_string(r.total) + "," + shortest(result.percentOf(r)) + "\n";
+    text += "," + std::to_string(r.total) + "," + shortest(result.percentOf(r)) + extra + "\n";
   };
   int rank = 0;
   for (const SubsetHits& r : result.overall) line("overall", ++rank, r);
   forEachBySize(result, [&](int rank, const SubsetHits& r) { line("size", rank, r); });
+  // After the variables: a hits column per group, total and percent.
+  if (wording.validation) text += validationCsvRows(*wording.validation, d.variables, result.groups + 2);
   return text;
 }
 
@@ -134,6 +139,7 @@ std::string hitRateJson(const HitRateResult& result, const HitRateWording& wordi
   for (const SubsetHits& r : result.overall) doc["overall"].push_back(entry(++rank, r));
   doc["by_size"] = nlohmann::ordered_json::array();
   forEachBySize(result, [&](int rank, const SubsetHits& r) { doc["by_size"].push_back(entry(rank, r)); });
+  if (wording.validation) doc["validation"] = validationJson(*wording.validation, d.variables);
   return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 

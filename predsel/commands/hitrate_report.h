@@ -6,6 +6,7 @@
 #include <string>
 
 #include "predsel/commands/hitrate_search.h"
+#include "predsel/commands/selection_validation.h"
 #include "predsel/input/data_loading.h"
 
 namespace predsel {
@@ -13,8 +14,9 @@ namespace predsel {
 // What the reports say about the run beside the result.
 struct HitRateWording {
   const LoadedData* loaded = nullptr;
-  std::string priorsSaid;        // "equal", "proportional to the group sizes", "given"
-  bool priorsByDefault = false;  // equal, for no --priors was given
+  std::string priorsSaid;                           // "equal", "proportional to the group sizes", "given"
+  bool priorsByDefault = false;                     // equal, for no --priors was given
+  const SelectionValidation* validation = nullptr;  // --validate: its section of each output
 };
 
 std::string hitRateText(const HitRateResult& result, const HitRateWording& wording);

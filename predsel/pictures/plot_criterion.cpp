@@ -24,7 +24,12 @@ Window windowOf(const SearchPicture& p) {
   };
   take(p.best);
   take(p.others);
-  for (const CriterionLine& line : p.lines) take(line.points);
+  for (const CriterionLine& line : p.lines) {
+    take(line.points);
+    for (std::size_t k = 0; k < line.errors.size() && k < line.points.size(); ++k)
+      take({{line.points[k].size, line.points[k].value - line.errors[k]},
+            {line.points[k].size, line.points[k].value + line.errors[k]}});
+  }
   if (largest == 0) return {0.5, 1.5, 0, 1};
   const double margin = high > low ? (high - low) / 20 : std::max(std::fabs(high) / 20, 0.01);
   return {smallest - 0.5, largest + 0.5, low - margin, high + margin};
@@ -50,6 +55,17 @@ void drawSeries(Canvas& canvas, const std::vector<SizedValue>& points, const Loo
   }
   if (marked)
     for (const SizedValue& v : points) canvas.mark(v.size, v.value, look.marker, look.ink);
+}
+
+// A bar from value - error to value + error at each point, with a cap at
+// each end a tenth of a size wide.
+void drawErrorBars(Canvas& canvas, const CriterionLine& line, const Look& look) {
+  for (std::size_t k = 0; k < line.errors.size() && k < line.points.size(); ++k) {
+    const double x = line.points[k].size, low = line.points[k].value - line.errors[k],
+                 high = line.points[k].value + line.errors[k];
+    canvas.line({x, x}, {low, high}, look.ink, Stroke::solid, 1);
+    for (const double y : {low, high}) canvas.line({x - 0.05, x + 0.05}, {y, y}, look.ink, Stroke::solid, 1);
+  }
 }
 
 struct LegendEntry {
@@ -145,8 +161,10 @@ void drawCriterionPanel(Canvas& canvas, const SearchPicture& picture, const Regi
   // A ring around each point that is not the exact best, under the other
   // lines so that the exact best's marker beside it stays whole.
   for (const SizedValue& v : picture.missed) drawMissRing(canvas, v.size, v.value);
-  for (std::size_t k = 0; k < picture.lines.size(); ++k)
+  for (std::size_t k = 0; k < picture.lines.size(); ++k) {
+    drawErrorBars(canvas, picture.lines[k], lineLook(k));
     drawSeries(canvas, picture.lines[k].points, lineLook(k), true, picture.lines[k].marked);
+  }
   drawSeries(canvas, picture.best, bestLook, true, true);
   if (picture.best.empty() && picture.others.empty())
     canvas.text((window.xMin + window.xMax) / 2, (window.yMin + window.yMax) / 2, 0.5, "no subset listed by size");

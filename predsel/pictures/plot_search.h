@@ -25,6 +25,9 @@ struct CriterionLine {
   std::string name;
   std::vector<SizedValue> points;
   bool marked = false;
+  // An error bar at each point, this far above and below it (a validated
+  // rate's standard error); empty: none.
+  std::vector<double> errors;
 };
 
 // Which series of the criterion panel a row's subset is a point of: its

@@ -69,6 +69,15 @@ Configuration randomConfiguration(Random& random) {
     for (int k = 0; k < count; ++k) list += (k ? "," : "") + std::string("v") + std::to_string(random.between(1, p));
     return list;
   };
+  // Every group has at least six records: up to five folds, each fold's
+  // training records at least four of each group.
+  const auto maybeValidate = [&] {
+    if (random.below(3) == 0)
+      c.arguments.insert(
+          c.arguments.end(),
+          {"--validate", std::to_string(random.between(2, 5)) + "x" + std::to_string(random.between(1, 2)), "--seed",
+           std::to_string(random.between(0, 99))});
+  };
   const std::vector<std::string> outputs = {"-o", "report.txt", "--csv", "out.csv", "--json", "out.json", "--quiet"};
   if (command == 0) {
     c.arguments = {"hitrate",         "data.csv",
@@ -91,6 +100,7 @@ Configuration randomConfiguration(Random& random) {
         if (random.below(2) == 0) subset += ",v" + std::to_string(v);
       c.arguments.insert(c.arguments.end(), {"--subjects-subset", subset});
     }
+    maybeValidate();
   } else if (command == 1) {
     c.arguments = {"allsubsets", "data.csv",
                    "--group",    "group",
@@ -101,6 +111,7 @@ Configuration randomConfiguration(Random& random) {
     if (random.below(3) == 0)
       c.arguments.insert(c.arguments.end(), {"--min-size", std::to_string(random.between(1, p))});
     if (random.below(4) == 0) c.arguments.insert(c.arguments.end(), {"--forced", names(1)});
+    maybeValidate();
   } else {
     c.arguments = {"exchange", "data.csv", "--group", "group"};
     if (random.below(2) == 0) c.arguments.push_back("--exact");

@@ -434,6 +434,38 @@ TEST(PredselPlot, ForMoreThanTwoGroupsEachGroupHasItsLineAndTheScoresPictureIsRe
   EXPECT_EQ(refused.files.size(), 1u);  // the data alone
 }
 
+// Unfilled two-point polylines that go straight up: the ticks of the
+// horizontal axes, and error bars.
+int verticalSegments(const std::string& svg) {
+  int count = 0;
+  for (const std::string& line : linesOf(xpath(svg, "//*[local-name()='polyline'][@fill='none']/@points"))) {
+    std::istringstream points(line.substr(line.find('"') + 1));
+    std::vector<std::pair<double, double>> xy;
+    for (std::string point; points >> point && xy.size() < 3;) {
+      const std::size_t comma = point.find(',');
+      if (comma == std::string::npos) break;
+      xy.push_back({std::atof(point.substr(0, comma).c_str()), std::atof(point.substr(comma + 1).c_str())});
+    }
+    if (xy.size() == 2 && xy[0].first == xy[1].first && xy[0].second != xy[1].second) ++count;
+  }
+  return count;
+}
+
+TEST(PredselPlot, TheValidatedRatesAreALineWithAnErrorBarAtEachSize) {
+  const auto picture = [](std::vector<std::string> more) {
+    std::vector<std::string> arguments = {"hitrate", "iris.csv", "--group", "species", "--quiet", "--plot", "p.svg"};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    const harness::RunResult r = harness::runWithFiles("predsel", arguments, {{"iris.csv", data("iris.csv")}});
+    EXPECT_EQ(r.exitStatus, 0) << r.error;
+    return harness::fileLeft(r, "p.svg");
+  };
+  const std::string plain = picture({}), validated = picture({"--validate", "5x2"});
+  ASSERT_TRUE(parses(validated));
+  EXPECT_EQ(occurrences(texts(validated), "validated, 5 folds x 2 (+/- 1 s.e.)"), 1);
+  EXPECT_EQ(occurrences(texts(plain), "validated, 5 folds x 2 (+/- 1 s.e.)"), 0);
+  EXPECT_EQ(verticalSegments(validated) - verticalSegments(plain), 4);  // the four sizes' bars
+}
+
 TEST(PredselPlot, ForceReplacesAPicture) {
   const harness::RunResult r =
       harness::runWithFiles("predsel", {"allsubsets", "iris.csv", "--group", "species", "--plot", "P.SVG", "--force"},

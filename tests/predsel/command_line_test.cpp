@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <variant>
 #include <vector>
@@ -59,6 +60,65 @@ TEST(CommandLine, RefusalsInPredselsOwnWords) {
        "'predsel hitrate --help')"},
   };
   for (const Case& c : cases) EXPECT_EQ(refusal(c.words), c.message);
+}
+
+TEST(CommandLine, ValidationTakesFoldsRepeatsAndASeed) {
+  struct Case {
+    std::vector<const char*> words;
+    int folds, repeats;
+    std::uint64_t seed;
+  };
+  for (const Case& c : std::vector<Case>{{{}, 0, 1, 1},
+                                         {{"--validate", "10"}, 10, 1, 1},
+                                         {{"--validate", "10x5", "--seed", "4294967295"}, 10, 5, 4294967295u},
+                                         {{"--validate", "2x1000", "--seed", "0"}, 2, 1000, 0}}) {
+    std::vector<const char*> words = {"predsel", "allsubsets", "d.csv", "--group", "g"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    const auto r = std::get<AllSubsetsRequest>(parseCommandLine(static_cast<int>(words.size()), words.data()));
+    EXPECT_EQ(r.validation.folds, c.folds);
+    EXPECT_EQ(r.validation.repeats, c.repeats);
+    EXPECT_EQ(r.validation.seed, c.seed);
+  }
+}
+
+TEST(CommandLine, ValidationRefusals) {
+  const std::string help = " (see 'predsel allsubsets --help')";
+  const std::string form = " is not K or KxR, K folds and R repeats, such as 10 or 10x5";
+  struct Case {
+    std::vector<const char*> words;
+    std::string message;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"--validate", "1"}, "--validate: '1': the folds are from 2 to 1000000"},
+           {{"--validate", "0x3"}, "--validate: '0x3': the folds are from 2 to 1000000"},
+           {{"--validate", "10x0"}, "--validate: '10x0': the repeats are from 1 to 1000"},
+           {{"--validate", "10x1001"}, "--validate: '10x1001': the repeats are from 1 to 1000"},
+           {{"--validate", "ten"}, "--validate: 'ten'" + form},
+           {{"--validate", "10x"}, "--validate: '10x'" + form},
+           {{"--validate", "x5"}, "--validate: 'x5'" + form},
+           {{"--validate", "10x5x2"}, "--validate: '10x5x2'" + form},
+           {{"--validate", "-3"}, "--validate: '-3'" + form},
+           {{"--validate", "+3"}, "--validate: '+3'" + form},
+           {{"--validate", "2.5"}, "--validate: '2.5'" + form},
+           {{"--validate", "99999999999"}, "--validate: '99999999999'" + form},
+           {{"--validate", "10", "--seed", "-1"}, "--seed: '-1' is not a whole number from 0 to 4294967295"},
+           {{"--seed", "3"}, "--seed deals the folds of --validate, which is not given"},
+           {{"--priors", "proportional"}, "--priors are those of the rule --validate fits, which is not given"},
+       }) {
+    std::vector<const char*> words = {"allsubsets", "d.csv", "--group", "g"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    EXPECT_EQ(refusal(words), "predsel allsubsets: " + c.message + help);
+  }
+  // hitrate takes the same two options (its priors are its own).
+  EXPECT_EQ(refusal({"hitrate", "d.csv", "--group", "g", "--validate", "10x"}),
+            "predsel hitrate: --validate: '10x'" + form + " (see 'predsel hitrate --help')");
+  EXPECT_EQ(refusal({"hitrate", "d.csv", "--group", "g", "--seed", "3"}),
+            "predsel hitrate: --seed deals the folds of --validate, which is not given (see 'predsel hitrate --help')");
+  const char* words[] = {"predsel", "hitrate", "d.csv", "--group", "g", "--validate", "4x3", "--seed", "9"};
+  const auto r = std::get<HitRateRequest>(parseCommandLine(9, words));
+  EXPECT_EQ(r.validation.folds, 4);
+  EXPECT_EQ(r.validation.repeats, 3);
+  EXPECT_EQ(r.validation.seed, 9u);
 }
 
 }  // namespace
