@@ -183,7 +183,7 @@ int runAllSubsets(const AllSubsetsRequest& request) {
   if (d.groupCount() < 2)
     throw CommandError::usage("Wilks' lambda needs at least two groups, and " + predsel::quoted(d.groupColumn) +
                               " has " + std::to_string(d.groupCount()) + " (" + shortListing(d.groupLabels) + ")");
-  writeNotices(singleRecordGroups(d));
+  writeNotices(singleRecordGroups(searchDataOf(d)));
   const int p = static_cast<int>(d.variableCount());
   if (p > engines::allsubsets::largestRanking)
     throw CommandError::usage("at most " + std::to_string(engines::allsubsets::largestRanking) + " predictors, and " +

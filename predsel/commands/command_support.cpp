@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "about/about.h"
-#include "engines/workshare/task_pool.h"
 #include "predsel/command_error.h"
 #include "predsel/output/output_file.h"
 #include "predsel/output/output_paths.h"
@@ -59,8 +58,6 @@ std::string pictureDataLine(const LoadedData& loaded) {
   }
   return line;
 }
-
-int threadsOf(int requested) { return requested > 0 ? requested : engines::workshare::availableThreads(); }
 
 std::uint64_t subsetsOfSize(int n, int k, std::uint64_t cap) {
   if (k < 0 || k > n) return 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "predsel/commands/search_data.h"
 #include "predsel/input/data_loading.h"
 #include "predsel/pictures/plot_canvas.h"
 #include "predsel/requests.h"
@@ -41,9 +42,6 @@ void checkPictureOptions(const PictureOptions& options, const std::vector<Pictur
 // The first line of a picture's title: the data file, the group column and
 // the groups with their sizes.
 std::string pictureDataLine(const LoadedData& loaded);
-
-// --threads, or when 0 every core this process may run on.
-int threadsOf(int requested);
 
 // The most subsets one run lists in all its tables together: the lists
 // cost memory and time in proportion to what they hold (a listed subset
