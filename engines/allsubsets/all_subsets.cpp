@@ -205,17 +205,6 @@ template <class Real>
   if (held == room) share.bar[s] = list[0].u;
 }
 
-// n choose k, or `cap` when it is larger.
-std::size_t choose(int n, int k, std::size_t cap) {
-  if (k < 0 || k > n) return 0;
-  double c = 1;
-  for (int j = 1; j <= k; ++j) {
-    c = c * (n - k + j) / j;
-    if (c >= static_cast<double>(cap)) return cap;
-  }
-  return std::min(cap, static_cast<std::size_t>(c + 0.5));
-}
-
 // The room of each size in a share of `level` top members over `low` free
 // variables below them: its subsets of that size, or bestPerSize.
 template <class Real>
@@ -229,7 +218,7 @@ void makeLists(const Problem& problem, ShareResult<Real>& share, int level, int 
   for (int s = 1; s <= p; ++s) {
     std::size_t room = 0;
     if (s >= problem.options.minSize && s <= maxSize)
-      room = choose(low, s - level, length);  // of size level: the top members alone
+      room = static_cast<std::size_t>(subsetsOfSize(low, s - level, length));  // of size level: the top members alone
     share.start[static_cast<std::size_t>(s)] = share.start[static_cast<std::size_t>(s - 1)] + room;
     if (room > 0) share.bar[static_cast<std::size_t>(s)] = Real(1);
   }
@@ -406,6 +395,16 @@ int splitBits(int freeVariables, int threads) {
 
 }  // namespace
 
+std::uint64_t subsetsOfSize(int n, int k, std::uint64_t cap) {
+  if (k < 0 || k > n) return 0;
+  double c = 1;
+  for (int j = 1; j <= k; ++j) {
+    c = c * (n - k + j) / j;
+    if (c >= static_cast<double>(cap)) return cap;
+  }
+  return std::min(cap, static_cast<std::uint64_t>(c + 0.5));
+}
+
 template <class Real>
 Ranking<Real> rankAllSubsets(const sscp::SscpMatrices& matrices, const RankingOptions& options,
                              const Progress& progress) {
@@ -426,8 +425,9 @@ Ranking<Real> rankAllSubsets(const sscp::SscpMatrices& matrices, const RankingOp
   std::vector<std::size_t> start(static_cast<std::size_t>(p) + 1, 0), held(static_cast<std::size_t>(p), 0);
   std::size_t longest = 0;
   for (int s = 1; s <= p; ++s) {
-    const std::size_t room =
-        s >= options.minSize && s <= problem.options.maxSize ? choose(problem.free, s - problem.forced, length) : 0;
+    const std::size_t room = s >= options.minSize && s <= problem.options.maxSize
+                                 ? static_cast<std::size_t>(subsetsOfSize(problem.free, s - problem.forced, length))
+                                 : 0;
     start[static_cast<std::size_t>(s)] = start[static_cast<std::size_t>(s - 1)] + room;
     longest = std::max(longest, room);
   }

@@ -87,6 +87,10 @@ struct Ranking {
 
 using Progress = std::function<void(std::size_t done, std::size_t total)>;
 
+// The number of subsets of k of n variables, n choose k, or `cap` when it is
+// larger: how many entries a list of one size can ever hold.
+std::uint64_t subsetsOfSize(int n, int k, std::uint64_t cap);
+
 // The visits and the best lists.  Real = float keeps the U ratios and the
 // sweep multipliers in 32 bits (the arithmetic of the classic program);
 // double keeps everything in 64 bits.  With more than one thread the

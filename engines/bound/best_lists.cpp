@@ -11,17 +11,6 @@ bool before(const allsubsets::RankedSubset<double>& a, const allsubsets::RankedS
   return a.u < b.u || (a.u == b.u && a.code < b.code);
 }
 
-// n choose k, or `cap` when it is larger.
-std::size_t choose(int n, int k, std::size_t cap) {
-  if (k < 0 || k > n) return 0;
-  double c = 1;
-  for (int j = 1; j <= k; ++j) {
-    c = c * (n - k + j) / j;
-    if (c >= static_cast<double>(cap)) return cap;
-  }
-  return std::min(cap, static_cast<std::size_t>(c + 0.5));
-}
-
 std::size_t slotOf(std::uint64_t code, std::size_t mask) {
   return static_cast<std::size_t>((code * 0x9E3779B97F4A7C15ull) >> 17) & mask;
 }
@@ -37,7 +26,7 @@ BestLists::BestLists(int order, int length, int minSize, int maxSize)
     thresholds_[static_cast<std::size_t>(s)].store(listed ? 1.0 : -std::numeric_limits<double>::infinity());
     if (!listed) continue;
     List& list = lists_[static_cast<std::size_t>(s - 1)];
-    list.room = choose(order, s, static_cast<std::size_t>(length));
+    list.room = static_cast<std::size_t>(allsubsets::subsetsOfSize(order, s, static_cast<std::uint64_t>(length)));
     list.heap.reserve(list.room);
     std::size_t slots = 4;
     while (slots < 2 * list.room) slots *= 2;

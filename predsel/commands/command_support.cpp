@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "about/about.h"
+#include "engines/allsubsets/all_subsets.h"
 #include "predsel/command_error.h"
 #include "predsel/output/output_file.h"
 #include "predsel/output/output_paths.h"
@@ -59,15 +60,7 @@ std::string pictureDataLine(const LoadedData& loaded) {
   return line;
 }
 
-std::uint64_t subsetsOfSize(int n, int k, std::uint64_t cap) {
-  if (k < 0 || k > n) return 0;
-  double c = 1;
-  for (int j = 1; j <= k; ++j) {
-    c = c * (n - k + j) / j;
-    if (c >= static_cast<double>(cap)) return cap;
-  }
-  return std::min(cap, static_cast<std::uint64_t>(c + 0.5));
-}
+std::uint64_t subsetsOfSize(int n, int k, std::uint64_t cap) { return engines::allsubsets::subsetsOfSize(n, k, cap); }
 
 void checkListedSubsets(std::uint64_t listed, const std::string& asked) {
   if (listed <= mostListedSubsets) return;
