@@ -8,6 +8,7 @@
 #include "engines/bound/bound.h"
 #include "engines/sscp/sscp.h"
 #include "predsel/command_error.h"
+#include "predsel/commands/allsubsets_json.h"
 #include "predsel/commands/allsubsets_search.h"
 #include "predsel/commands/command_support.h"
 #include "predsel/commands/printed_digits.h"
@@ -103,31 +104,10 @@ std::string csvTable(const Rendered& r) {
   return text;
 }
 
-std::string jsonDocument(const Rendered& r, const AllSubsetsRequest& request) {
-  const GroupedData& d = r.loaded->data;
+std::string jsonDocument(const Rendered& r, const AllSubsetsResult& found) {
   nlohmann::ordered_json doc = jsonDocumentHead("allsubsets", dataJson(*r.loaded));
-  doc["forced"] = namesJson(d.variables, r.forced);
-  doc["min_size"] = r.minSize;
-  doc["max_size"] = r.maxSize;
-  doc["best"] = request.best;
-  doc["method"] = r.bound ? "branch and bound" : "exhaustive";
-  if (!r.bound) doc["subsets_evaluated"] = r.evaluated;
-  if (!r.bound) doc["subsets_without_ratio"] = r.ranking.withoutRatio;
-  nlohmann::ordered_json sets = nlohmann::ordered_json::array();
-  for (const engines::allsubsets::DependentSet& set : r.ranking.dependentSets)
-    sets.push_back({{"variables", namesJson(d.variables, membersOf(set.code))},
-                    {"dependent", set.inTotalToo ? "in total too" : "within groups"}});
-  doc["dependent_sets"] = sets;
-  doc["subsets"] = nlohmann::ordered_json::array();
-  for (int s = r.minSize; s <= r.maxSize; ++s) {
-    int rank = 0;
-    for (const auto& e : r.ranking.bySize[static_cast<std::size_t>(s - 1)])
-      doc["subsets"].push_back({{"table", "size"},
-                                {"rank", ++rank},
-                                {"size", s},
-                                {"variables", namesJson(d.variables, membersOf(e.code))},
-                                {"u_ratio", e.u}});
-  }
+  const nlohmann::ordered_json results = allSubsetsResultJson(found);
+  for (auto it = results.begin(); it != results.end(); ++it) doc[it.key()] = *it;
   return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
@@ -192,7 +172,7 @@ int runAllSubsets(const AllSubsetsRequest& request) {
 
   std::vector<OutputTarget> targets = {{request.output.report, textReport(result)}};
   if (!request.output.csv.empty()) targets.push_back({request.output.csv, csvTable(result)});
-  if (!request.output.json.empty()) targets.push_back({request.output.json, jsonDocument(result, request)});
+  if (!request.output.json.empty()) targets.push_back({request.output.json, jsonDocument(result, found)});
   if (!request.output.plot.empty())
     targets.push_back({request.output.plot,
                        renderSearchPicture(searchPicture(result, request),
