@@ -74,6 +74,8 @@ def test_missing_values_left_out_listwise_and_counted():
     (lambda x, g: predsel.exchange(x, g, min_size=4), "--min-size 4: the largest size searched is 3"),
     (lambda x, g: predsel.allsubsets(x.assign(species=g), g), "column 'species' is not numeric"),
     (lambda x, g: predsel.allsubsets(np.full((150, 4), np.nan), g), "no record is complete"),
+    (lambda x, g: predsel.exchange(np.where(np.arange(150)[:, None] == 0, np.inf, x), g),
+     "the values of 'x1' are too large: their squares exceed the range of the computation"),
     (lambda x, g: predsel.rule(x, g, priors="even"), "priors"),
     (lambda x, g: predsel.allsubsets(x, g, threads=0), "threads= must be from 1 to 4096"),
 ])
