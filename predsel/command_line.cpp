@@ -80,21 +80,24 @@ void addThreads(CLI::App& command, int& threads) {
 void addHitRate(CLI::App& app, HitRateRequest& r) {
   CLI::App* c = app.add_subcommand(
       "hitrate",
-      "Every subset of the predictors ranked by its leave-one-out hit rate under the two-group linear "
-      "discriminant rule");
+      "Every subset of the predictors ranked by its leave-one-out hit rate under the linear discriminant rule, "
+      "for two or more groups");
   addDataOptions(*c, r.data);
-  listOption(*c, "--groups", r.data.groups, "LABEL1,LABEL2", "The two groups (default: the two in the file)");
+  listOption(*c, "--groups", r.data.groups, "LABELS", "The groups to use, in this order (default: all)");
   listOption(*c, "--forced", r.forced, "NAMES", "Variables every subset must hold, comma-separated");
   c->add_option("--priors", r.priors,
-                "equal, proportional, or the two groups' priors P1,P2 (default: equal; R's lda and scikit-learn "
-                "default to proportional)");
+                "equal, proportional (to the group sizes), or one prior per group P1,P2,... (default: equal; R's lda "
+                "and scikit-learn default to proportional)");
   c->add_option("--best", r.best, "Subsets listed overall (default: 10)")->check(wholeNumberIn(0, 1000000));
   c->add_option("--best-per-size", r.bestPerSize, "Subsets listed for each size (default: 5)")
       ->check(wholeNumberIn(0, 1000000));
-  c->add_option("--max-size", r.maxSize, "Largest subset size evaluated (default: all)")->check(wholeNumberIn(1, 32));
-  c->add_option("--subjects", r.subjects, "Write each subject's leave-one-out score and class to this CSV file");
+  c->add_option("--max-size", r.maxSize, "Largest subset size evaluated (default: all)")
+      ->check(wholeNumberIn(1, 1000000));
+  c->add_option("--subjects", r.subjects,
+                "Write each subject's leave-one-out class, distances and posteriors to this CSV file");
   c->add_option("--plot-scores", r.plotScores,
-                "Draw the scored subset's leave-one-out scores by group in this picture (.svg, .png or .pdf)");
+                "Two groups: draw the scored subset's leave-one-out scores by group in this picture (.svg, .png or "
+                ".pdf)");
   listOption(*c, "--subjects-subset", r.subjectsSubset, "NAMES",
              "The subset --subjects and --plot-scores score, by names (default: the best overall)");
   addThreads(*c, r.threads);
@@ -272,9 +275,8 @@ Request parseCommandLine(int argc, const char* const* argv) {
   trimLists(rule.data);
   trimLists(classify.data);
   if (app.got_subcommand("hitrate")) {
-    if (!hitRate.data.groups.empty() && hitRate.data.groups.size() != 2)
-      throw usage("--groups names " + counted(hitRate.data.groups.size(), "group") +
-                  "; the hit rate compares two, LABEL1,LABEL2");
+    if (hitRate.data.groups.size() == 1)
+      throw usage("--groups names one group; the hit rate compares two or more, LABEL1,LABEL2,...");
     return hitRate;
   }
   if (app.got_subcommand("exchange")) return exchange;

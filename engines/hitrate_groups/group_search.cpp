@@ -9,10 +9,25 @@
 
 #include "engines/hitrate_groups/classification_rule.h"
 #include "engines/hitrate_groups/share_walk.h"
-#include "engines/hitrate_groups/singularity.h"
+#include "engines/hitrate_groups/subject_refit.h"
 #include "engines/workshare/task_pool.h"
 
 namespace engines::hitrate_groups {
+
+namespace {
+
+// Subject i of group g assigned to `best`: its hit and its posteriors.
+void settleSubject(SubjectClassification& result, int i, int g, int best, const double* score) {
+  const int groups = static_cast<int>(result.hits.size());
+  result.assigned[static_cast<std::size_t>(i)] = best;
+  if (best == g) ++result.hits[static_cast<std::size_t>(g)];
+  double sum = 0.0;
+  for (int h = 0; h < groups; ++h) sum += std::exp(score[h] - score[best]);
+  double* posterior = result.posterior.data() + static_cast<std::size_t>(i) * groups;
+  for (int h = 0; h < groups; ++h) posterior[h] = std::exp(score[h] - score[best]) / sum;
+}
+
+}  // namespace
 
 GroupHitRateSearch::GroupHitRateSearch(const GroupedValues& data, const SearchOptions& options)
     : plan_(std::make_unique<SearchPlan>(planSearch(data, options))) {}
@@ -97,6 +112,7 @@ SubjectClassification GroupHitRateSearch::classify(const std::vector<int>& varia
   result.score.assign(static_cast<std::size_t>(n) * groups, undefined);
   result.posterior.assign(static_cast<std::size_t>(n) * groups, undefined);
   ShareWalker walker(plan, static_cast<int>(path.size()));
+  SubjectRefits refits(plan.refit);
   const PathClassification walked = walker.classifyPath(path);
   if (walked.singular) {
     result.outcome = SubjectClassification::Outcome::singularSubset;
@@ -112,14 +128,22 @@ SubjectClassification GroupHitRateSearch::classify(const std::vector<int>& varia
     const double c = plan.removal[static_cast<std::size_t>(g)];
     const double q = walked.q[slot];
     const double share = removalShare(q, c);
-    if (isSingularShare(share)) {
-      result.outcome = SubjectClassification::Outcome::singularWithoutSubject;
+    double* distance = result.distance.data() + static_cast<std::size_t>(i) * groups;
+    double* score = result.score.data() + static_cast<std::size_t>(i) * groups;
+    if (!(share >= refitShare)) {
+      // Refitted as the search refits it.
+      const RefitClassification r = refits.classify(i, path.data(), static_cast<int>(path.size()));
+      if (r.singular) {
+        result.outcome = SubjectClassification::Outcome::singularWithoutSubject;
+        continue;
+      }
+      std::copy(r.distance.begin(), r.distance.end(), distance);
+      std::copy(r.score.begin(), r.score.end(), score);
+      settleSubject(result, i, g, r.assigned, score);
       continue;
     }
     // The scores as the search forms them, so that the classes agree.
     const double tau = removalFactor(share, c);
-    double* distance = result.distance.data() + static_cast<std::size_t>(i) * groups;
-    double* score = result.score.data() + static_cast<std::size_t>(i) * groups;
     const double ownOverK = ownDistance(q, tau, c);
     distance[g] = 2.0 * plan.halfK * ownOverK;
     score[g] = scoreOf(ownOverK, plan.logPrior[static_cast<std::size_t>(g)], plan.halfK);
@@ -134,12 +158,7 @@ SubjectClassification GroupHitRateSearch::classify(const std::vector<int>& varia
     int best = 0;
     for (int h = 1; h < groups; ++h)
       if (score[h] >= score[best]) best = h;
-    result.assigned[static_cast<std::size_t>(i)] = best;
-    if (best == g) ++result.hits[static_cast<std::size_t>(g)];
-    double sum = 0.0;
-    for (int h = 0; h < groups; ++h) sum += std::exp(score[h] - score[best]);
-    double* posterior = result.posterior.data() + static_cast<std::size_t>(i) * groups;
-    for (int h = 0; h < groups; ++h) posterior[h] = std::exp(score[h] - score[best]) / sum;
+    settleSubject(result, i, g, best, score);
   }
   if (result.outcome != SubjectClassification::Outcome::counted) result.hits.clear();
   return result;

@@ -13,6 +13,7 @@ SearchPlan planSearch(const GroupedValues& data, const SearchOptions& options) {
   SearchPlan plan;
   plan.tree = buildSubsetTree(data.variables, options.forced, options.maxSize);
   plan.data = poolDeviations(data, plan.tree.order.variable);
+  plan.refit = refitDataOf(data, plan.tree.order.variable);
   const int groups = data.groups;
   for (int g = 0; g < groups; ++g) {
     const int size = plan.data.groupSize[static_cast<std::size_t>(g)];

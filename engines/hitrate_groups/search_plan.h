@@ -7,6 +7,7 @@
 
 #include "engines/hitrate_groups/grouped_values.h"
 #include "engines/hitrate_groups/pooled_deviations.h"
+#include "engines/hitrate_groups/subject_refit.h"
 #include "engines/hitrate_groups/subset_tree.h"
 
 namespace engines::hitrate_groups {
@@ -36,6 +37,7 @@ struct SubjectBlock {
 struct SearchPlan {
   SubsetTree tree;
   PooledDeviations data;
+  RefitData refit;  // the values themselves, for the subjects refitted
   std::vector<SubjectBlock> blocks;
   int blockLanes = 0;            // of the largest block
   std::vector<double> logPrior;  // per group

@@ -12,7 +12,9 @@ ShareWalker::ShareWalker(const SearchPlan& plan, int largestSize)
       positions_(plan.data.positions),
       depthLimit_(largestSize > 0 ? largestSize : plan.tree.order.depthLimit),
       groups_(plan.data.groups),
-      lanes_(static_cast<std::size_t>(plan.blockLanes)) {
+      lanes_(static_cast<std::size_t>(plan.blockLanes)),
+      refitLanes_(static_cast<std::size_t>(plan.blockLanes), 0),
+      refits_(plan.refit) {
   const std::size_t others = static_cast<std::size_t>(groups_ - 1);
   const std::size_t levels = static_cast<std::size_t>(std::max(depthLimit_, 1));
   zeros_ = AlignedDoubles(lanes_ * (others + 1));
@@ -33,8 +35,8 @@ ShareWalker::ShareWalker(const SearchPlan& plan, int largestSize)
   variables_.reserve(static_cast<std::size_t>(depthLimit_));
 }
 
-PassOutcome ShareWalker::step(int level, int v, bool classify, bool children, const SubjectBlock& block, double* outQ,
-                              double* outU) {
+PassOutcome ShareWalker::step(int level, int v, bool classify, bool children, bool decide, const SubjectBlock& block,
+                              double* outQ, double* outU) {
   const std::size_t others = static_cast<std::size_t>(groups_ - 1);
   const std::size_t next = static_cast<std::size_t>(level) + 1;
   // Level l's residual of position w: at the root, the data; below it,
@@ -74,7 +76,27 @@ PassOutcome ShareWalker::step(int level, int v, bool classify, bool children, co
     pass.coefficient = factor_.column(static_cast<int>(next), v + 1);
   }
   pass.z = z_.data();
-  return runSubjectPass(pass, plan_.vectorLanes);
+  pass.refit = refitLanes_.data();
+  PassOutcome outcome = runSubjectPass(pass, plan_.vectorLanes);
+  if (outcome.refit && decide) refit(level, v, classify, block, outcome);
+  return outcome;
+}
+
+void ShareWalker::refit(int level, int v, bool classify, const SubjectBlock& block, PassOutcome& outcome) {
+  refitPositions_.clear();
+  for (int l = 1; l <= level; ++l) refitPositions_.push_back(factor_.position(l));
+  refitPositions_.push_back(v);
+  for (int i = 0; i < block.lanes; ++i) {
+    if (refitLanes_[static_cast<std::size_t>(i)] == 0) continue;
+    const int subject = plan_.data.subjectOfSlot[static_cast<std::size_t>(block.firstSlot + i)];
+    const RefitClassification r =
+        refits_.classify(subject, refitPositions_.data(), static_cast<int>(refitPositions_.size()));
+    if (r.singular) {
+      outcome.undefined = true;
+      return;
+    }
+    if (classify && r.assigned == block.group) ++outcome.hits;
+  }
 }
 
 void ShareWalker::walk(const Share& share, SearchTables& tables) {
@@ -102,7 +124,7 @@ void ShareWalker::walkBlock(const Share& share, const SubjectBlock& block, bool 
       shareLeftOut_ = true;
       return;
     }
-    const PassOutcome outcome = step(level, v, classify, children, block);
+    const PassOutcome outcome = step(level, v, classify, children, root, block);
     ++level;
     if (root && outcome.undefined) {
       shareLeftOut_ = true;
@@ -127,7 +149,7 @@ void ShareWalker::descend(int level, int v, std::uint64_t node, const SubjectBlo
     mark(node, level, v);
     return;
   }
-  const PassOutcome outcome = step(level, v, true, children, block);
+  const PassOutcome outcome = step(level, v, true, children, true, block);
   if (outcome.undefined) {
     mark(node, level, v);
     return;
@@ -217,7 +239,7 @@ PathClassification ShareWalker::classifyPath(const std::vector<int>& path) {
         result.singular = true;
         return result;
       }
-      step(level, v, false, children, block, q.data(), u.data());
+      step(level, v, false, children, false, block, q.data(), u.data());
     }
     const double* length = factor_.squaredLength(depth);
     result.squaredLength[static_cast<std::size_t>(block.group)].assign(length, length + others);

@@ -19,6 +19,7 @@
 #include "engines/hitrate_groups/search_plan.h"
 #include "engines/hitrate_groups/search_tables.h"
 #include "engines/hitrate_groups/subject_pass.h"
+#include "engines/hitrate_groups/subject_refit.h"
 
 namespace engines::hitrate_groups {
 
@@ -53,8 +54,11 @@ class ShareWalker {
   };
   void walkBlock(const Share& share, const SubjectBlock& block, bool last, SearchTables& tables);
   void descend(int level, int v, std::uint64_t node, const SubjectBlock& block, bool last, SearchTables& tables);
-  PassOutcome step(int level, int v, bool classify, bool children, const SubjectBlock& block, double* outQ = nullptr,
-                   double* outU = nullptr);
+  // `decide`: the subjects below refitShare are refitted, to decide
+  // whether the subset is singular without one and to count their hits.
+  PassOutcome step(int level, int v, bool classify, bool children, bool decide, const SubjectBlock& block,
+                   double* outQ = nullptr, double* outU = nullptr);
+  void refit(int level, int v, bool classify, const SubjectBlock& block, PassOutcome& outcome);
   void mark(std::uint64_t node, int level, int v);
   void offer(std::uint64_t node, int depth, SearchTables& tables);
   void sortedVariables(int depth);
@@ -77,6 +81,9 @@ class ShareWalker {
   std::vector<Marked> marks_;
   bool shareLeftOut_ = false;
   std::vector<int> variables_;  // the current subset, increasing
+  std::vector<std::int64_t> refitLanes_;
+  SubjectRefits refits_;
+  std::vector<int> refitPositions_;
 };
 
 }  // namespace engines::hitrate_groups

@@ -6,7 +6,7 @@
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 #include "engines/hitrate_groups/classification_rule.h"
-#include "engines/hitrate_groups/singularity.h"
+#include "engines/hitrate_groups/subject_refit.h"
 
 namespace engines::hitrate_groups {
 
@@ -33,7 +33,7 @@ template <int W>
 [[gnu::always_inline]] inline PassOutcome passLanes(const SubjectPass& pass) {
   using Vector = typename Lanes<W>::Vector;
   using Mask = typename Lanes<W>::Mask;
-  Mask undefined = {};
+  Mask refits = {};
   Mask hits = {};
   const int others = pass.others;
   for (int i = 0; i < pass.lanes; i += W) {
@@ -42,7 +42,13 @@ template <int W>
     if (pass.childQ) store<W>(pass.childQ + i, q);
     if (pass.live > 0) store<W>(pass.z + i, z);
     const Vector share = removalShare(q, pass.c);
-    undefined |= isSingularShare(share);
+    // Below refitShare (or not a number) the share's rounding may be all
+    // of it: the subject is refitted, and its hit counted there.
+    Mask counted;
+    __builtin_memcpy(&counted, pass.counted + i, sizeof counted);
+    const Mask refit = ~(share >= refitShare) & counted;
+    __builtin_memcpy(pass.refit + i, &refit, sizeof refit);
+    refits |= refit;
     if (!pass.classify) {
       if (pass.childU)
         for (int k = 0; k < others; ++k) {
@@ -62,9 +68,7 @@ template <int W>
       // A tie goes to the later group.
       hit &= k < pass.earlier ? own >= other : own > other;
     }
-    Mask counted;
-    __builtin_memcpy(&counted, pass.counted + i, sizeof counted);
-    hits -= hit & counted;
+    hits -= hit & counted & ~refit;
   }
   for (int w = 0; w < pass.live; ++w) {
     const double l = pass.coefficient[w];
@@ -75,7 +79,7 @@ template <int W>
   PassOutcome outcome;
   for (int l = 0; l < W; ++l) {
     outcome.hits += static_cast<int>(hits[l]);
-    outcome.undefined = outcome.undefined || undefined[l] != 0;
+    outcome.refit = outcome.refit || refits[l] != 0;
   }
   return outcome;
 }

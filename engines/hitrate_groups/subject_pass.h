@@ -50,11 +50,15 @@ struct SubjectPass {
   std::size_t childStride = 0;
   const double* coefficient = nullptr;
   double* z = nullptr;  // work space of `lanes`
+  // Per lane: -1 where the subject's removal share is below refitShare
+  // (subject_refit.h), 0 elsewhere.
+  std::int64_t* refit = nullptr;
 };
 
 struct PassOutcome {
-  int hits = 0;            // subjects of the block classified into their own group
+  int hits = 0;            // subjects of the block classified into their own group, refits aside
   bool undefined = false;  // some subject's removal leaves the SSCP singular
+  bool refit = false;      // some subject's removal share is below refitShare: not counted here
 };
 
 // vectorLanes: 0 for the widest vectors the processor offers, or 2, 4 or 8

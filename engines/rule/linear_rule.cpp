@@ -1,5 +1,6 @@
 #include "engines/rule/linear_rule.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -137,8 +138,8 @@ bool squaresUsable(Fit& fit, const std::vector<char>& constant) {
   return true;
 }
 
-// The eigenvalues of the unit-diagonal form of S decide whether the subset
-// is singular.
+// The eigen decomposition of the unit-diagonal form of S decides whether
+// the subset is singular, by its members' 1 / VIF.
 bool notSingular(Fit& fit) {
   LinearRule& rule = fit.rule;
   const int p = rule.variables;
@@ -154,7 +155,16 @@ bool notSingular(Fit& fit) {
     return false;
   }
   rule.conditioning = values[static_cast<std::size_t>(p - 1)] / values[0];
-  if (rule.conditioning > singularRatio) return true;
+  // Member j's 1 / VIF is 1 over the j-th diagonal element of the inverse,
+  // sum over m of v_jm^2 / lambda_m.
+  double smallestShare = values[static_cast<std::size_t>(p - 1)] > 0.0 ? 1.0 : 0.0;
+  for (int j = 0; j < p && smallestShare > 0.0; ++j) {
+    double inverse = 0.0;
+    for (int m = 0; m < p; ++m)
+      inverse += vectors[at(j, m, p)] * vectors[at(j, m, p)] / values[static_cast<std::size_t>(m)];
+    smallestShare = std::min(smallestShare, 1.0 / inverse);
+  }
+  if (smallestShare > singularRatio) return true;
   fit.status = FitStatus::singular;
   fit.conditioning = rule.conditioning;
   fit.dependence.resize(static_cast<std::size_t>(p));

@@ -40,12 +40,15 @@ struct RuleRequest {
   std::vector<double> given;  // PriorKind::given: positive, one per group, summing to 1 (the caller checks)
 };
 
-// A smallest eigenvalue of the unit-diagonal within-group matrix at or
-// below this fraction of its largest makes the subset singular: the
-// rotations give the eigenvalues of a matrix of unit diagonal to about
-// 1e-15 of the largest, so below 1e-13 some variable is a linear
-// combination of the others within the groups to working precision.  The
-// eigenvalues do not depend on the order of the variables or their units.
+// A member whose residual given the others keeps at most this fraction of
+// its own within-group variance (its 1 / VIF, on the unit-diagonal
+// within-group matrix) makes the subset singular: the rotations give the
+// eigenvalues of a matrix of unit diagonal to about 1e-15 of the largest,
+// so below 1e-13 some variable is a linear combination of the others within
+// the groups to working precision.  It is the hit-rate search's criterion
+// and tolerance, so that a subset the search counts has a rule; it does not
+// depend on the order of the variables or their units, and lies between
+// the smallest eigenvalue and the subset's size times it.
 inline constexpr double singularRatio = 1e-13;
 
 struct LinearRule {

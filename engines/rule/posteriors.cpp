@@ -64,7 +64,9 @@ int Classifier::posteriorsFromDistances(double* posterior) {
   for (int h = 0; h < g; ++h) {
     const std::size_t k = static_cast<std::size_t>(h);
     score_[k] = std::log(static_cast<long double>(rule_.priors[k])) - 0.5L * distance_[k];
-    if (score_[k] > score_[static_cast<std::size_t>(best)]) best = h;
+    // A tie goes to the later group, as the hit-rate search decides it
+    // (for two groups: a score exactly at the cut counts for group two).
+    if (score_[k] >= score_[static_cast<std::size_t>(best)]) best = h;
   }
   // Relative to the largest, so that exp neither overflows nor leaves
   // every group at 0.
@@ -119,6 +121,32 @@ LeaveOneOut Classifier::classifyWithout(const double* record, int group, double*
     distance_[static_cast<std::size_t>(h)] = r * (dot(other_, other_) + cw * cross * cross / determinant);
   }
   assigned = posteriorsFromDistances(posterior);
+  return LeaveOneOut::ok;
+}
+
+double Classifier::removalShare(const double* record, int group) {
+  const std::size_t n = rule_.groupSizes[static_cast<std::size_t>(group)];
+  if (n < 2) return 1.0;
+  const long double c = static_cast<long double>(n) / static_cast<long double>(n - 1);
+  whiten(record);
+  deviationFrom(group, own_);
+  return static_cast<double>(1.0L - c / static_cast<double>(rule_.freedom()) * dot(own_, own_));
+}
+
+LeaveOneOut refitWithout(const Records& records, const RuleRequest& request, const LinearRule& rule, std::size_t k,
+                         double* posterior, int& assigned) {
+  std::vector<std::size_t> others;
+  for (std::size_t j = 0; j < records.count; ++j)
+    if (j != k) others.push_back(records.row(j));
+  const Records without{records.values, records.stride, records.group, others.size(), others.data()};
+  RuleRequest kept = request;
+  kept.priors = PriorKind::given;
+  kept.given = rule.priors;
+  const Fit fit = fitRule(without, kept);
+  if (fit.status == FitStatus::emptyGroup) return LeaveOneOut::onlyRecordOfGroup;
+  if (fit.status != FitStatus::ok) return LeaveOneOut::singularWithout;
+  Classifier classifier(fit.rule);
+  assigned = classifier.classify(records.record(k), posterior);
   return LeaveOneOut::ok;
 }
 

@@ -7,7 +7,8 @@
 // d_h the squared distance (x - m_h)' S^-1 (x - m_h), computed from the
 // factor of S on the deviations from the group means about the rule's
 // origin; the posterior of h is exp(-d_h / 2) prior_h over the sum of the
-// same for every group.  Equal posteriors assign the first of the groups.
+// same for every group.  Equal posteriors assign the later of the groups,
+// as the hit-rate search does.
 // The distances are formed in extended precision, whose range holds the
 // square of any deviation that double values can make: a record far
 // outside the data still gets posteriors, never an undefined number.
@@ -31,6 +32,12 @@ enum class LeaveOneOut {
 // ratio does not depend on the order of the variables or their units).
 inline constexpr double removalRatio = 1e-13;
 
+// Below this ratio the closed form's rounding may be much of the ratio (an
+// outlier that holds most of a variable's variance leaves 1e-30, known not
+// at all): the record is to be classified by the rule refitted without it,
+// refitWithout.  The hit-rate search refits below the same ratio.
+inline constexpr double refitRatio = 1.0 / 64;
+
 // One rule applied to records one after another; it keeps its working
 // storage, so it is one per thread.
 class Classifier {
@@ -46,6 +53,10 @@ class Classifier {
   // kept).  The posteriors are left alone unless the result is ok.
   LeaveOneOut classifyWithout(const double* record, int group, double* posterior, int& assigned);
 
+  // The determinant of W without the record over that of W, by the closed
+  // form (1 for the only record of its group).
+  double removalShare(const double* record, int group);
+
  private:
   // whitened_ := L^-1 (x - origin), and out := whitened_ - L^-1 (centred
   // mean of h), the record's deviation from the group's mean in the
@@ -58,6 +69,13 @@ class Classifier {
   std::vector<long double> means_;  // G x p: L^-1 (centred mean of h), once per rule
   std::vector<long double> whitened_, own_, other_, distance_, score_;
 };
+
+// Record k of `records` (of the training records the rule of `request` was
+// fitted to) classified by the rule fitted to the others, with the fitted
+// rule's priors, and judged singular by the rule's own criterion: what
+// classifyWithout gives where the closed form is exact.
+LeaveOneOut refitWithout(const Records& records, const RuleRequest& request, const LinearRule& rule, std::size_t k,
+                         double* posterior, int& assigned);
 
 // Records of each group (rows) by the group assigned (columns).
 struct Confusion {

@@ -43,9 +43,9 @@ CommandError fitFailure(const engines::rule::Fit& fit, const std::vector<std::st
       if (fit.dependence.empty())
         return CommandError::failed("the pooled within-group covariance matrix is singular to working precision");
       return CommandError::failed("the subset is singular: within the groups, " + dependentNames(fit, variables) +
-                                  " are linear combinations of each other to working precision (the smallest "
-                                  "eigenvalue of their within-group correlation matrix is below 1e-13 times the "
-                                  "largest); leave one of them out of --vars");
+                                  " are linear combinations of each other to working precision (one of them "
+                                  "keeps at most 1e-13 of its within-group variance given the others); leave one "
+                                  "of them out of --vars");
     case FitStatus::ok: break;
   }
   return CommandError::failed("the rule could not be fitted");
@@ -53,7 +53,11 @@ CommandError fitFailure(const engines::rule::Fit& fit, const std::vector<std::st
 
 namespace {
 
-void classifyEachRecord(RuleAnalysis& a) {
+// Each record by the rule and by the rule fitted without it: in closed
+// form, or refitted where the closed form's removal share is below
+// refitRatio and its rounding may be much of it.
+void classifyEachRecord(RuleAnalysis& a, const engines::rule::Records& records,
+                        const engines::rule::RuleRequest& request) {
   const GroupedData& d = a.loaded->data;
   const std::size_t n = d.recordCount(), g = a.groups();
   const std::size_t functions = static_cast<std::size_t>(a.canonical.count);
@@ -71,7 +75,10 @@ void classifyEachRecord(RuleAnalysis& a) {
     a.assigned[i] = classifier.classify(record, a.posteriors.data() + i * g);
     a.resubstitution.add(d.group[i], a.assigned[i]);
     a.leaveOneOut[i] =
-        classifier.classifyWithout(record, d.group[i], a.posteriorsWithout.data() + i * g, a.assignedWithout[i]);
+        classifier.removalShare(record, d.group[i]) < engines::rule::refitRatio
+            ? engines::rule::refitWithout(records, request, a.rule, i, a.posteriorsWithout.data() + i * g,
+                                          a.assignedWithout[i])
+            : classifier.classifyWithout(record, d.group[i], a.posteriorsWithout.data() + i * g, a.assignedWithout[i]);
     if (a.leaveOneOut[i] == engines::rule::LeaveOneOut::ok)
       a.withoutEach.add(d.group[i], a.assignedWithout[i]);
     else if (a.leaveOneOut[i] == engines::rule::LeaveOneOut::singularWithout)
@@ -107,7 +114,7 @@ RuleAnalysis analyseRule(const LoadedData& loaded, const GroupPriors& priors) {
     for (int j = 0; j < p; ++j) sum -= a.canonical.raw[static_cast<std::size_t>(j * count + k)] * a.rule.grandMean(j);
     a.canonicalConstants.push_back(sum);
   }
-  classifyEachRecord(a);
+  classifyEachRecord(a, records, request);
   return a;
 }
 

@@ -1,15 +1,15 @@
 // The hit-rate search shared by the processes of a group.  Every process
-// reads the data and generates the same rounds of subsets; process r of R
-// evaluates the chunks k of each round with k % R == r on its own threads;
-// the first process gathers the hits, merges the round in order and alone
-// gets the tables, the same tables one process finds.
+// reads the data and builds the same search; process r of R evaluates the
+// shares r, r + R, r + 2R, ... of the subset tree on its own threads; the
+// first process gathers the others' tables, merges them into its own and
+// alone gets the ranked tables, the same tables one process finds.
 #pragma once
 
 #include <cstdint>
 #include <exception>
 #include <optional>
 
-#include "predsel/commands/hitrate_command.h"
+#include "predsel/commands/hitrate_search.h"
 #include "predsel/mpi/process_group.h"
 
 namespace predsel::mpi {
@@ -20,16 +20,13 @@ class DistributedSearch : public HitRateSearchRunner {
 
   int processes() const override { return group_.size(); }
 
-  void describeSearch(std::uint64_t options, std::uint64_t data) override {
-    options_ = options;
-    data_ = data;
-  }
+  void describeSearch(const Description& description) override { description_ = description; }
 
   // Agrees with the others to start (throwing the failure of another
   // process that could not), then searches.
-  std::optional<engines::hitrate::BestTables> search(const engines::hitrate::HitRateData& data,
-                                                     const engines::hitrate::HitRateSearchOptions& options,
-                                                     const engines::hitrate::ProgressCallback& progress) override;
+  std::optional<engines::hitrate_groups::SearchTables> evaluate(
+      const engines::hitrate_groups::GroupHitRateSearch& search,
+      const engines::hitrate_groups::ProgressCallback& progress) override;
 
   // Whether the processes have agreed whether to start; until then a
   // failure of this process must be told to the others.
@@ -43,7 +40,7 @@ class DistributedSearch : public HitRateSearchRunner {
  private:
   const ProcessGroup& group_;
   bool agreed_ = false;
-  std::uint64_t options_ = 0, data_ = 0;
+  Description description_;
 };
 
 }  // namespace predsel::mpi

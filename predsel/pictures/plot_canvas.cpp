@@ -23,7 +23,10 @@ struct Rgb {
 // cmap0 entries: 0 the background, then one for each ink.  Their grey
 // values (Rec. 601 luma) are about 0, 95, 165, 128 and 200 of 255; the
 // series that share a lightness range differ in marker and line style.
-constexpr Rgb inks[] = {{0, 0, 0}, {0, 90, 160}, {230, 159, 0}, {128, 128, 128}, {200, 200, 200}};
+// The last four, for the lines of many groups, are of the same palette for
+// readers who do not tell red from green as the blue and the orange.
+constexpr Rgb inks[] = {{0, 0, 0},     {0, 90, 160},    {230, 159, 0}, {128, 128, 128}, {200, 200, 200},
+                        {0, 158, 115}, {204, 121, 167}, {213, 94, 0},  {86, 180, 233}};
 
 int indexOf(Ink ink) { return 1 + static_cast<int>(ink); }
 

@@ -35,7 +35,7 @@ std::vector<std::string> titleLines(const std::vector<std::string>& own, const P
 
 // Colours that stay apart when printed in grey: each is of a lightness of
 // its own, and every series also has its own marker or line style.
-enum class Ink { black, darkBlue, orange, grey, lightGrey };
+enum class Ink { black, darkBlue, orange, grey, lightGrey, green, purple, vermilion, skyBlue };
 enum class Marker { circle, square, triangle, diamond };
 enum class Stroke { solid, dashed, dotted };
 

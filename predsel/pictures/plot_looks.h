@@ -18,7 +18,8 @@ struct Look {
 
 // The best line black and solid with circles, the other subsets grey
 // triangles, the further lines dark blue dashed and orange dotted, with
-// squares and diamonds where they are marked.
+// squares and diamonds where they are marked, and eight more for the
+// groups of a hit rate.
 constexpr Look bestLook{Ink::black, Stroke::solid, Marker::circle};
 constexpr Look othersLook{Ink::grey, Stroke::solid, Marker::triangle};
 const Look& lineLook(std::size_t k);

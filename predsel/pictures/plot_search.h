@@ -54,7 +54,7 @@ struct SearchPicture {
   std::string bestName;            // in the legend
   std::vector<SizedValue> others;  // the other listed subsets, points
   std::string othersName;
-  std::vector<CriterionLine> lines;  // at most two
+  std::vector<CriterionLine> lines;  // ten look unlike each other (lineLook)
   std::vector<SizedValue> missed;    // points of the best line that are not the exact best, ringed
   std::string missedName;
   std::vector<std::string> variables;

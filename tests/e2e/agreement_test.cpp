@@ -1,9 +1,12 @@
 // predsel and the classic programs on the same data: the same subsets and
-// numbers, in the same order, with one thread and with several; and
+// numbers, in the same order (for the hit rate, the classic rows of equal
+// totals put in predsel's order), with one thread and with several; and
 // predsel's outputs byte for byte the same whatever the number of threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <ostream>
 #include <sstream>
@@ -77,19 +80,52 @@ std::vector<HitRow> predselHitRows(const std::string& csv, const std::vector<std
   return rows;
 }
 
+// The rows of a table in predsel's rank order: the most hits first, then
+// the smaller subset, then the earlier in binary counting order (variable 1
+// the lowest bit).  The classic program lists rows of equal totals in the
+// order it met them; predsel in this one, whatever its threads.
+void inRankOrder(std::vector<HitRow>::iterator first, std::vector<HitRow>::iterator last) {
+  const auto mask = [](const HitRow& r) {
+    std::uint64_t m = 0;
+    for (int v : r.variables) m |= std::uint64_t{1} << (v - 1);
+    return m;
+  };
+  std::sort(first, last, [&](const HitRow& a, const HitRow& b) {
+    if (a.one + a.two != b.one + b.two) return a.one + a.two > b.one + b.two;
+    if (a.variables.size() != b.variables.size()) return a.variables.size() < b.variables.size();
+    return mask(a) < mask(b);
+  });
+}
+
+// The classic rows, `best` of them overall and then each size's, each
+// table in predsel's rank order.
+std::vector<HitRow> inPredselOrder(std::vector<HitRow> rows, std::size_t best) {
+  inRankOrder(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(best));
+  for (auto at = rows.begin() + static_cast<std::ptrdiff_t>(best); at != rows.end();) {
+    const auto end =
+        std::find_if(at, rows.end(), [&](const HitRow& r) { return r.variables.size() != at->variables.size(); });
+    inRankOrder(at, end);
+    at = end;
+  }
+  return rows;
+}
+
 struct HitRateAgreement {
   const char* name;
   const char* classicCase;  // the classic run, an end-to-end case folder
   std::vector<std::string> arguments;
   std::vector<std::string> variables;
+  std::size_t best;  // rows of the overall table
 };
 
 class HitRate : public ::testing::TestWithParam<HitRateAgreement> {};
 
 TEST_P(HitRate, SameTablesAsTheClassicProgramOnOneThreadAndOnSeveral) {
   const HitRateAgreement& c = GetParam();
-  const std::vector<HitRow> classic = classicHitRows(harness::readFile(
-      harness::sourcePath(std::string("tests/e2e/hitrankr/") + c.classicCase + "/expected/files/HITRANKR.LIS")));
+  const std::vector<HitRow> classic = inPredselOrder(
+      classicHitRows(harness::readFile(
+          harness::sourcePath(std::string("tests/e2e/hitrankr/") + c.classicCase + "/expected/files/HITRANKR.LIS"))),
+      c.best);
   ASSERT_FALSE(classic.empty());
   std::string first;
   for (const char* threads : {"1", "4", "15"}) {
@@ -110,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
                                        "iris",
                                        {"hitrate", "iris.csv", "--group", "species", "--groups", "versicolor,virginica",
                                         "--best", "10", "--best-per-size", "3"},
-                                       {"sepal_length", "sepal_width", "petal_length", "petal_width"}},
+                                       {"sepal_length", "sepal_width", "petal_length", "petal_width"},
+                                       10},
                       HitRateAgreement{
                           "breast_cancer_in_its_own_units",
                           "raw_units_breast_cancer",
@@ -118,8 +155,120 @@ INSTANTIATE_TEST_SUITE_P(
                            "mean_texture,mean_smoothness,mean_concave_points,mean_symmetry,mean_fractal_dimension",
                            "--best", "31", "--best-per-size", "6"},
                           {"mean_texture", "mean_smoothness", "mean_concave_points", "mean_symmetry",
-                           "mean_fractal_dimension"}}),
+                           "mean_fractal_dimension"},
+                          31}),
     [](const ::testing::TestParamInfo<HitRateAgreement>& info) { return std::string(info.param.name); });
+
+// A classic case folder's data as CSV for predsel: the values of each
+// line split at blanks, the group code last, whole as the classic program
+// takes it (1.9 is group 1, -0.5 group 0); "v1", ... and "group".
+std::string csvOfClassicData(const std::string& data, int p) {
+  std::string csv;
+  for (int v = 1; v <= p; ++v) csv += "v" + std::to_string(v) + ",";
+  csv += "group\n";
+  for (const std::string& line : lines(data)) {
+    std::istringstream in(line);
+    std::vector<std::string> fields;
+    for (std::string field; in >> field;) fields.push_back(field);
+    if (fields.empty()) continue;
+    for (std::size_t k = 0; k + 1 < fields.size(); ++k) csv += fields[k] + ",";
+    csv += std::to_string(static_cast<long>(std::stod(fields.back()))) + "\n";
+  }
+  return csv;
+}
+
+// The classic listing's tables: the overall one, then each size's.
+std::vector<std::vector<HitRow>> classicTables(const std::string& listing) {
+  std::vector<std::vector<HitRow>> tables(1);
+  bool perSize = false;
+  for (const std::string& line : lines(listing)) {
+    if (line.find("best subsets of each size") != std::string::npos) perSize = true;
+    if (line.find("subsets with the highest total hit rate") == std::string::npos && !perSize && tables[0].empty() &&
+        line.find("Total") == std::string::npos)
+      continue;
+    if (line.size() < 22 || line.find_first_not_of(" 0123456789") != std::string::npos) continue;
+    std::istringstream in(line);
+    HitRow row;
+    int total = 0, v = 0;
+    in >> row.one >> row.two >> total;
+    while (in >> v) row.variables.push_back(v);
+    if (row.variables.empty()) continue;
+    if (perSize && (tables.size() == 1 || tables.back().back().variables.size() != row.variables.size()))
+      tables.emplace_back();
+    tables.back().push_back(row);
+  }
+  return tables;
+}
+
+// Two tables of one kind agree when their rows above the last row's total
+// are the same rows in the same order (the classic rows of equal totals in
+// predsel's order), and they hold as many rows of that total: where a table
+// ends among tied subsets, each program keeps the first it ranks.
+void expectSameTable(std::vector<HitRow> classic, const std::vector<HitRow>& predsel, const std::string& what) {
+  SCOPED_TRACE(what);
+  inRankOrder(classic.begin(), classic.end());
+  ASSERT_EQ(predsel.size(), classic.size());
+  if (classic.empty()) return;
+  const int last = classic.back().one + classic.back().two;
+  for (std::size_t k = 0; k < classic.size(); ++k) {
+    if (classic[k].one + classic[k].two == last) {
+      EXPECT_EQ(predsel[k].one + predsel[k].two, last) << k;
+      continue;
+    }
+    EXPECT_EQ(predsel[k], classic[k]) << k;
+  }
+}
+
+TEST(HitRate, SameSubsetsAndCountsAsTheClassicProgramOnEveryCaseOfItsOwn) {
+  struct Classic {
+    const char* folder;
+    const char* data;
+    int p;
+    std::vector<std::string> options;  // the groups, forced variables and priors its answers give
+  };
+  const Classic cases[] = {
+      {"forced_two_unequal_priors", "FRC.DAT", 4, {"--groups", "1,2", "--forced", "v3,v1", "--priors", "0.2,0.8"}},
+      {"large_offset", "OFFSET.DAT", 1, {"--groups", "1,2"}},
+      {"p9_two_blocks", "P9.DAT", 9, {"--groups", "1,2"}},
+      {"screening_codes", "SCREEN.DAT", 2, {"--groups", "1,0"}},
+      {"singular_variable", "SING.DAT", 2, {"--groups", "1,2"}},
+      {"small_hand_checked", "SMALL.DAT", 2, {"--groups", "1,2"}},
+      {"p1_blank_name_from_args", "ONE.DAT", 1, {"--groups", "1,2"}},
+      {"iris", "IRISVV.DAT", 4, {"--groups", "1,2"}},
+      {"raw_units_breast_cancer", "BCRAW5.DAT", 5, {"--groups", "1,2"}},
+  };
+  for (const Classic& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const std::string folder = std::string("tests/e2e/hitrankr/") + c.folder;
+    const std::vector<std::vector<HitRow>> classic =
+        classicTables(harness::readFile(harness::sourcePath(folder + "/expected/files/HITRANKR.LIS")));
+    std::size_t perSize = 0;
+    for (std::size_t t = 1; t < classic.size(); ++t) perSize = std::max(perSize, classic[t].size());
+    // The classic program's missing-value code, -9, as the files write it.
+    std::vector<std::string> arguments = {"hitrate",   "data.csv", "--group",         "group",
+                                          "--missing", "-9,-9.0",  "--best",          std::to_string(classic[0].size()),
+                                          "--csv",     "out.csv",  "--best-per-size", std::to_string(perSize)};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const std::string data = harness::readFile(harness::sourcePath(folder + "/input/" + c.data));
+    const harness::RunResult r =
+        harness::runWithFiles("predsel", arguments, {{"data.csv", csvOfClassicData(data, c.p)}});
+    ASSERT_EQ(r.exitStatus, 0) << r.error;
+    std::vector<std::string> names;
+    for (int v = 1; v <= c.p; ++v) names.push_back("v" + std::to_string(v));
+    const std::vector<HitRow> rows = predselHitRows(r.files.at("out.csv"), names);
+    std::vector<HitRow> overall(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(classic[0].size()));
+    expectSameTable(classic[0], overall, "overall");
+    std::size_t at = classic[0].size();
+    for (std::size_t t = 1; t < classic.size(); ++t) {
+      ASSERT_LE(at + classic[t].size(), rows.size());
+      const std::vector<HitRow> size(rows.begin() + static_cast<std::ptrdiff_t>(at),
+                                     rows.begin() + static_cast<std::ptrdiff_t>(at + classic[t].size()));
+      expectSameTable(classic[t], size, "size " + std::to_string(classic[t].front().variables.size()));
+      at += classic[t].size();
+    }
+    EXPECT_EQ(at, rows.size());
+  }
+}
 
 // A number as the classic report's Fw.d prints it: no digit before the
 // point when the integer part is zero.

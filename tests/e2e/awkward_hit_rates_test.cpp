@@ -6,6 +6,8 @@
 // their origin.  predsel hitrate and hitrankr both.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/e2e/awkward_data.h"
 
 namespace {
@@ -62,6 +64,33 @@ TEST_P(UndeclaredMissingCode, LeavesNoSubsetOutAndCountsEveryOneExactly) {
 INSTANTIATE_TEST_SUITE_P(Values, UndeclaredMissingCode,
                          ::testing::Values(Outlier{"code_99999", 99999}, Outlier{"1e16_spreads", 2e15}),
                          [](const ::testing::TestParamInfo<Outlier>& info) { return std::string(info.param.name); });
+
+TEST(UndeclaredMissingCode, TheRulesLeaveOneOutTableCountsWhatTheSearchCounts) {
+  // predsel rule's leave-one-out table of the four variables, where one
+  // record holds a value 1e16 spreads out: the closed form's removal share
+  // of that record is about 1e-30, below its rounding, and the record was
+  // taken as one whose removal leaves the covariance singular.  Refitted
+  // without it, it is classified, and the table holds the exact hits, those
+  // the hit-rate search lists.
+  for (unsigned seed = 21; seed <= 22; ++seed) {
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
+    Records records = flowers(seed);
+    for (awkward::Record& r : records)
+      if (r.group == 0) {
+        r.x[3] = 2e15;
+        break;
+      }
+    const std::pair<int, int> exact = awkward::exactHits(records).at({1, 2, 3, 4});
+    const harness::RunResult r = harness::runWithFiles(
+        "predsel", {"rule", "data.csv", "--group", "group", "--groups", "g1,g2", "--json", "rule.json"},
+        {{"data.csv", awkward::csvOf(records, awkward::namesOf(4))}});
+    ASSERT_EQ(r.exitStatus, 0) << r.error;
+    const nlohmann::json without = nlohmann::json::parse(harness::fileLeft(r, "rule.json"))["leave_one_out"];
+    EXPECT_EQ(without["not_classified"]["singular_without"], 0);
+    EXPECT_EQ(without["table"][0][0], exact.first);
+    EXPECT_EQ(without["table"][1][1], exact.second);
+  }
+}
 
 TEST(TotalWithATypo, SubsetsSingularWithoutTheRecordAreLeftOutTheOthersCountedExactly) {
   // Variable 3 is variable 1 plus variable 2 (on a grid of sixteenths, so

@@ -61,7 +61,7 @@ Configuration randomConfiguration(Random& random) {
   Configuration c;
   const int command = random.below(3);
   const int p = random.between(2, command == 0 ? 8 : 10);
-  const int groups = command == 0 ? 2 : random.between(2, 4);
+  const int groups = random.between(2, 4);
   const int records = random.between(6 * groups, 60);
   c.data = randomData(random, p, groups, records);
   const auto names = [&](int count) {
@@ -80,7 +80,8 @@ Configuration randomConfiguration(Random& random) {
     if (random.below(4) == 0) c.arguments.insert(c.arguments.end(), {"--forced", "v1"});
     const int priors = random.below(3);
     if (priors == 1) c.arguments.insert(c.arguments.end(), {"--priors", "proportional"});
-    if (priors == 2) c.arguments.insert(c.arguments.end(), {"--priors", "0.25,0.75"});
+    const char* given[] = {"0.25,0.75", "0.2,0.3,0.5", "0.1,0.2,0.3,0.4"};
+    if (priors == 2) c.arguments.insert(c.arguments.end(), {"--priors", given[groups - 2]});
     c.arguments.insert(c.arguments.end(), {"--subjects", "scores.csv"});
     if (random.below(2) == 0) {
       // Distinct names: a repeated one is a usage error, the same on any

@@ -158,27 +158,26 @@ std::string twoGroupData(int variables, int records, double scale = 1) {
   return data;
 }
 
-TEST(PredselLimits, AFullHitRateSearchOfMoreThanTwentyFourPredictorsAsksForALargestSize) {
-  const std::string data = twoGroupData(26, 40);
+TEST(PredselLimits, AHitRateSearchOfMoreThanAQuadrillionClassificationsAsksForFewerSubsets) {
+  // 2^50 - 1 subsets of 60 subjects each: weeks of a machine's cores.
+  const std::string data = twoGroupData(50, 60);
   const harness::RunResult refused =
       harness::runWithFiles("predsel", {"hitrate", "data.csv", "--group", "g"}, {{"data.csv", data}});
   EXPECT_EQ(refused.exitStatus, 2);
   EXPECT_EQ(refused.error,
-            "predsel: 26 predictors give 67108863 subsets, more than a full search can visit; choose at most 24 with "
-            "--vars, or bound the size with --max-size\n");
+            "predsel: 50 predictors give 1125899906842623 subsets, and 60 subjects make that 6.8e+16 "
+            "classifications, more than the 1e15 a search may take; choose fewer predictors with --vars, or bound the "
+            "size with --max-size\n");
   const harness::RunResult bounded = harness::runWithFiles(
       "predsel", {"hitrate", "data.csv", "--group", "g", "--max-size", "2", "--csv", "out.csv"}, {{"data.csv", data}});
   ASSERT_EQ(bounded.exitStatus, 0) << bounded.error;
-  EXPECT_NE(bounded.output.find("Subsets evaluated: 351 (at most 2 variables)"), std::string::npos) << bounded.output;
+  EXPECT_NE(bounded.output.find("Subsets evaluated: 1275 (at most 2 variables)"), std::string::npos) << bounded.output;
 }
 
 // What the engines cannot do is refused before any search, with one line
-// saying why: the subset codes of the bound hold 64 variables, the hit
-// rate evaluates subsets of at most 32, and values whose squares leave the
-// range of 64-bit numbers give no lambda.
+// saying why: the subset codes of the bound hold 64 variables, and values
+// whose squares leave the range of 64-bit numbers give no lambda.
 TEST(PredselLimits, WhatTheEnginesCannotDoIsRefusedBeforeTheSearch) {
-  std::string thirtyThree = "x1";
-  for (int v = 2; v <= 33; ++v) thirtyThree += ",x" + std::to_string(v);
   struct Case {
     const char* name;
     std::string data;
@@ -192,12 +191,6 @@ TEST(PredselLimits, WhatTheEnginesCannotDoIsRefusedBeforeTheSearch) {
        {"exchange", "data.csv", "--group", "g", "--exact", "--max-size", "3"},
        2,
        "predsel: --exact: at most 64 variables, and 70 are given\n"},
-      {"a subset of 33 variables to score",
-       twoGroupData(40, 80),
-       {"hitrate", "data.csv", "--group", "g", "--max-size", "1", "--subjects", "s.csv", "--subjects-subset",
-        thirtyThree},
-       2,
-       "predsel: --subjects-subset: a subset of more than 32 variables cannot be evaluated\n"},
       // A search of hours, were the subset to score checked after it.
       {"an unknown variable to score",
        twoGroupData(26, 40),

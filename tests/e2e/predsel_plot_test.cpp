@@ -131,6 +131,12 @@ Expected expectedOf(const std::string& command, const json& doc) {
   };
   if (command == "hitrate") {
     e.markers = static_cast<int>(doc["by_size"].size());
+    // For more than two groups each group's line has a marker at each
+    // size's best, and one in the legend.
+    const int groups = static_cast<int>(doc["priors"].size());
+    int sizes = 0;
+    for (const json& entry : doc["by_size"]) sizes += entry["rank"] == 1 ? 1 : 0;
+    if (groups > 2) e.markers += groups * (sizes + 1);
     const std::string subjects = "/" + std::to_string(doc["data"]["records_used"].get<int>());
     std::vector<json> bests;
     for (const json& entry : doc["by_size"])
@@ -238,6 +244,11 @@ INSTANTIATE_TEST_SUITE_P(Predsel, SearchPicture,
                                                      "worst_radius:worst_fractal_dimension"},
                                                     "Hit rate (percent)",
                                                     "wdbc.csv: diagnosis malignant (212) against benign (357)"},
+                                         SearchCase{"hitrate",
+                                                    "wine.csv",
+                                                    {"--group", "cultivar", "--max-size", "6"},
+                                                    "Hit rate (percent)",
+                                                    "wine.csv: cultivar 1 (59), 2 (71), 3 (48)"},
                                          SearchCase{"exchange",
                                                     "wine.csv",
                                                     {"--group", "cultivar", "--exact"},
@@ -248,7 +259,9 @@ INSTANTIATE_TEST_SUITE_P(Predsel, SearchPicture,
                                                     {"--group", "species", "--best", "3"},
                                                     "U ratio (Wilks' lambda)",
                                                     "iris.csv: species setosa (50), versicolor (50), virginica (50)"}),
-                         [](const testing::TestParamInfo<SearchCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<SearchCase>& info) {
+                           return info.param.name + (info.index > 0 && info.param.name == "hitrate" ? "_groups" : "");
+                         });
 
 // Subjects of a group, and those the rule assigns to it, from the
 // --subjects file.
@@ -262,7 +275,7 @@ GroupCount countOf(const std::string& subjectsCsv, const std::string& label) {
     std::vector<std::string> fields;
     std::istringstream in(line);
     for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
-    if (fields.size() != 5 || fields[1] != label) continue;
+    if (fields.size() < 5 || fields[1] != label) continue;
     ++count.subjects;
     if (fields[4] == "true") ++count.hits;
   }
@@ -400,6 +413,25 @@ TEST(PredselPlot, PictureOptionsThatCannotBeMetAreUsageErrorsBeforeAnyWork) {
     EXPECT_EQ(r.files.size(), 3u);  // the inputs alone
     EXPECT_EQ(harness::fileLeft(r, "old.svg"), "old\n");
   }
+}
+
+TEST(PredselPlot, ForMoreThanTwoGroupsEachGroupHasItsLineAndTheScoresPictureIsRefused) {
+  const harness::RunResult r =
+      harness::runWithFiles("predsel", {"hitrate", "iris.csv", "--group", "species", "--quiet", "--plot", "search.svg"},
+                            {{"iris.csv", data("iris.csv")}});
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  const std::vector<std::string> all = texts(harness::fileLeft(r, "search.svg"));
+  for (const char* line : {"setosa alone", "versicolor alone", "virginica alone", "best of each size"})
+    EXPECT_EQ(occurrences(all, line), 1) << line;
+  const harness::RunResult refused = harness::runWithFiles(
+      "predsel", {"hitrate", "iris.csv", "--group", "species", "--plot-scores", "scores.svg", "--plot", "search.svg"},
+      {{"iris.csv", data("iris.csv")}});
+  EXPECT_EQ(refused.exitStatus, 2);
+  EXPECT_EQ(refused.output, "");
+  EXPECT_EQ(refused.error,
+            "predsel: --plot-scores draws the two-group discriminant score, and 'species' has 3 groups; --subjects "
+            "writes each subject's distances and posteriors for any number, or choose two with --groups\n");
+  EXPECT_EQ(refused.files.size(), 1u);  // the data alone
 }
 
 TEST(PredselPlot, ForceReplacesAPicture) {

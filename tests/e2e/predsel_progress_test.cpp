@@ -11,11 +11,11 @@
 
 namespace {
 
-// Two groups of 500 records and 16 predictors, from a fixed generator: every
+// Two groups of 500 records and 22 predictors, from a fixed generator: every
 // subset on one thread takes a few seconds.
 std::string slowSearchData() {
   std::string text = "group";
-  for (int v = 1; v <= 16; ++v) text += ",x" + std::to_string(v);
+  for (int v = 1; v <= 22; ++v) text += ",x" + std::to_string(v);
   text += "\n";
   std::uint64_t state = 12345;
   const auto next = [&] {
@@ -24,7 +24,7 @@ std::string slowSearchData() {
   };
   for (int s = 0; s < 1000; ++s) {
     text += s % 2 == 0 ? "a" : "b";
-    for (int v = 0; v < 16; ++v) {
+    for (int v = 0; v < 22; ++v) {
       char value[32];
       std::snprintf(value, sizeof value, ",%.4f", next() + (s % 2 == 0 ? 0.05 * v : 0.0));
       text += value;

@@ -242,8 +242,8 @@ TEST(PredselRule, WhatCannotBeARuleIsAClearError) {
        "g,x,y,z\na,1,2,4\na,2,1,3\nb,5,6,1\nb,6,4,2\n",
        1,
        "the subset is singular: within the groups, 'x', 'y' and 'z' are linear combinations of each other to "
-       "working precision (the smallest eigenvalue of their within-group correlation matrix is below 1e-13 times "
-       "the largest); leave one of them out of --vars"},
+       "working precision (one of them keeps at most 1e-13 of its within-group variance given the others); leave "
+       "one of them out of --vars"},
       {"too many predictors",
        {},
        wide,

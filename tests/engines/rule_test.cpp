@@ -347,6 +347,25 @@ TEST(Rule, ARecordFarOutsideTheDataStillHasPosteriors) {
   }
 }
 
+TEST(Rule, EqualPosteriorsAssignTheLaterGroup) {
+  // One variable, three groups of means 1, 5 and 9 and a pooled variance
+  // of 1, so that every step is exact: a record at 3 is as far from the
+  // first two means, one at 7 from the last two, to the bit.  The later
+  // group takes the tie, as in the hit-rate search, where a score exactly
+  // at the cut counts for group two.
+  const std::vector<double> values = {0, 1, 2, 4, 5, 6, 8, 9, 10};
+  const std::vector<int> group = {0, 0, 0, 1, 1, 1, 2, 2, 2};
+  const Records records{values.data(), 1, group.data(), values.size(), nullptr};
+  const Fit fit = fitRule(records, {{0}, 3, PriorKind::equal, {}});
+  ASSERT_EQ(fit.status, FitStatus::ok);
+  Classifier classifier(fit.rule);
+  std::vector<double> posterior(3);
+  for (const auto& [x, later] : {std::pair{3.0, 1}, std::pair{7.0, 2}}) {
+    EXPECT_EQ(classifier.classify(&x, posterior.data()), later) << x;
+    EXPECT_EQ(posterior[static_cast<std::size_t>(later - 1)], posterior[static_cast<std::size_t>(later)]) << x;
+  }
+}
+
 TEST(Rule, ASingularSubsetIsRefusedWhateverTheOrderOfItsVariables) {
   Table t = randomTable(3, {8, 9, 10});
   for (std::size_t i = 0; i < t.rows(); ++i) t.values[i * 4 + 2] = 2 * t.values[i * 4 + 0] - t.values[i * 4 + 3];

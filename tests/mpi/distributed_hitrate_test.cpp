@@ -121,9 +121,14 @@ struct SameAsAlone {
 TEST(DistributedHitRate, AnyNumberOfProcessesWritesWhatOneProcessWrites) {
   const std::string wdbc = harness::readFile(harness::sourcePath("examples/data/wdbc.csv"));
   const SameAsAlone cases[] = {
-      // 15 subsets: one chunk, so the other processes evaluate nothing.
+      // 15 subsets: few shares, some processes with none.
       {"iris, two species", caseFolder("iris_hitrate"), {1, 2, 3, 4}},
-      // 4095 subsets: several rounds, the last one short, on one thread each.
+      {"iris, three species",
+       hitRateOn("iris.csv", harness::readFile(harness::sourcePath("examples/data/iris.csv")),
+                 {"--group", "species", "--threads", "1", "--csv", "out.csv", "--json", "out.json", "--subjects",
+                  "scores.csv"}),
+       {1, 2, 3}},
+      // 4095 subsets: many shares each, on one thread each.
       {"breast cancer, 12 predictors",
        hitRateOn("wdbc.csv", wdbc,
                  {"--group", "diagnosis", "--vars", "mean_radius:texture_error", "--best", "15", "--best-per-size", "4",

@@ -54,9 +54,9 @@ TEST(CommandLine, RefusalsInPredselsOwnWords) {
        "predsel allsubsets: --best: '1.5' is not a whole number from 1 to 1000000" + help},
       {{"allsubsets", "d.csv", "--group", "g", "--method", "all"},
        "predsel allsubsets: --method: 'all' is not auto, exhaustive or bound" + help},
-      {{"hitrate", "d.csv", "--group", "g", "--groups", "a,b,c"},
-       "predsel hitrate: --groups names 3 groups; the hit rate compares two, LABEL1,LABEL2 (see 'predsel hitrate "
-       "--help')"},
+      {{"hitrate", "d.csv", "--group", "g", "--groups", "a"},
+       "predsel hitrate: --groups names one group; the hit rate compares two or more, LABEL1,LABEL2,... (see "
+       "'predsel hitrate --help')"},
   };
   for (const Case& c : cases) EXPECT_EQ(refusal(c.words), c.message);
 }
