@@ -28,7 +28,7 @@ import numpy as np
 
 from . import _predsel
 
-__all__ = ["allsubsets", "exchange", "rule", "classify", "PredselWarning"]
+__all__ = ["hitrate", "allsubsets", "exchange", "rule", "classify", "PredselWarning"]
 
 
 class PredselWarning(UserWarning):
@@ -244,6 +244,47 @@ def _names(value):
     if isinstance(value, str):
         return [value]
     return [str(v) for v in value]
+
+
+def _hit_rate_priors(priors):
+    if priors is None:
+        return ""
+    if isinstance(priors, str):
+        return priors
+    return ",".join(repr(float(v)) for v in priors)
+
+
+def hitrate(x, group, *, names=None, groups=None, forced=None, priors=None, best=10, best_per_size=5,
+            max_size=None, threads=None):
+    """The leave-one-out hit rate of every subset under the linear
+    discriminant rule, as predsel hitrate ranks them: the best `best`
+    subsets overall and the best `best_per_size` of each size, for any
+    number of groups.  priors is None or "equal", "proportional", or one
+    value per group.
+
+    Returns a dict: "overall" and "by_size" (columns rank, size,
+    variables, hits (one count per group), total, percent), "priors" (as
+    the search used them), "cut" (two groups: a subject goes to the first
+    group when its discriminant score exceeds it), "forced", "max_size",
+    "best", "best_per_size", "subsets_evaluated", "subsets_left_out",
+    "settings" and "data"."""
+    data = _Data(x, group, names, groups)
+    settings = {"forced": _names(forced), "priors": priors if priors is None or isinstance(priors, str)
+                else [float(v) for v in priors], "best": _size(best, "best"),
+                "best_per_size": _size(best_per_size, "best_per_size"), "max_size": _size(max_size, "max_size"),
+                "threads": _threads(threads)}
+    answer = _predsel.hitrate(*data.arguments(), settings["forced"], _hit_rate_priors(priors), settings["best"],
+                              settings["best_per_size"], settings["max_size"], settings["threads"])
+    _warn(answer["notices"])
+    doc = json.loads(answer["json"])
+    doc.pop("program", None)
+    doc.pop("command", None)
+    keys = ["rank", "size", "variables", "hits", "total", "percent"]
+    doc["overall"] = _columns(doc["overall"], keys)
+    doc["by_size"] = _columns(doc["by_size"], keys)
+    doc["settings"] = settings
+    doc["data"] = data.summary()
+    return doc
 
 
 def allsubsets(x, group, *, names=None, groups=None, best=10, min_size=1, max_size=None, forced=None,

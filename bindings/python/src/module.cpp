@@ -16,6 +16,9 @@
 #include "predsel/commands/classify_search.h"
 #include "predsel/commands/exchange_json.h"
 #include "predsel/commands/exchange_search.h"
+#include "predsel/commands/hitrate_plan.h"
+#include "predsel/commands/hitrate_report.h"
+#include "predsel/commands/hitrate_search.h"
 #include "predsel/commands/rule_analysis.h"
 #include "predsel/commands/rule_model.h"
 #include "predsel/commands/rule_report.h"
@@ -122,6 +125,34 @@ py::dict allsubsets(const py::array& values, const Codes& group, const std::vect
   return answer(std::move(json), notices);
 }
 
+py::dict hitrate(const py::array& values, const Codes& group, const std::vector<std::string>& labels,
+                 const std::vector<std::string>& variables, const Places& places, const std::string& source,
+                 const std::string& groupColumn, const std::vector<std::string>& forced, const std::string& priors,
+                 int best, int bestPerSize, int maxSize, int threads) {
+  const ArrayData data = arrayDataOf(values, group, labels, variables, places, source, groupColumn);
+  HitRateOptions options;
+  options.forced = forced;
+  options.priors = priors;
+  options.best = best;
+  options.bestPerSize = bestPerSize;
+  options.maxSize = maxSize;
+  options.threads = threads;
+  std::vector<std::string> notices;
+  std::string json;
+  {
+    py::gil_scoped_release released;
+    // The engine reads the values variable by variable, from a copy it
+    // makes of the records (hitRateDataOf).
+    const LoadedData loaded = loadedDataOf(data);
+    const HitRatePlan plan = planHitRates(loaded.data, options, collectInto(notices));
+    const std::optional<HitRateResult> found = searchHitRates(loaded.data, plan.settings);
+    if (!found) throw CommandError::failed("the search gave no result");
+    const HitRateWording wording{&loaded, plan.priors.said, plan.priors.byDefault};
+    json = hitRateJson(*found, wording);
+  }
+  return answer(std::move(json), notices);
+}
+
 template <class T>
 py::array_t<T> matrixOf(const std::vector<T>& values, std::size_t rows, std::size_t columns) {
   py::array_t<T> out({rows, columns});
@@ -202,6 +233,7 @@ PYBIND11_MODULE(_predsel, m) {
   });
   m.def("exchange", &exchange);
   m.def("allsubsets", &allsubsets);
+  m.def("hitrate", &hitrate);
   m.def("rule", &rule);
   m.def("model_info", &modelInfo);
   m.def("classify", &classify);

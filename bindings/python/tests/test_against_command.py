@@ -30,6 +30,28 @@ def assert_same_data(command_data, data):
     assert data["left_out_missing"] == command_data["left_out_missing"]
 
 
+HITRATE = [
+    ("iris", [], {}),
+    ("wine", ["--best", "5", "--best-per-size", "2", "--max-size", "4"], {"best": 5, "best_per_size": 2, "max_size": 4}),
+    ("wdbc", ["--max-size", "2", "--forced", "worst_area"], {"max_size": 2, "forced": ["worst_area"]}),
+    ("pima_train", ["--priors", "proportional"], {"priors": "proportional"}),
+    ("pima_train", ["--priors", "0.25,0.75"], {"priors": [0.25, 0.75]}),
+]
+
+
+@pytest.mark.parametrize("name,arguments,options", HITRATE)
+def test_hitrate_as_the_command(tmp, name, arguments, options):
+    expected = command_json(tmp, "hitrate", path_of(name), "--group", DATA_SETS[name], "--quiet", *arguments)
+    x, group = split(name)
+    found = predsel.hitrate(x, group, **options)
+    assert_same_rows(expected["overall"], found["overall"])
+    assert_same_rows(expected["by_size"], found["by_size"])
+    for key in expected:
+        if key not in ("program", "command", "data", "overall", "by_size"):
+            assert found[key] == expected[key], key
+    assert_same_data(expected["data"], found["data"])
+
+
 ALLSUBSETS = [
     ("iris", [], {}),
     ("wine", ["--best", "3", "--max-size", "4"], {"best": 3, "max_size": 4}),

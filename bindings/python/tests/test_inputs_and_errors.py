@@ -66,6 +66,11 @@ def test_missing_values_left_out_listwise_and_counted():
     (lambda x, g: predsel.allsubsets(x, ["a"] * len(g)), "Wilks' lambda needs at least two groups"),
     (lambda x, g: predsel.exchange(x, ["a"] * len(g)), "Wilks' lambda needs at least two groups"),
     (lambda x, g: predsel.rule(x, ["a"] * len(g)), "the rule needs two groups or more"),
+    (lambda x, g: predsel.hitrate(x, ["a"] * len(g)), "the hit rate needs two groups or more, and 'group' has 1"),
+    (lambda x, g: predsel.hitrate(x, list(g[:-1]) + ["b"]), "group 'b' has 1 record; the hit rate needs at least two"),
+    (lambda x, g: predsel.hitrate(x, g[:-1]), "the groups are 149 labels for 150 records"),
+    (lambda x, g: predsel.hitrate(x, g, priors=[0.5, 0.5]), "--priors: '0.5,0.5' is not 'equal', 'proportional' or 3"),
+    (lambda x, g: predsel.hitrate(x, g, forced=["petal_area"]), "--forced: 'petal_area' is not one of the predictors"),
     (lambda x, g: predsel.allsubsets(x, g[:-1]), "the groups are 149 labels for 150 records"),
     (lambda x, g: predsel.rule(x, list(g) + ["setosa"]), "the groups are 151 labels for 150 records"),
     (lambda x, g: predsel.allsubsets(x, g, forced=["petal_area"]),
@@ -108,13 +113,16 @@ def test_notices_are_warnings():
 @pytest.mark.parametrize("name", ["wine", "wdbc"])
 def test_the_same_results_on_1_2_and_8_threads(name):
     x, group = split(name)
-    runs = [(predsel.allsubsets(x, group, best=3, max_size=4, threads=t),
+    runs = [(predsel.hitrate(x, group, best=5, max_size=3, threads=t),
+             predsel.allsubsets(x, group, best=3, max_size=4, threads=t),
              predsel.allsubsets(x, group, best=3, method="bound", threads=t),
              predsel.exchange(x, group, exact=True, max_size=10, threads=t)) for t in (1, 2, 8)]
     for run in runs[1:]:
         for mine, first in zip(run, runs[0]):
-            assert rows_of(mine["subsets"]) == rows_of(first["subsets"])
-    assert rows_of(runs[1][2]["exact"]) == rows_of(runs[0][2]["exact"])
+            table = "overall" if "overall" in mine else "subsets"
+            assert rows_of(mine[table]) == rows_of(first[table])
+    assert rows_of(runs[1][3]["exact"]) == rows_of(runs[0][3]["exact"])
+    assert rows_of(runs[2][0]["by_size"]) == rows_of(runs[0][0]["by_size"])
 
 
 def test_a_search_lets_other_threads_run():
@@ -139,7 +147,8 @@ def test_a_search_lets_other_threads_run():
 
 def test_results_turn_into_data_frames():
     x, group = iris()
-    for found, table in ((predsel.allsubsets(x, group), "subsets"), (predsel.exchange(x, group), "subsets"),
+    for found, table in ((predsel.hitrate(x, group), "overall"), (predsel.hitrate(x, group), "by_size"),
+                         (predsel.allsubsets(x, group), "subsets"), (predsel.exchange(x, group), "subsets"),
                          (predsel.rule(x, group), "records")):
         frame = pd.DataFrame(found[table])
         assert len(frame) > 0
