@@ -31,3 +31,11 @@ print.predsel_rule <- function(x, ...) {
   cat(sprintf("Hit rate: %.1f %%; leave-one-out: %.1f %%\n", x$resubstitution$percent, x$leave_one_out$percent))
   invisible(x)
 }
+
+print.predsel_hitrate <- function(x, ...) {
+  cat("predsel: leave-one-out hit rates of the linear discriminant rule, priors ", x$priors_said, "\n", sep = "")
+  print_data_line(x$data)
+  cat("\nThe best subsets overall\n")
+  print(x$overall, row.names = FALSE, ...)
+  invisible(x)
+}

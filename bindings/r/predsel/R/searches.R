@@ -64,3 +64,23 @@ predsel_rule <- function(x, group, priors = "equal", groups = NULL) {
   r$data <- d$summary
   structure(r, class = "predsel_rule")
 }
+
+predsel_hitrate <- function(x, group, forced = NULL, priors = NULL, best = 10, best_per_size = 5, max_size = NULL,
+                            threads = NULL, groups = NULL) {
+  d <- predsel_data(x, group, groups)
+  priors_text <- if (is.null(priors)) "" else if (is.character(priors)) priors else
+    paste(format(as.numeric(priors), digits = 17), collapse = ",")
+  settings <- list(forced = as.character(forced), priors = priors, best = predsel_size(best, "best"),
+                   best_per_size = predsel_size(best_per_size, "best_per_size"),
+                   max_size = predsel_size(max_size, "max_size"), threads = predsel_threads(threads))
+  r <- .predsel_hitrate(d$values, d$codes, d$labels, d$rows, d$group_column, settings$forced, priors_text,
+                        settings$best, settings$best_per_size, settings$max_size, settings$threads)
+  predsel_notices(r$notices)
+  r$notices <- NULL
+  r$overall <- as_frame(r$overall)
+  r$by_size <- as_frame(r$by_size)
+  names(r$priors) <- d$labels
+  r$settings <- settings
+  r$data <- d$summary
+  structure(r, class = "predsel_hitrate")
+}

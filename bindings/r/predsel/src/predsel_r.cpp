@@ -12,6 +12,8 @@
 #include "predsel/command_error.h"
 #include "predsel/commands/allsubsets_search.h"
 #include "predsel/commands/exchange_search.h"
+#include "predsel/commands/hitrate_plan.h"
+#include "predsel/commands/hitrate_search.h"
 #include "predsel/commands/rule_analysis.h"
 #include "predsel/input/variable_numbers.h"
 
@@ -127,6 +129,98 @@ Rcpp::List predselAllSubsets(Rcpp::NumericMatrix x, Rcpp::IntegerVector group, R
   });
 }
 
+namespace {
+
+// The records copied once into the form the hit-rate and rule searches
+// read, record by record.
+predsel::LoadedData loadedOf(const RData& d, const std::string& groupColumn) {
+  predsel::LoadedData loaded;
+  predsel::GroupedData& g = loaded.data;
+  g.source = d.view.source;
+  g.groupColumn = groupColumn;
+  g.variables = d.variables;
+  g.groupLabels = d.labels;
+  g.group = d.group;
+  g.lines = d.rows;
+  g.groupSizes = d.sizes;
+  g.recordsRead = d.view.records;
+  const std::size_t n = d.view.records, p = d.variables.size();
+  g.values.resize(n * p);
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = 0; j < p; ++j) g.values[i * p + j] = d.view.value(i, j);
+  return loaded;
+}
+
+// A table of the search as columns: rank, size, variables, the hits of
+// each group, total, percent.
+Rcpp::List hitRateTable(const std::vector<engines::hitrate_groups::SubsetHits>& rows, bool ranked, int groups,
+                        const predsel::HitRateResult& r, const std::vector<std::string>& names,
+                        const std::vector<std::string>& labels) {
+  std::vector<int> rank, size, total;
+  std::vector<std::string> variables;
+  std::vector<std::vector<int>> hits(static_cast<std::size_t>(groups));
+  std::vector<double> percent;
+  int k = 0, last = 0;
+  for (const auto& row : rows) {
+    const int s = static_cast<int>(row.variables.size());
+    k = ranked ? k + 1 : (s == last ? k + 1 : 1);
+    last = s;
+    rank.push_back(k);
+    size.push_back(s);
+    variables.push_back(joined(names, row.variables));
+    for (int h = 0; h < groups; ++h) hits[static_cast<std::size_t>(h)].push_back(row.hits[static_cast<std::size_t>(h)]);
+    total.push_back(row.total);
+    percent.push_back(r.percentOf(row));
+  }
+  Rcpp::List out =
+      Rcpp::List::create(Rcpp::Named("rank") = rank, Rcpp::Named("size") = size, Rcpp::Named("variables") = variables);
+  for (int h = 0; h < groups; ++h)
+    out["hits_" + labels[static_cast<std::size_t>(h)]] = hits[static_cast<std::size_t>(h)];
+  out["total"] = total;
+  out["percent"] = percent;
+  return out;
+}
+
+}  // namespace
+
+// [[Rcpp::export(name = ".predsel_hitrate")]]
+Rcpp::List predselHitRate(Rcpp::NumericMatrix x, Rcpp::IntegerVector group, Rcpp::CharacterVector labels,
+                          Rcpp::IntegerVector rows, std::string groupColumn, std::vector<std::string> forced,
+                          std::string priors, int best, int bestPerSize, int maxSize, int threads) {
+  return guarded([&] {
+    RData d;
+    readInto(d, x, group, labels, rows, groupColumn);
+    const predsel::LoadedData loaded = loadedOf(d, groupColumn);
+    predsel::HitRateOptions options;
+    options.forced = forced;
+    options.priors = priors;
+    options.best = best;
+    options.bestPerSize = bestPerSize;
+    options.maxSize = maxSize;
+    options.threads = threads;
+    std::vector<std::string> notices;
+    const predsel::HitRatePlan plan = predsel::planHitRates(loaded.data, options, collectInto(notices));
+    const std::optional<predsel::HitRateResult> found = predsel::searchHitRates(loaded.data, plan.settings);
+    if (!found) throw predsel::CommandError::failed("the search gave no result");
+    const predsel::HitRateResult& r = *found;
+    std::vector<engines::hitrate_groups::SubsetHits> bySize;
+    for (const auto& rowsOfSize : r.bySize) bySize.insert(bySize.end(), rowsOfSize.begin(), rowsOfSize.end());
+    std::vector<std::string> forcedNames;
+    for (int v : r.forced) forcedNames.push_back(d.variables[static_cast<std::size_t>(v - 1)]);
+    Rcpp::List out =
+        Rcpp::List::create(Rcpp::Named("overall") = hitRateTable(r.overall, true, r.groups, r, d.variables, d.labels),
+                           Rcpp::Named("by_size") = hitRateTable(bySize, false, r.groups, r, d.variables, d.labels),
+                           Rcpp::Named("priors") = r.priors,
+                           Rcpp::Named("cut") = r.groups == 2 ? std::log(r.priors[1] / r.priors[0]) : NA_REAL,
+                           Rcpp::Named("priors_said") = plan.priors.said, Rcpp::Named("forced") = forcedNames,
+                           Rcpp::Named("max_size") = r.maxSize == 0 ? r.variables : r.maxSize,
+                           Rcpp::Named("best") = r.best, Rcpp::Named("best_per_size") = r.bestPerSize,
+                           Rcpp::Named("subsets_evaluated") = static_cast<double>(r.evaluated),
+                           Rcpp::Named("subsets_left_out") = static_cast<double>(r.leftOut.count));
+    return withNotices(out, notices);
+  });
+}
+
 // [[Rcpp::export(name = ".predsel_exchange")]]
 Rcpp::List predselExchange(Rcpp::NumericMatrix x, Rcpp::IntegerVector group, Rcpp::CharacterVector labels,
                            Rcpp::IntegerVector rows, std::string groupColumn, int minSize, int maxSize,
@@ -238,23 +332,10 @@ Rcpp::List predselRule(Rcpp::NumericMatrix x, Rcpp::IntegerVector group, Rcpp::C
   return guarded([&] {
     RData d;
     readInto(d, x, group, labels, rows, groupColumn);
-    // The rule reads records one after the other: copied once, record by
-    // record.
-    predsel::LoadedData loaded;
-    predsel::GroupedData& g = loaded.data;
-    g.source = d.view.source;
-    g.groupColumn = groupColumn;
-    g.variables = d.variables;
-    g.groupLabels = d.labels;
-    g.group = d.group;
-    g.lines = d.rows;
-    g.groupSizes = d.sizes;
-    g.recordsRead = d.view.records;
-    const std::size_t n = d.view.records, p = d.variables.size();
-    g.values.resize(n * p);
-    for (std::size_t i = 0; i < n; ++i)
-      for (std::size_t j = 0; j < p; ++j) g.values[i * p + j] = d.view.value(i, j);
+    // The rule reads records one after the other: copied once.
+    const predsel::LoadedData loaded = loadedOf(d, groupColumn);
     const predsel::RuleAnalysis a = predsel::analyseRule(loaded, priors);
+    const std::size_t n = d.view.records;
     const int groups = a.rule.groups, variables = a.rule.variables, functions = a.canonical.count;
     std::vector<double> means, grand;
     for (int h = 0; h < groups; ++h)

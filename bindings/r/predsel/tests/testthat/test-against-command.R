@@ -46,3 +46,27 @@ test_that("the rule of pima_train as the command fits it", {
   expect_identical(unname(found$resubstitution$table), matrix(as.integer(expected$resubstitution$table), 2))
   expect_identical(found$leave_one_out$hits, as.numeric(expected$leave_one_out$hits))
 })
+
+for (name in names(group_columns)) {
+  test_that(paste("the hit rates of", name, "as the command ranks them"), {
+    skip_without_command()
+    frame <- read_example(name)
+    group <- group_columns[[name]]
+    expected <- command_json(frame, group, "hitrate", "--quiet", "--max-size", "3", "--best", "5")
+    found <- predsel_hitrate(frame[setdiff(names(frame), group)], frame[[group]], max_size = 3, best = 5)
+    for (table in c("overall", "by_size")) {
+      e <- expected[[table]]
+      f <- found[[table]]
+      expect_identical(f$variables, joined(e$variables))
+      expect_identical(f$total, as.integer(e$total))
+      expect_identical(f$percent, as.numeric(e$percent))
+      expect_identical(f$rank, as.integer(e$rank))
+      hits <- do.call(rbind, e$hits)
+      for (h in seq_along(found$data$groups$label)) {
+        expect_identical(f[[paste0("hits_", found$data$groups$label[h])]], as.integer(hits[, h]))
+      }
+    }
+    expect_identical(unname(found$priors), expected$priors)
+    expect_identical(found$subsets_evaluated, as.numeric(expected$subsets_evaluated))
+  })
+}

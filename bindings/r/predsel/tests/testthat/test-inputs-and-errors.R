@@ -2,6 +2,11 @@
 # command's errors as R errors, the same results on any number of threads.
 
 test_that("NA is left out listwise and counted", {
+  h <- iris[1:4]
+  h[5, 1] <- NA
+  found <- predsel_hitrate(h, iris$Species, threads = 1)
+  expect_identical(found$data$left_out_missing$records, 1L)
+  expect_identical(found$overall, predsel_hitrate(h[-5, ], iris$Species[-5], threads = 1)$overall)
   x <- iris[1:4]
   g <- iris$Species
   x[4, 2] <- NA
@@ -36,6 +41,8 @@ test_that("errors carry the command's message", {
   g <- iris$Species
   expect_error(predsel_allsubsets(x, rep("a", 150)), "Wilks' lambda needs at least two groups", fixed = TRUE)
   expect_error(predsel_rule(x, rep("a", 150)), "the rule needs two groups or more", fixed = TRUE)
+  expect_error(predsel_hitrate(x, rep("a", 150)), "the hit rate needs two groups or more", fixed = TRUE)
+  expect_error(predsel_hitrate(x, g, priors = c(0.5, 0.5)), "--priors: '0.5,0.5' is not", fixed = TRUE)
   expect_error(predsel_exchange(x, g[-1]), "the groups are 149 labels for 150 records", fixed = TRUE)
   expect_error(predsel_allsubsets(x, g, forced = "Petal.Area"), "--forced: 'Petal.Area' is not one of the predictors",
                fixed = TRUE)
@@ -59,7 +66,8 @@ test_that("the same results on 1, 2 and 8 threads", {
   x <- cbind(x, matrix(rnorm(150 * 16), 150))
   colnames(x) <- paste0("v", 1:20)
   runs <- lapply(c(1, 2, 8), function(t) {
-    list(predsel_allsubsets(x, iris$Species, best = 3, method = "bound", threads = t)$subsets,
+    list(predsel_hitrate(x[, 1:12], iris$Species, best = 5, max_size = 4, threads = t)$by_size,
+         predsel_allsubsets(x, iris$Species, best = 3, method = "bound", threads = t)$subsets,
          predsel_allsubsets(x, iris$Species, best = 3, max_size = 3, method = "exhaustive", threads = t)$subsets,
          predsel_exchange(x, iris$Species, exact = TRUE, threads = t)$exact)
   })
