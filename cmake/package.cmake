@@ -24,4 +24,17 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # A module PLplot loads when predsel draws a PNG picture, which
 # dpkg-shlibdeps cannot see.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "plplot-driver-cairo")
+# Built with the Python module, the package ships it too: one package for
+# the programs and the module, which share their engines and their manual.
+# The extension is built for one version of the interpreter.
+if(PREDSEL_PYTHON)
+  set(PREDSEL_PYTHON_EXECUTABLE /usr/bin/python3 CACHE FILEPATH "The Python interpreter the module is built for")
+  set(Python3_EXECUTABLE ${PREDSEL_PYTHON_EXECUTABLE})
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  math(EXPR PREDSEL_PYTHON_NEXT "${Python3_VERSION_MINOR} + 1")
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS
+         ", python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}), "
+         "python3 (<< ${Python3_VERSION_MAJOR}.${PREDSEL_PYTHON_NEXT}), python3-numpy")
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "python3-pandas")
+endif()
 include(CPack)

@@ -10,6 +10,8 @@
 #include "engines/bound/bound.h"
 #include "engines/sscp/sscp.h"
 #include "predsel/command_error.h"
+#include "predsel/commands/allsubsets_json.h"
+#include "predsel/commands/allsubsets_search.h"
 #include "predsel/commands/command_support.h"
 #include "predsel/commands/group_priors.h"
 #include "predsel/commands/printed_digits.h"
@@ -29,41 +31,29 @@ namespace predsel {
 
 namespace {
 
-// The most subsets an exhaustive visit is asked to make (about a minute and
-// a half on one core).
-constexpr double largestVisit = 0x1p32;
-
-// Subsets of the free variables up to the size left after the forced ones.
-double subsetsToVisit(int free, int freeSize) {
-  double total = 0, choose = 1;
-  for (int k = 0; k <= std::min(free, freeSize); ++k) {
-    if (k > 0) choose = choose * (free - k + 1) / k;
-    total += choose;
-  }
-  return total - 1;
-}
-
-struct AllSubsetsResult {
+// The result with the data it was found on, as the outputs name it.
+struct Rendered {
   const LoadedData* loaded = nullptr;
   std::vector<int> forced;
   int minSize = 1;
   int maxSize = 0;
   bool bound = false;
-  std::uint64_t evaluated = 0;  // subsets whose ratio was computed
-  engines::allsubsets::Ranking<double> ranking;
-  std::vector<double> within, total;  // W and T, p by p, column-major
-  std::optional<SelectionValidation> validation;
+  std::uint64_t evaluated = 0;
+  const engines::allsubsets::Ranking<double>& ranking;
+  const std::vector<double>& within;
+  const std::vector<double>& total;
+  const SelectionValidation* validation = nullptr;  // with --validate
 };
 
 // U of a listed subset with the digits that hold.
-std::string heldRatio(const AllSubsetsResult& r, double u, std::uint64_t code) {
+std::string heldRatio(const Rendered& r, double u, std::uint64_t code) {
   const std::vector<int> members = membersOf(code);
   const int p = static_cast<int>(r.loaded->data.variableCount());
   return heldDigits(u, lambdaError(static_cast<int>(members.size()), unitInverseTrace(r.within.data(), p, members),
                                    unitInverseTrace(r.total.data(), p, members)));
 }
 
-std::string textReport(const AllSubsetsResult& r) {
+std::string textReport(const Rendered& r) {
   const GroupedData& d = r.loaded->data;
   std::string text = about::versionLine("predsel") +
                      ": Wilks' lambda (the U ratio) of all subsets, the best of each size\n\n" + dataSummary(*r.loaded);
@@ -109,7 +99,7 @@ std::string textReport(const AllSubsetsResult& r) {
   return text;
 }
 
-std::string csvTable(const AllSubsetsResult& r) {
+std::string csvTable(const Rendered& r) {
   const GroupedData& d = r.loaded->data;
   const std::string extra = r.validation ? emptyValidationFields() : "";
   std::string text = "table,rank,size,variables,u_ratio" + (r.validation ? validationCsvColumns() : "") + "\n";
@@ -123,36 +113,15 @@ std::string csvTable(const AllSubsetsResult& r) {
   return text;
 }
 
-std::string jsonDocument(const AllSubsetsResult& r, const AllSubsetsRequest& request) {
-  const GroupedData& d = r.loaded->data;
+std::string jsonDocument(const Rendered& r, const AllSubsetsResult& found) {
   nlohmann::ordered_json doc = jsonDocumentHead("allsubsets", dataJson(*r.loaded));
-  doc["forced"] = namesJson(d.variables, r.forced);
-  doc["min_size"] = r.minSize;
-  doc["max_size"] = r.maxSize;
-  doc["best"] = request.best;
-  doc["method"] = r.bound ? "branch and bound" : "exhaustive";
-  if (!r.bound) doc["subsets_evaluated"] = r.evaluated;
-  if (!r.bound) doc["subsets_without_ratio"] = r.ranking.withoutRatio;
-  nlohmann::ordered_json sets = nlohmann::ordered_json::array();
-  for (const engines::allsubsets::DependentSet& set : r.ranking.dependentSets)
-    sets.push_back({{"variables", namesJson(d.variables, membersOf(set.code))},
-                    {"dependent", set.inTotalToo ? "in total too" : "within groups"}});
-  doc["dependent_sets"] = sets;
-  doc["subsets"] = nlohmann::ordered_json::array();
-  for (int s = r.minSize; s <= r.maxSize; ++s) {
-    int rank = 0;
-    for (const auto& e : r.ranking.bySize[static_cast<std::size_t>(s - 1)])
-      doc["subsets"].push_back({{"table", "size"},
-                                {"rank", ++rank},
-                                {"size", s},
-                                {"variables", namesJson(d.variables, membersOf(e.code))},
-                                {"u_ratio", e.u}});
-  }
-  if (r.validation) doc["validation"] = validationJson(*r.validation, d.variables);
+  const nlohmann::ordered_json results = allSubsetsResultJson(found);
+  for (auto it = results.begin(); it != results.end(); ++it) doc[it.key()] = *it;
+  if (r.validation) doc["validation"] = validationJson(*r.validation, r.loaded->data.variables);
   return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
-SearchPicture searchPicture(const AllSubsetsResult& r, const AllSubsetsRequest& request) {
+SearchPicture searchPicture(const Rendered& r, const AllSubsetsRequest& request) {
   const GroupedData& d = r.loaded->data;
   SearchPicture picture;
   std::string settings = std::string("Wilks' lambda of all subsets, ") +
@@ -185,22 +154,33 @@ SearchPicture searchPicture(const AllSubsetsResult& r, const AllSubsetsRequest& 
 // Each fold's best subset of each size by lambda, by the run's own method,
 // and beside each size the leave-one-out rate of the subset listed first
 // on every record.
-void validateByLambda(SelectionValidation& v, const AllSubsetsResult& r,
-                      const engines::allsubsets::RankingOptions& options, bool quiet) {
-  const GroupedData& d = r.loaded->data;
+void validateByLambda(SelectionValidation& v, const GroupedData& d, const AllSubsetsResult& found, bool quiet) {
+  const AllSubsetsPlan& plan = found.plan;
   engines::validation::LambdaChoice choice;
   choice.variables = static_cast<int>(d.variableCount());
   choice.groups = static_cast<int>(d.groupCount());
-  choice.options = options;
-  choice.bound = r.bound;
+  choice.options = rankingOptionsOf(plan);
+  choice.bound = plan.bound;
   v.criterion = "the smallest Wilks' lambda";
   v.apparentSaid = "the leave-one-out hit rate of the size's subset of smallest lambda on every record";
-  v.result = validateSelection(d, v.priors, v.plan, r.minSize, r.maxSize, engines::validation::byLambda(choice), quiet);
-  for (int s = r.minSize; s <= r.maxSize; ++s) {
-    const auto& list = r.ranking.bySize[static_cast<std::size_t>(s - 1)];
+  v.result =
+      validateSelection(d, v.priors, v.plan, plan.minSize, plan.maxSize, engines::validation::byLambda(choice), quiet);
+  for (int s = plan.minSize; s <= plan.maxSize; ++s) {
+    const auto& list = found.ranking.bySize[static_cast<std::size_t>(s - 1)];
     v.chosen.push_back(list.empty() ? std::vector<int>{} : membersOf(list.front().code));
     v.apparent.push_back(list.empty() ? std::nan("") : leaveOneOutPercent(d, v.chosen.back(), v.priors));
   }
+}
+
+AllSubsetsOptions allSubsetsOptions(const AllSubsetsRequest& request) {
+  AllSubsetsOptions options;
+  options.best = request.best;
+  options.minSize = request.minSize;
+  options.maxSize = request.maxSize;
+  options.forced = request.forced;
+  options.method = request.method;
+  options.threads = request.threads;
+  return options;
 }
 
 }  // namespace
@@ -209,87 +189,30 @@ int runAllSubsets(const AllSubsetsRequest& request) {
   checkOutputs(request.output, {}, {request.data.file});
   checkPictureOptions(request.output.picture, {{request.output.plot, "--plot", searchPage}});
   const LoadedData loaded = loadData(request.data);
-  const GroupedData& d = loaded.data;
-  writeNotices(dataNotices(d));
-  if (d.groupCount() < 2)
-    throw CommandError::usage("Wilks' lambda needs at least two groups, and " + predsel::quoted(d.groupColumn) +
-                              " has " + std::to_string(d.groupCount()) + " (" + shortListing(d.groupLabels) + ")");
-  writeNotices(singleRecordGroups(d));
-  const int p = static_cast<int>(d.variableCount());
-  if (p > engines::allsubsets::largestRanking)
-    throw CommandError::usage("at most " + std::to_string(engines::allsubsets::largestRanking) + " predictors, and " +
-                              std::to_string(p) + " are chosen; see --vars");
-  AllSubsetsResult result;
-  result.loaded = &loaded;
-  result.forced = variableNumbers(d.variables, request.forced, "--forced");
-  std::sort(result.forced.begin(), result.forced.end());
-  result.maxSize = request.maxSize == 0 ? p : std::min(request.maxSize, p);
-  if (static_cast<int>(result.forced.size()) > result.maxSize)
-    throw CommandError::usage("more forced variables than --max-size allows");
-  result.minSize = std::max(request.minSize, static_cast<int>(result.forced.size()));
-  if (result.minSize > result.maxSize)
-    throw CommandError::usage("--min-size " + std::to_string(request.minSize) + " is above the largest size, " +
-                              std::to_string(result.maxSize));
-
-  std::uint64_t listed = 0;
-  for (int s = result.minSize; s <= result.maxSize; ++s)
-    listed += subsetsOfSize(p - static_cast<int>(result.forced.size()), s - static_cast<int>(result.forced.size()),
-                            static_cast<std::uint64_t>(request.best));
-  checkListedSubsets(listed, "--best " + std::to_string(request.best));
-
+  writeNotices(dataNotices(loaded.data));
+  const SearchData data = searchDataOf(loaded.data);
+  const AllSubsetsPlan plan = planAllSubsets(data, allSubsetsOptions(request), writeNotices);
   // The folds and the rule's priors are checked before the search.
   std::optional<SelectionValidation> validation;
   if (request.validation.folds > 0) {
     validation.emplace();
-    validation->plan = foldPlanOf(request.validation, d);
-    validation->priors = groupPriorsOf(request.priors.empty() ? "equal" : request.priors, d.groupCount());
+    validation->plan = foldPlanOf(request.validation, loaded.data);
+    validation->priors = groupPriorsOf(request.priors.empty() ? "equal" : request.priors, loaded.data.groupCount());
   }
-
-  const engines::sscp::SscpMatrices matrices = sscpOf(d);
-  result.within.resize(static_cast<std::size_t>(p) * p);
-  result.total.resize(static_cast<std::size_t>(p) * p);
-  for (int j = 1; j <= p; ++j)
-    for (int i = 1; i <= p; ++i) {
-      result.within[static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * p] = matrices.within(i, j);
-      result.total[static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * p] = matrices.total(i, j);
-    }
-  engines::allsubsets::RankingOptions options;
-  options.bestPerSize = request.best;
-  options.minSize = result.minSize;
-  options.maxSize = result.maxSize;
-  for (int v : result.forced) options.forced |= std::uint64_t{1} << (v - 1);
-  options.dependenceTolerance = dependenceTolerance;
-  options.threads = threadsOf(request.threads);
-
-  const int free = p - static_cast<int>(result.forced.size());
-  const double visits = subsetsToVisit(free, result.maxSize - static_cast<int>(result.forced.size()));
-  // About 20 nanoseconds a visit on one core: the exhaustive visit while it
-  // takes at most a second or so, the bound beyond.
-  const double exhaustiveSeconds = visits * 20e-9 / options.threads;
-  const bool bound = request.method == "bound" || (request.method == "auto" && exhaustiveSeconds > 1.0);
-  if (!bound && visits > largestVisit)
-    throw CommandError::usage("an exhaustive visit of " + std::to_string(static_cast<unsigned long long>(visits)) +
-                              " subsets is too long; use --method bound, bound the size with --max-size, or choose "
-                              "fewer with --vars");
   ProgressBar bar(!request.output.quiet, "allsubsets");
   const auto progress = [&](std::size_t done, std::size_t total) { bar.update(total ? double(done) / total : 1.0); };
-  if (bound) {
-    result.bound = true;
-    result.ranking = engines::bound::rankByBound(matrices, options, progress);
-  } else {
-    if (!request.output.quiet) announceLongSearch(static_cast<std::uint64_t>(visits), "subsets", exhaustiveSeconds);
-    result.ranking = engines::allsubsets::rankAllSubsets<double>(matrices, options, progress);
-    result.evaluated = result.ranking.visited;
-  }
+  if (!plan.bound && !request.output.quiet)
+    announceLongSearch(static_cast<std::uint64_t>(plan.visits), "subsets", plan.exhaustiveSeconds);
+  const AllSubsetsResult found = searchAllSubsets(data, plan, progress);
   bar.finish();
-  if (validation) {
-    validateByLambda(*validation, result, options, request.output.quiet);
-    result.validation = std::move(validation);
-  }
+  if (validation) validateByLambda(*validation, loaded.data, found, request.output.quiet);
+  const Rendered result{
+      &loaded,         plan.forced,   plan.minSize, plan.maxSize, plan.bound,
+      found.evaluated, found.ranking, found.within, found.total,  validation ? &*validation : nullptr};
 
   std::vector<OutputTarget> targets = {{request.output.report, textReport(result)}};
   if (!request.output.csv.empty()) targets.push_back({request.output.csv, csvTable(result)});
-  if (!request.output.json.empty()) targets.push_back({request.output.json, jsonDocument(result, request)});
+  if (!request.output.json.empty()) targets.push_back({request.output.json, jsonDocument(result, found)});
   if (!request.output.plot.empty())
     targets.push_back({request.output.plot,
                        renderSearchPicture(searchPicture(result, request),

@@ -6,6 +6,7 @@
 #include "about/about.h"
 #include "engines/rule/posteriors.h"
 #include "predsel/command_error.h"
+#include "predsel/commands/classify_search.h"
 #include "predsel/commands/rule_model.h"
 #include "predsel/commands/rule_report.h"
 #include "predsel/input/new_records.h"
@@ -82,12 +83,10 @@ Classified classify(const StoredRule& stored, const NewRecords& records) {
   Classified c;
   c.stored = &stored;
   c.records = &records;
-  const std::size_t n = records.recordCount(), g = c.groups();
-  c.assigned.resize(n);
-  c.posteriors.resize(n * g);
-  engines::rule::Classifier classifier(stored.rule);
-  for (std::size_t i = 0; i < n; ++i)
-    c.assigned[i] = classifier.classify(records.record(i), c.posteriors.data() + i * g);
+  ClassifiedRecords found =
+      classifyRecords(stored.rule, records.values.data(), stored.variables.size(), records.recordCount());
+  c.assigned = std::move(found.assigned);
+  c.posteriors = std::move(found.posteriors);
   placeGroups(c);
   return c;
 }

@@ -6,8 +6,6 @@
 #include <utility>
 
 #include "about/about.h"
-#include "engines/allsubsets/all_subsets.h"
-#include "engines/workshare/task_pool.h"
 #include "predsel/command_error.h"
 #include "predsel/output/output_file.h"
 #include "predsel/output/output_paths.h"
@@ -59,16 +57,6 @@ std::string pictureDataLine(const LoadedData& loaded) {
     line += d.groupLabels[g] + " (" + std::to_string(d.groupSizes[g]) + ")";
   }
   return line;
-}
-
-int threadsOf(int requested) { return requested > 0 ? requested : engines::workshare::availableThreads(); }
-
-std::uint64_t subsetsOfSize(int n, int k, std::uint64_t cap) { return engines::allsubsets::subsetsOfSize(n, k, cap); }
-
-void checkListedSubsets(std::uint64_t listed, const std::string& asked) {
-  if (listed <= mostListedSubsets) return;
-  throw CommandError::usage(asked + " would list " + std::to_string(listed) + " subsets in all, more than the " +
-                            std::to_string(mostListedSubsets) + " a run lists; ask for fewer");
 }
 
 std::string longSearchNote(std::uint64_t count, const std::string& noun, double seconds) {

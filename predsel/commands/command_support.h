@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "predsel/commands/listed_subsets.h"
+#include "predsel/commands/search_data.h"
 #include "predsel/input/data_loading.h"
 #include "predsel/pictures/plot_canvas.h"
 #include "predsel/requests.h"
@@ -41,22 +43,6 @@ void checkPictureOptions(const PictureOptions& options, const std::vector<Pictur
 // The first line of a picture's title: the data file, the group column and
 // the groups with their sizes.
 std::string pictureDataLine(const LoadedData& loaded);
-
-// --threads, or when 0 every core this process may run on.
-int threadsOf(int requested);
-
-// The most subsets one run lists in all its tables together: the lists
-// cost memory and time in proportion to what they hold (a listed subset
-// takes a few hundred bytes while the search runs and a line of each
-// report), and beyond this a run's reports alone would take gigabytes.
-inline constexpr std::uint64_t mostListedSubsets = 1'000'000;
-
-// n choose k, or `cap` when it is larger.
-std::uint64_t subsetsOfSize(int n, int k, std::uint64_t cap);
-
-// A usage error when a run would list more than mostListedSubsets;
-// `asked` names the options that ask for them ("--best 1000000").
-void checkListedSubsets(std::uint64_t listed, const std::string& asked);
 
 // The line that says how much a long search will evaluate and how long it
 // may take, or nothing when the estimate is under ten seconds.

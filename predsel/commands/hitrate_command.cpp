@@ -2,24 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <limits>
 #include <optional>
 
-#include "engines/hitrate_groups/singularity.h"
 #include "predsel/command_error.h"
-#include "predsel/commands/column_dependence.h"
 #include "predsel/commands/command_support.h"
 #include "predsel/commands/hitrate_picture.h"
+#include "predsel/commands/hitrate_plan.h"
 #include "predsel/commands/hitrate_report.h"
 #include "predsel/commands/hitrate_subjects.h"
 #include "predsel/commands/run_checksum.h"
 #include "predsel/commands/selection_validation.h"
-#include "predsel/commands/sscp_of_data.h"
 #include "predsel/input/column_names.h"
 #include "predsel/input/data_loading.h"
 #include "predsel/input/data_notices.h"
-#include "predsel/input/values.h"
 #include "predsel/output/notices.h"
 #include "predsel/output/output_file.h"
 #include "predsel/output/progress_bar.h"
@@ -27,88 +22,6 @@
 namespace predsel {
 
 namespace {
-
-struct Priors {
-  engines::rule::PriorKind kind = engines::rule::PriorKind::equal;
-  std::vector<double> given;
-  std::string said;
-  bool byDefault = false;
-};
-
-// "equal", "proportional", or one prior per group between 0 and 1 that sum
-// to 1 to the rounding of their decimals alone: 0.5,0.5000001 is no pair of
-// priors.
-Priors priorsOf(const std::string& text, std::size_t groups) {
-  Priors priors;
-  if (text.empty() || text == "equal") {
-    priors.said = "equal";
-    priors.byDefault = text.empty();
-    return priors;
-  }
-  if (text == "proportional") {
-    priors.kind = engines::rule::PriorKind::proportional;
-    priors.said = "proportional to the group sizes";
-    return priors;
-  }
-  const auto wrong = [&] {
-    return CommandError::usage("--priors: " + predsel::quoted(text) + " is not 'equal', 'proportional' or " +
-                               std::to_string(groups) + " priors between 0 and 1, one per group");
-  };
-  std::size_t begin = 0;
-  double sum = 0.0;
-  for (;;) {
-    const std::size_t comma = text.find(',', begin);
-    const std::string part = text.substr(begin, comma == std::string::npos ? comma : comma - begin);
-    char* end = nullptr;
-    const double value = std::strtod(part.c_str(), &end);
-    if (part.empty() || *end != '\0' || !(value > 0.0) || !(value < 1.0)) throw wrong();
-    priors.given.push_back(value);
-    sum += value;
-    if (comma == std::string::npos) break;
-    begin = comma + 1;
-  }
-  if (priors.given.size() != groups) throw wrong();
-  if (std::fabs(sum - 1.0) > 2.0 * static_cast<double>(groups) * std::numeric_limits<double>::epsilon())
-    throw CommandError::usage("--priors: " + predsel::quoted(text) + " must sum to 1");
-  priors.kind = engines::rule::PriorKind::given;
-  priors.said = "given";
-  return priors;
-}
-
-// The variables whose subsets have a singular covariance matrix, judged on
-// the pooled within-groups matrix by the search's own criterion and
-// tolerance, so that a notice that subsets are left out is true.
-std::vector<DependentVariable> dependentVariables(const GroupedData& d) {
-  const int p = static_cast<int>(d.variableCount());
-  const engines::sscp::SscpMatrices matrices = sscpOf(d);
-  std::vector<double> within(static_cast<std::size_t>(p) * p);
-  for (int j = 1; j <= p; ++j)
-    for (int i = 1; i <= p; ++i)
-      within[static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * p] = matrices.within(i, j);
-  DependenceInput input;
-  input.n = p;
-  input.within = within.data();
-  input.constantWithinGroups = constantWithinGroups(d);
-  input.constantOverall = constantThroughout(d);
-  input.tolerance = engines::hitrate_groups::singularShare;
-  return dependentVariables(input);
-}
-
-// The overall table and each size's table hold at most what they are asked
-// for, or every subset there is.
-void checkListed(const HitRateRequest& request, int p, const std::vector<int>& forced) {
-  const int free = p - static_cast<int>(forced.size());
-  const int largest = request.maxSize == 0 ? p : std::min(request.maxSize, p);
-  std::uint64_t listed = 0, all = 0;
-  for (int s = std::max<int>(1, static_cast<int>(forced.size())); s <= largest; ++s) {
-    const std::uint64_t ofSize = subsetsOfSize(free, s - static_cast<int>(forced.size()), mostListedSubsets + 1);
-    all += ofSize;
-    listed += std::min<std::uint64_t>(ofSize, static_cast<std::uint64_t>(request.bestPerSize));
-  }
-  listed += std::min<std::uint64_t>(all, static_cast<std::uint64_t>(request.best));
-  checkListedSubsets(
-      listed, "--best " + std::to_string(request.best) + " and --best-per-size " + std::to_string(request.bestPerSize));
-}
 
 // The search's time on one core: about 0.4 + 0.22 G nanoseconds for every
 // subject of every subset, as measured for two groups (0.85 ns) and ten
@@ -120,17 +33,16 @@ double estimatedSeconds(std::uint64_t subsets, const GroupedData& d, int threads
          ((threads > 1 ? 0.8 * threads : 1.0) * processes);
 }
 
-HitRateSettings settingsOf(const HitRateRequest& request, const GroupedData& d, const Priors& priors) {
-  HitRateSettings settings;
-  settings.forced = variableNumbers(d.variables, request.forced, "--forced");
-  std::sort(settings.forced.begin(), settings.forced.end());
-  settings.maxSize = request.maxSize;
-  settings.best = request.best;
-  settings.bestPerSize = request.bestPerSize;
-  settings.threads = threadsOf(request.threads);
-  settings.priors = priors.kind;
-  settings.givenPriors = priors.given;
-  return settings;
+// The request's options as the search's planning takes them.
+HitRateOptions hitRateOptions(const HitRateRequest& request) {
+  HitRateOptions options;
+  options.forced = request.forced;
+  options.priors = request.priors;
+  options.best = request.best;
+  options.bestPerSize = request.bestPerSize;
+  options.maxSize = request.maxSize;
+  options.threads = request.threads;
+  return options;
 }
 
 // Each fold's best subset of each size by leave-one-out hits, with the
@@ -201,13 +113,14 @@ int runHitRate(const HitRateRequest& request, HitRateSearchRunner& runner) {
                               predsel::quoted(d.groupColumn) + " has " + std::to_string(d.groupCount()) +
                               " groups; --subjects writes each subject's distances and posteriors for any number, or "
                               "choose two with --groups");
-  const Priors priors = priorsOf(request.priors, d.groupCount());
-  const HitRateSettings settings = settingsOf(request, d, priors);
+  const HitRateOptions options = hitRateOptions(request);
+  const HitRatePriors priors = hitRatePriorsOf(options.priors, d.groupCount());
+  const HitRateSettings settings = hitRateSettingsOf(options, d, priors);
   const int p = static_cast<int>(d.variableCount());
   // The subset to score is checked before the search, not after it.
   std::vector<int> scored = variableNumbers(d.variables, request.subjectsSubset, "--subjects-subset");
   std::sort(scored.begin(), scored.end());
-  checkListed(request, p, settings.forced);
+  checkListedHitRates(options, p, settings.forced);
   checkHitRateSearch(d, settings);
   std::optional<SelectionValidation> validation;
   if (request.validation.folds > 0) {
@@ -216,10 +129,7 @@ int runHitRate(const HitRateRequest& request, HitRateSearchRunner& runner) {
     checkTrainingGroups(validation->plan, d, 2, "the hit rate needs two of each group, to classify each by the others");
     validation->priors = {priors.kind, priors.given, priors.said};
   }
-  writeNotices(dependenceNotices(dependentVariables(d), d.variables,
-                                 {"every subset that holds it is left out, its covariance matrix singular",
-                                  "every subset that holds it is left out, its covariance matrix singular",
-                                  "every subset that holds all of them is left out"}));
+  writeNotices(hitRateDependenceNotices(d));
   const std::uint64_t count = hitRateSubsetCount(p, settings.forced, settings.maxSize);
   if (!request.output.quiet)
     announceLongSearch(count, "subsets", estimatedSeconds(count, d, settings.threads, runner.processes()));

@@ -118,4 +118,16 @@ RuleAnalysis analyseRule(const LoadedData& loaded, const GroupPriors& priors) {
   return a;
 }
 
+RuleAnalysis analyseRule(const LoadedData& loaded, const std::string& priors) {
+  const GroupedData& d = loaded.data;
+  if (d.groupCount() < 2)
+    throw CommandError::usage("the rule needs two groups or more, and " + predsel::quoted(d.groupColumn) + " has " +
+                              std::to_string(d.groupCount()));
+  if (d.variableCount() == 0) throw CommandError::usage("the rule needs at least one predictor");
+  if (d.variableCount() > largestRule)
+    throw CommandError::usage("the rule takes at most " + std::to_string(largestRule) + " predictors, and " +
+                              std::to_string(d.variableCount()) + " are chosen; choose fewer with --vars");
+  return analyseRule(loaded, groupPriorsOf(priors, d.groupCount()));
+}
+
 }  // namespace predsel

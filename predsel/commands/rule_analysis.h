@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "engines/rule/canonical.h"
@@ -45,6 +46,16 @@ struct RuleAnalysis {
 // fitted (a variable constant within every group, a singular subset, too
 // few records) is a CommandError that says why.
 RuleAnalysis analyseRule(const LoadedData& loaded, const GroupPriors& priors);
+
+// The most predictors a rule is fitted to: the eigenvalues of a matrix of
+// this order take a fraction of a second, and far larger ones would take
+// minutes and gigabytes.
+inline constexpr std::size_t largestRule = 200;
+
+// The same with the priors as --priors gives them, after the checks of
+// what a rule needs: two groups or more, and from one to largestRule
+// predictors (usage errors otherwise).
+RuleAnalysis analyseRule(const LoadedData& loaded, const std::string& priors);
 
 // The CommandError (failed) for a fit that did not succeed, its variables
 // named from `variables` (in the rule's order).

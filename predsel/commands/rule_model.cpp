@@ -223,8 +223,9 @@ void readRule(const ModelReader& m, StoredRule& s) {
 
 }  // namespace
 
-StoredRule readRuleModel(const std::string& path) {
-  const SourceText text = readSource(path);
+StoredRule readRuleModel(const std::string& path) { return ruleModelOf(readSource(path)); }
+
+StoredRule ruleModelOf(const SourceText& text) {
   const nlohmann::json doc = parsedModel(text);
   const ModelReader m(text.name, doc);
   checkFormat(m, doc);

@@ -13,6 +13,7 @@
 
 #include "engines/rule/linear_rule.h"
 #include "predsel/commands/rule_analysis.h"
+#include "predsel/input/text_source.h"
 
 namespace predsel {
 
@@ -21,7 +22,7 @@ extern const char* const ruleModelFormat;
 inline constexpr int ruleModelVersion = 1;
 
 // The most predictors a stored rule may have: as many as rule fits.
-inline constexpr std::size_t largestStoredRule = 200;
+inline constexpr std::size_t largestStoredRule = largestRule;
 
 std::string ruleModelDocument(const RuleAnalysis& a);
 
@@ -42,5 +43,8 @@ struct StoredRule {
 // not such a model, or whose numbers do not make a rule, is a CommandError
 // (failed) that says what is wrong.
 StoredRule readRuleModel(const std::string& path);
+
+// The same of a model's text, named as `text.name` says.
+StoredRule ruleModelOf(const SourceText& text);
 
 }  // namespace predsel

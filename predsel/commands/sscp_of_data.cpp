@@ -7,10 +7,20 @@
 
 namespace predsel {
 
-engines::sscp::SscpMatrices sscpOf(const GroupedData& data) {
+engines::sscp::SscpMatrices sscpOf(const SearchData& data) {
   const std::size_t p = data.variableCount();
   engines::sscp::SscpAccumulator sums(static_cast<int>(p), static_cast<int>(data.groupCount()));
-  for (std::size_t i = 0; i < data.recordCount(); ++i) sums.add(data.group[i] + 1, data.record(i));
+  // A record whose values are not contiguous is gathered first: the same
+  // values, so the same sums.
+  std::vector<double> record(data.recordsContiguous() ? 0 : p);
+  for (std::size_t i = 0; i < data.recordCount(); ++i) {
+    const double* x = data.values + static_cast<std::ptrdiff_t>(i) * data.recordStride;
+    if (!data.recordsContiguous()) {
+      for (std::size_t j = 0; j < p; ++j) record[j] = data.value(i, j);
+      x = record.data();
+    }
+    sums.add(data.group[i] + 1, x);
+  }
   engines::sscp::SscpMatrices matrices = sums.matrices();
   for (std::size_t v = 0; v < p; ++v) {
     const int k = static_cast<int>(v) + 1;
@@ -22,5 +32,7 @@ engines::sscp::SscpMatrices sscpOf(const GroupedData& data) {
   }
   return matrices;
 }
+
+engines::sscp::SscpMatrices sscpOf(const GroupedData& data) { return sscpOf(searchDataOf(data)); }
 
 }  // namespace predsel

@@ -2,12 +2,14 @@
 #pragma once
 
 #include "engines/sscp/sscp.h"
+#include "predsel/commands/search_data.h"
 #include "predsel/input/grouped_data.h"
 
 namespace predsel {
 
-// Every record in file order, into the sums of its group.  A variable whose
+// Every record in order, into the sums of its group.  A variable whose
 // sum of squares leaves the range of 64-bit numbers is a data error.
+engines::sscp::SscpMatrices sscpOf(const SearchData& data);
 engines::sscp::SscpMatrices sscpOf(const GroupedData& data);
 
 // A subset is linearly dependent when some member's residual sum of squares

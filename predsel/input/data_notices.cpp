@@ -151,18 +151,6 @@ std::optional<std::string> readingHint(const TextColumn& text, DecimalMark mark)
   return std::nullopt;
 }
 
-std::vector<std::string> singleRecordGroups(const GroupedData& data) {
-  std::vector<std::string> notices;
-  for (std::size_t g = 0; g < data.groupCount(); ++g) {
-    if (data.groupSizes[g] != 1) continue;
-    const auto at = std::find(data.group.begin(), data.group.end(), static_cast<int>(g));
-    notices.push_back("group " + quoted(data.groupLabels[g]) + " has a single record (line " +
-                      std::to_string(data.lines[static_cast<std::size_t>(at - data.group.begin())]) +
-                      "): it adds nothing within the groups; is its label mistyped?");
-  }
-  return notices;
-}
-
 std::string leaveOutHint(const std::string& name) {
   if (name.find(',') != std::string::npos) return "leave it out by naming the predictors with --vars";
   return "leave it out with --exclude " + shellWord(name);

@@ -24,10 +24,6 @@ std::vector<std::string> dataNotices(const GroupedData& data);
 // comma, "give --missing '?'" when they are one text; otherwise nothing.
 std::optional<std::string> readingHint(const TextColumn& text, DecimalMark mark);
 
-// The groups of a single record, for the commands that can use them: such a
-// group is often a mistyped label.
-std::vector<std::string> singleRecordGroups(const GroupedData& data);
-
 // "leave it out with --exclude NAME", or with --vars for a name --exclude
 // cannot take (one holding a comma).
 std::string leaveOutHint(const std::string& name);

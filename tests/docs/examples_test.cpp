@@ -12,7 +12,15 @@
 //     The block is that output of the end-to-end case folder
 //     tests/e2e/PROGRAM/CASE, run as its test runs it (through pipes).
 //
-// Either marker may end in "excerpt": the block's lines then appear in the
+//   <!-- example: python FOLDER -->          (or r FOLDER)
+//     The block is a Python (R) script, run in a scratch copy of FOLDER with
+//     the built module (package) found first; it must run to its end
+//     without an error, its own checks (assert, stopifnot) saying what it
+//     shows.  Where the module (package) is not built, the example is
+//     skipped: PREDSEL_PYTHON and PREDSEL_PYTHONPATH (PREDSEL_R_LIBRARY)
+//     say where they are.
+//
+// Either session or case marker may end in "excerpt": the block's lines then appear in the
 // output (in a session: in each command's output) one after another, and a
 // line "..." stands for any number of lines.
 //
@@ -294,6 +302,33 @@ void checkCase(const Example& e, const std::vector<std::string>& w, bool excerpt
                                               << asText(actual);
 }
 
+// A script of the block, run by `interpreter` reading standard input, with
+// `setup` before it (the module's or the package's place).
+void checkScript(const Example& e, const std::string& folder, const std::string& setup,
+                 const std::string& interpreter) {
+  std::string command = setup + " " + interpreter + " <<'PREDSEL_EXAMPLE_END'\n";
+  for (const auto& line : e.block) command += line + "\n";
+  command += "PREDSEL_EXAMPLE_END\necho \"(exit status $?)\"";
+  const std::vector<std::string> printed = runSession(folder, {command});
+  ASSERT_EQ(printed.size(), 1u) << (printed.empty() ? std::string() : printed.front());
+  const std::string& output = printed.front();
+  EXPECT_NE(output.find("(exit status 0)"), std::string::npos) << "the script failed:\n" << output;
+}
+
+void checkPython(const Example& e, const std::string& folder) {
+  const char* python = std::getenv("PREDSEL_PYTHON");
+  const char* path = std::getenv("PREDSEL_PYTHONPATH");
+  if (!python || !path) GTEST_SKIP() << "the Python module is not built";
+  checkScript(e, folder, "PYTHONPATH=" + harness::shellWord(path) + " PYTHONDONTWRITEBYTECODE=1",
+              harness::shellWord(python) + " -");
+}
+
+void checkR(const Example& e, const std::string& folder) {
+  const char* library = std::getenv("PREDSEL_R_LIBRARY");
+  if (!library) GTEST_SKIP() << "the R package is not built";
+  checkScript(e, folder, "R_LIBS=" + harness::shellWord(library), "Rscript --vanilla -");
+}
+
 class ManualExample : public ::testing::TestWithParam<Example> {};
 
 TEST_P(ManualExample, ShowsWhatTheProgramsDo) {
@@ -305,6 +340,8 @@ TEST_P(ManualExample, ShowsWhatTheProgramsDo) {
   const bool excerpt = !w.empty() && w.back() == "excerpt";
   if (excerpt) w.pop_back();
   if (w.size() == 2 && w[0] == "session") return checkSession(e, w[1], excerpt);
+  if (w.size() == 2 && w[0] == "python" && !excerpt) return checkPython(e, w[1]);
+  if (w.size() == 2 && w[0] == "r" && !excerpt) return checkR(e, w[1]);
   ASSERT_GE(w.size(), 2u) << "a marker names a session FOLDER or a case PROGRAM/CASE and its output";
   checkCase(e, w, excerpt);
 }

@@ -2,7 +2,8 @@
 # `cmake --install` into a scratch DESTDIR installs exactly the programs, one
 # compressed manual page per page in docs/man, the manual (README.md,
 # docs/*.md and its pictures), the examples, laid out as in the tree, the
-# copyright file and the changelog, and nothing else; the installed programs
+# copyright file and the changelog (and the Python module, when it is built:
+# PREDSEL_INSTALLED_MODULE names its files), and nothing else; the installed programs
 # answer --version and run their examples from the installed data.  Under
 # another prefix, the manual pages name that prefix's documentation folder.
 #   install_test.sh BUILD_DIR SOURCE_DIR VERSION PROGRAM...
@@ -25,6 +26,7 @@ DESTDIR="$scratch/root" cmake --install "$build" --prefix /usr >/dev/null
   echo usr/share/doc/predsel/changelog.gz
   (cd "$source/docs" && for page in *.md; do echo "usr/share/doc/predsel/docs/$page"; done)
   (cd "$source" && find examples docs/images -type f | sed 's|^|usr/share/doc/predsel/|')
+  for file in ${PREDSEL_INSTALLED_MODULE:-}; do echo "usr/$file"; done
 } | LC_ALL=C sort > "$scratch/expected"
 (cd "$scratch/root" && find . \( -type f -o -type l \) | sed 's|^\./||' | LC_ALL=C sort) > "$scratch/installed"
 

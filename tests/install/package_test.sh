@@ -19,6 +19,15 @@ package=$(ls "$scratch"/package/predsel_"$version"_*.deb) || fail "no package pr
 [ "$(dpkg-deb -f "$package" Package)" = predsel ] || fail "wrong package name"
 [ "$(dpkg-deb -f "$package" Version)" = "$version" ] || fail "wrong version"
 depends=$(dpkg-deb -f "$package" Depends)
+# Built with the Python module, the package ships it and depends on the
+# interpreter it was built for.
+if [ -n "${PREDSEL_INSTALLED_MODULE:-}" ]; then
+  contents=$(dpkg-deb -c "$package")
+  for file in $PREDSEL_INSTALLED_MODULE; do
+    grep -q "\./usr/$file\$" <<<"$contents" || fail "the package lacks /usr/$file"
+  done
+  echo "$depends" | grep -q 'python3-numpy' || fail "the package does not depend on python3-numpy"
+fi
 # PLplot's library is linked; its cairo driver, which draws the PNG
 # pictures, is a module it loads, so the package names it itself.
 for library in libc6 libcsv libplplot plplot-driver-cairo; do

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "predsel/commands/column_dependence.h"
+#include "predsel/commands/search_data.h"
 #include "predsel/input/data_notices.h"
 #include "predsel/input/delimited_text.h"
 #include "predsel/input/grouped_data.h"
@@ -102,7 +103,7 @@ TEST(DataNotices, LabelsGroupedByValueAndGroupsOfOneRecord) {
   const GroupedData data = grouped("x,g\n1,0\n2,1\n3,1.0\n4,0.00\n5,1\n6,2\n");
   EXPECT_EQ(dataNotices(data),
             Notices{"the labels of 'g' are numbers, and one number is one group: 1.0 is group 1, 0.00 is group 0"});
-  EXPECT_EQ(singleRecordGroups(data),
+  EXPECT_EQ(singleRecordGroups(searchDataOf(data)),
             Notices{"group '2' has a single record (line 7): it adds nothing within the groups; is its label "
                     "mistyped?"});
 }

@@ -1,0 +1,53 @@
+#include "array_data.h"
+
+namespace predsel::python {
+
+namespace {
+
+std::vector<std::size_t> sizesOf(const ArrayData& data) {
+  std::vector<std::size_t> sizes(data.groupLabels.size(), 0);
+  for (int g : data.group) ++sizes[static_cast<std::size_t>(g)];
+  return sizes;
+}
+
+}  // namespace
+
+SearchData searchDataOf(const ArrayData& data, std::vector<std::size_t>& groupSizes) {
+  groupSizes = sizesOf(data);
+  SearchData view;
+  view.source = data.source;
+  view.groupColumn = data.groupColumn;
+  view.variables = data.variables;
+  view.groupLabels = data.groupLabels;
+  view.groupSizes = groupSizes;
+  view.records = data.records;
+  view.values = data.values;
+  view.recordStride = data.recordStride;
+  view.variableStride = data.variableStride;
+  view.group = data.group.data();
+  view.places = data.places.data();
+  view.placeName = "row";
+  return view;
+}
+
+LoadedData loadedDataOf(const ArrayData& data) {
+  LoadedData loaded;
+  GroupedData& d = loaded.data;
+  d.source = data.source;
+  d.groupColumn = data.groupColumn;
+  d.variables = data.variables;
+  d.groupLabels = data.groupLabels;
+  const std::size_t p = data.variables.size();
+  d.values.resize(data.records * p);
+  for (std::size_t i = 0; i < data.records; ++i)
+    for (std::size_t j = 0; j < p; ++j)
+      d.values[i * p + j] = data.values[static_cast<std::ptrdiff_t>(i) * data.recordStride +
+                                        static_cast<std::ptrdiff_t>(j) * data.variableStride];
+  d.group = data.group;
+  d.lines = data.places;
+  d.groupSizes = sizesOf(data);
+  d.recordsRead = data.records;
+  return loaded;
+}
+
+}  // namespace predsel::python

@@ -1,0 +1,4 @@
+library(testthat)
+library(predsel)
+
+test_check("predsel")
