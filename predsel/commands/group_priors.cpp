@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "predsel/command_error.h"
 #include "predsel/input/values.h"
@@ -10,8 +11,9 @@ namespace predsel {
 
 GroupPriors groupPriorsOf(const std::string& text, std::size_t groups) {
   GroupPriors priors;
-  if (text == "equal") {
+  if (text.empty() || text == "equal") {
     priors.said = "equal";
+    priors.byDefault = text.empty();
     return priors;
   }
   if (text == "proportional") {
@@ -37,7 +39,8 @@ GroupPriors groupPriorsOf(const std::string& text, std::size_t groups) {
     begin = comma + 1;
   }
   if (priors.given.size() != groups) throw wrong();
-  if (std::fabs(sum - 1.0) > 1e-6) throw CommandError::usage("--priors: " + predsel::quoted(text) + " must sum to 1");
+  if (std::fabs(sum - 1.0) > 2.0 * static_cast<double>(groups) * std::numeric_limits<double>::epsilon())
+    throw CommandError::usage("--priors: " + predsel::quoted(text) + " must sum to 1");
   priors.kind = engines::rule::PriorKind::given;
   priors.said = "given";
   return priors;

@@ -14,11 +14,13 @@ struct GroupPriors {
   engines::rule::PriorKind kind = engines::rule::PriorKind::equal;
   std::vector<double> given;  // kind given: one per group
   std::string said;           // as the report gives them: "equal", "proportional to the group sizes", "given"
+  bool byDefault = false;     // no --priors: equal
 };
 
-// `text` is "equal", "proportional" or `groups` numbers between 0 and 1,
-// separated by commas, that sum to 1 (to within 1e-6); anything else is a
-// usage error.
+// `text` is empty (equal, by default), "equal", "proportional" or `groups`
+// numbers between 0 and 1, separated by commas, that sum to 1 to the
+// rounding of their decimals alone (0.5,0.5000001 is no pair of priors);
+// anything else is a usage error.  Every command takes its priors so.
 GroupPriors groupPriorsOf(const std::string& text, std::size_t groups);
 
 }  // namespace predsel

@@ -114,7 +114,7 @@ int runHitRate(const HitRateRequest& request, HitRateSearchRunner& runner) {
                               " groups; --subjects writes each subject's distances and posteriors for any number, or "
                               "choose two with --groups");
   const HitRateOptions options = hitRateOptions(request);
-  const HitRatePriors priors = hitRatePriorsOf(options.priors, d.groupCount());
+  const GroupPriors priors = groupPriorsOf(options.priors, d.groupCount());
   const HitRateSettings settings = hitRateSettingsOf(options, d, priors);
   const int p = static_cast<int>(d.variableCount());
   // The subset to score is checked before the search, not after it.
@@ -127,7 +127,7 @@ int runHitRate(const HitRateRequest& request, HitRateSearchRunner& runner) {
     validation.emplace();
     validation->plan = foldPlanOf(request.validation, d);
     checkTrainingGroups(validation->plan, d, 2, "the hit rate needs two of each group, to classify each by the others");
-    validation->priors = {priors.kind, priors.given, priors.said};
+    validation->priors = priors;
   }
   writeNotices(hitRateDependenceNotices(d));
   const std::uint64_t count = hitRateSubsetCount(p, settings.forced, settings.maxSize);

@@ -37,46 +37,6 @@ std::vector<DependentVariable> dependentVariables(const GroupedData& d) {
 
 }  // namespace
 
-// "equal", "proportional", or one prior per group between 0 and 1 that sum
-// to 1 to the rounding of their decimals alone: 0.5,0.5000001 is no pair of
-// priors.
-HitRatePriors hitRatePriorsOf(const std::string& text, std::size_t groups) {
-  HitRatePriors priors;
-  if (text.empty() || text == "equal") {
-    priors.said = "equal";
-    priors.byDefault = text.empty();
-    return priors;
-  }
-  if (text == "proportional") {
-    priors.kind = engines::rule::PriorKind::proportional;
-    priors.said = "proportional to the group sizes";
-    return priors;
-  }
-  const auto wrong = [&] {
-    return CommandError::usage("--priors: " + predsel::quoted(text) + " is not 'equal', 'proportional' or " +
-                               std::to_string(groups) + " priors between 0 and 1, one per group");
-  };
-  std::size_t begin = 0;
-  double sum = 0.0;
-  for (;;) {
-    const std::size_t comma = text.find(',', begin);
-    const std::string part = text.substr(begin, comma == std::string::npos ? comma : comma - begin);
-    char* end = nullptr;
-    const double value = std::strtod(part.c_str(), &end);
-    if (part.empty() || *end != '\0' || !(value > 0.0) || !(value < 1.0)) throw wrong();
-    priors.given.push_back(value);
-    sum += value;
-    if (comma == std::string::npos) break;
-    begin = comma + 1;
-  }
-  if (priors.given.size() != groups) throw wrong();
-  if (std::fabs(sum - 1.0) > 2.0 * static_cast<double>(groups) * std::numeric_limits<double>::epsilon())
-    throw CommandError::usage("--priors: " + predsel::quoted(text) + " must sum to 1");
-  priors.kind = engines::rule::PriorKind::given;
-  priors.said = "given";
-  return priors;
-}
-
 // The overall table and each size's table hold at most what they are asked
 // for, or every subset there is.
 void checkListedHitRates(const HitRateOptions& request, int p, const std::vector<int>& forced) {
@@ -93,7 +53,7 @@ void checkListedHitRates(const HitRateOptions& request, int p, const std::vector
       listed, "--best " + std::to_string(request.best) + " and --best-per-size " + std::to_string(request.bestPerSize));
 }
 
-HitRateSettings hitRateSettingsOf(const HitRateOptions& request, const GroupedData& d, const HitRatePriors& priors) {
+HitRateSettings hitRateSettingsOf(const HitRateOptions& request, const GroupedData& d, const GroupPriors& priors) {
   HitRateSettings settings;
   settings.forced = variableNumbers(d.variables, request.forced, "--forced");
   std::sort(settings.forced.begin(), settings.forced.end());
@@ -115,7 +75,7 @@ std::vector<std::string> hitRateDependenceNotices(const GroupedData& d) {
 
 HitRatePlan planHitRates(const GroupedData& d, const HitRateOptions& options, const NoticeSink& notices) {
   HitRatePlan plan;
-  plan.priors = hitRatePriorsOf(options.priors, d.groupCount());
+  plan.priors = groupPriorsOf(options.priors, d.groupCount());
   plan.settings = hitRateSettingsOf(options, d, plan.priors);
   checkListedHitRates(options, static_cast<int>(d.variableCount()), plan.settings.forced);
   checkHitRateSearch(d, plan.settings);

@@ -8,18 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "predsel/commands/group_priors.h"
 #include "predsel/commands/hitrate_search.h"
 #include "predsel/commands/search_data.h"
 #include "predsel/input/grouped_data.h"
 
 namespace predsel {
-
-struct HitRatePriors {
-  engines::rule::PriorKind kind = engines::rule::PriorKind::equal;
-  std::vector<double> given;
-  std::string said;
-  bool byDefault = false;
-};
 
 struct HitRateOptions {
   std::vector<std::string> forced;  // by name
@@ -30,14 +24,9 @@ struct HitRateOptions {
   int threads = 0;  // 0: every core
 };
 
-// "equal" (or empty), "proportional", or one prior per group between 0 and
-// 1 that sum to 1 to the rounding of their decimals alone; a usage error
-// otherwise.
-HitRatePriors hitRatePriorsOf(const std::string& text, std::size_t groups);
-
 // The settings of the search; an unknown or repeated forced variable is a
 // usage error.
-HitRateSettings hitRateSettingsOf(const HitRateOptions& options, const GroupedData& d, const HitRatePriors& priors);
+HitRateSettings hitRateSettingsOf(const HitRateOptions& options, const GroupedData& d, const GroupPriors& priors);
 
 // The overall table and each size's table hold at most what they are asked
 // for, or every subset there is: a usage error beyond mostListedSubsets.
@@ -48,7 +37,7 @@ void checkListedHitRates(const HitRateOptions& options, int p, const std::vector
 std::vector<std::string> hitRateDependenceNotices(const GroupedData& d);
 
 struct HitRatePlan {
-  HitRatePriors priors;
+  GroupPriors priors;
   HitRateSettings settings;
 };
 

@@ -202,13 +202,20 @@ TEST(PredselHostile, ASparseFileOf100GbIsRefusedByItsFirstLine) {
 }
 
 TEST(PredselHostile, PriorsThatDoNotSumToOneAreRefused) {
-  const std::string run1 = "\"$PROGRAM\" hitrate iris.csv --group species --groups setosa,versicolor --priors ";
-  const harness::RunResult off = run(run1 + "0.5,0.5000001", {{"iris.csv", iris()}});
-  EXPECT_EQ(off.exitStatus, 2);
-  EXPECT_EQ(off.error, "predsel: --priors: '0.5,0.5000001' must sum to 1\n");
-  // Decimals that sum to 1 as written do, to the last bit of their reading.
-  const harness::RunResult thirds = run(run1 + "0.3333333333333333,0.6666666666666667 --quiet", {{"iris.csv", iris()}});
-  EXPECT_EQ(thirds.exitStatus, 0) << thirds.error;
+  // Every command that takes priors reads them by one rule.
+  for (const std::string command : {"hitrate iris.csv --group species --groups setosa,versicolor",
+                                    "rule iris.csv --group species --groups setosa,versicolor --vars petal_length",
+                                    "allsubsets iris.csv --group species --groups setosa,versicolor --validate 5"}) {
+    SCOPED_TRACE(command);
+    const std::string run1 = "\"$PROGRAM\" " + command + " --priors ";
+    const harness::RunResult off = run(run1 + "0.5,0.5000001", {{"iris.csv", iris()}});
+    EXPECT_EQ(off.exitStatus, 2);
+    EXPECT_EQ(off.error, "predsel: --priors: '0.5,0.5000001' must sum to 1\n");
+    // Decimals that sum to 1 as written do, to the last bit of their reading.
+    const harness::RunResult thirds =
+        run(run1 + "0.3333333333333333,0.6666666666666667 > /dev/null", {{"iris.csv", iris()}});
+    EXPECT_EQ(thirds.exitStatus, 0) << thirds.error;
+  }
 }
 
 }  // namespace
