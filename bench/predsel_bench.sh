@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # predsel: the hit rate of every subset at p = 14 and 20 predictors, N = 1000
 # subjects (two groups), p = 24 and N = 10 000 (two groups), the wine data
-# (three groups, 13 predictors) and a stand-in for the digits (ten groups,
-# 20 predictors, N = 1797, generated); and all subsets at P = 20 and 26
-# variables, N = 1000 (four groups; the exhaustive visit, which --method
+# (three groups, 13 predictors), a stand-in for the digits (ten groups,
+# 20 predictors, N = 1797, generated) and, where python3-sklearn's copy of
+# them is installed, the digits' own 20 pixels of largest variance; and
+# all subsets at P = 20 and 26 variables, N = 1000 (four groups; the exhaustive visit, which --method
 # auto would leave for the branch and bound at P = 26, and the bound beside
 # it), each on one thread and on every core.  For each case: the median
 # wall time of the runs (five for the long hit rates, seven otherwise; one
@@ -65,6 +66,13 @@ for threads in 1 "$all"; do
   hitRate "hitrate wine p=13 N=178 G=3" wine.csv $(((1 << 13) - 1)) "$runs" "$threads"
   hitRate "hitrate digits-like p=20 N=1797 G=10" digits20.csv $(((1 << 20) - 1)) 5 "$threads"
 done
+# The digits themselves, their 20 pixels of largest variance, where
+# python3-sklearn's copy of them is installed.
+if python3 "$(dirname "$0")/digits_pixels.py" "$work/digits.csv"; then
+  for threads in 1 "$all"; do
+    hitRate "hitrate digits p=20 N=1797 G=10" digits.csv $(((1 << 20) - 1)) 5 "$threads"
+  done
+fi
 for p in 20 26; do
   "$BIN/gen_predsel" "$p" 4 1000 "$work/all$p.csv"
   for threads in 1 "$all"; do
