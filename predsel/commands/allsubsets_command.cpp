@@ -12,10 +12,10 @@
 #include "predsel/command_error.h"
 #include "predsel/commands/allsubsets_json.h"
 #include "predsel/commands/allsubsets_search.h"
+#include "predsel/commands/allsubsets_validation.h"
 #include "predsel/commands/command_support.h"
 #include "predsel/commands/group_priors.h"
 #include "predsel/commands/printed_digits.h"
-#include "predsel/commands/selection_validation.h"
 #include "predsel/commands/sscp_of_data.h"
 #include "predsel/commands/validation_report.h"
 #include "predsel/input/column_names.h"
@@ -151,27 +151,6 @@ SearchPicture searchPicture(const Rendered& r, const AllSubsetsRequest& request)
   return picture;
 }
 
-// Each fold's best subset of each size by lambda, by the run's own method,
-// and beside each size the leave-one-out rate of the subset listed first
-// on every record.
-void validateByLambda(SelectionValidation& v, const GroupedData& d, const AllSubsetsResult& found, bool quiet) {
-  const AllSubsetsPlan& plan = found.plan;
-  engines::validation::LambdaChoice choice;
-  choice.variables = static_cast<int>(d.variableCount());
-  choice.groups = static_cast<int>(d.groupCount());
-  choice.options = rankingOptionsOf(plan);
-  choice.bound = plan.bound;
-  v.criterion = "the smallest Wilks' lambda";
-  v.apparentSaid = "the leave-one-out hit rate of the size's subset of smallest lambda on every record";
-  v.result =
-      validateSelection(d, v.priors, v.plan, plan.minSize, plan.maxSize, engines::validation::byLambda(choice), quiet);
-  for (int s = plan.minSize; s <= plan.maxSize; ++s) {
-    const auto& list = found.ranking.bySize[static_cast<std::size_t>(s - 1)];
-    v.chosen.push_back(list.empty() ? std::vector<int>{} : membersOf(list.front().code));
-    v.apparent.push_back(list.empty() ? std::nan("") : leaveOneOutPercent(d, v.chosen.back(), v.priors));
-  }
-}
-
 AllSubsetsOptions allSubsetsOptions(const AllSubsetsRequest& request) {
   AllSubsetsOptions options;
   options.best = request.best;
@@ -193,11 +172,11 @@ int runAllSubsets(const AllSubsetsRequest& request) {
   const SearchData data = searchDataOf(loaded.data);
   const AllSubsetsPlan plan = planAllSubsets(data, allSubsetsOptions(request), writeNotices);
   // The folds and the rule's priors are checked before the search.
-  std::optional<SelectionValidation> validation;
+  std::optional<engines::validation::FoldPlan> folds;
+  std::optional<GroupPriors> priors;
   if (request.validation.folds > 0) {
-    validation.emplace();
-    validation->plan = foldPlanOf(request.validation, loaded.data);
-    validation->priors = groupPriorsOf(request.priors.empty() ? "equal" : request.priors, loaded.data.groupCount());
+    folds = foldPlanOf({request.validation.folds, request.validation.repeats, request.validation.seed}, loaded.data);
+    priors = groupPriorsOf(request.priors.empty() ? "equal" : request.priors, loaded.data.groupCount());
   }
   ProgressBar bar(!request.output.quiet, "allsubsets");
   const auto progress = [&](std::size_t done, std::size_t total) { bar.update(total ? double(done) / total : 1.0); };
@@ -205,7 +184,12 @@ int runAllSubsets(const AllSubsetsRequest& request) {
     announceLongSearch(static_cast<std::uint64_t>(plan.visits), "subsets", plan.exhaustiveSeconds);
   const AllSubsetsResult found = searchAllSubsets(data, plan, progress);
   bar.finish();
-  if (validation) validateByLambda(*validation, loaded.data, found, request.output.quiet);
+  std::optional<SelectionValidation> validation;
+  if (folds) {
+    ProgressBar validationBar(!request.output.quiet, "validation");
+    validation =
+        validateByLambda(loaded.data, found, *priors, *folds, [&](double done) { validationBar.update(done); });
+  }
   const Rendered result{
       &loaded,         plan.forced,   plan.minSize, plan.maxSize, plan.bound,
       found.evaluated, found.ranking, found.within, found.total,  validation ? &*validation : nullptr};

@@ -10,8 +10,8 @@
 #include "predsel/commands/hitrate_plan.h"
 #include "predsel/commands/hitrate_report.h"
 #include "predsel/commands/hitrate_subjects.h"
+#include "predsel/commands/hitrate_validation.h"
 #include "predsel/commands/run_checksum.h"
-#include "predsel/commands/selection_validation.h"
 #include "predsel/input/column_names.h"
 #include "predsel/input/data_loading.h"
 #include "predsel/input/data_notices.h"
@@ -43,50 +43,6 @@ HitRateOptions hitRateOptions(const HitRateRequest& request) {
   options.maxSize = request.maxSize;
   options.threads = request.threads;
   return options;
-}
-
-// Each fold's best subset of each size by leave-one-out hits, with the
-// search's settings, and beside each size the best subset on every record
-// and its hit rate: the first of the size's table, or when the run lists
-// none (--best-per-size 0) the search's choice on every record and its
-// hits.
-void validateByHits(SelectionValidation& v, const HitRateResult& result, const GroupedData& d,
-                    const HitRateSettings& settings, bool quiet) {
-  engines::validation::HitRateChoice choice;
-  choice.variables = static_cast<int>(d.variableCount());
-  choice.groups = static_cast<int>(d.groupCount());
-  choice.forced = settings.forced;
-  choice.maxSize = settings.maxSize;
-  choice.threads = settings.threads;
-  choice.priors = settings.priors;
-  choice.given = settings.givenPriors;
-  const engines::validation::Selector select = engines::validation::byHitRate(choice);
-  const int p = static_cast<int>(d.variableCount());
-  const int smallest = std::max<int>(1, static_cast<int>(settings.forced.size()));
-  const int largest = settings.maxSize == 0 ? p : std::min(settings.maxSize, p);
-  v.criterion = "the most leave-one-out hits";
-  v.apparentSaid = "the leave-one-out hit rate of the size's best subset on every record";
-  v.result = validateSelection(d, v.priors, v.plan, smallest, largest, select, quiet);
-  engines::validation::Selection onEveryRecord;
-  if (result.bestPerSize == 0)
-    onEveryRecord = select({d.values.data(), d.variableCount(), d.group.data(), d.recordCount(), nullptr});
-  for (int s = smallest; s <= largest; ++s) {
-    const std::size_t k = static_cast<std::size_t>(s - 1);
-    std::vector<int> subset;
-    double percent = std::nan("");
-    if (result.bestPerSize > 0 && k < result.bySize.size() && !result.bySize[k].empty()) {
-      subset = result.bySize[k].front().variables;
-      percent = result.percentOf(result.bySize[k].front());
-    } else if (k < onEveryRecord.size() && !onEveryRecord[k].empty()) {
-      subset = onEveryRecord[k];
-      const engines::hitrate_groups::SubjectClassification classes = classifyHitRateSubjects(d, settings, subset);
-      int hits = 0;
-      for (int h : classes.hits) hits += h;
-      percent = 100.0 * hits / static_cast<double>(d.recordCount());
-    }
-    v.chosen.push_back(subset);
-    v.apparent.push_back(percent);
-  }
 }
 
 }  // namespace
@@ -122,13 +78,9 @@ int runHitRate(const HitRateRequest& request, HitRateSearchRunner& runner) {
   std::sort(scored.begin(), scored.end());
   checkListedHitRates(options, p, settings.forced);
   checkHitRateSearch(d, settings);
-  std::optional<SelectionValidation> validation;
-  if (request.validation.folds > 0) {
-    validation.emplace();
-    validation->plan = foldPlanOf(request.validation, d);
-    checkTrainingGroups(validation->plan, d, 2, "the hit rate needs two of each group, to classify each by the others");
-    validation->priors = priors;
-  }
+  std::optional<engines::validation::FoldPlan> folds;
+  if (request.validation.folds > 0)
+    folds = hitRateFoldPlan({request.validation.folds, request.validation.repeats, request.validation.seed}, d);
   writeNotices(hitRateDependenceNotices(d));
   const std::uint64_t count = hitRateSubsetCount(p, settings.forced, settings.maxSize);
   if (!request.output.quiet)
@@ -145,7 +97,11 @@ int runHitRate(const HitRateRequest& request, HitRateSearchRunner& runner) {
   bar.finish();
   if (!found) return 0;  // another process reports
   const HitRateResult& result = *found;
-  if (validation) validateByHits(*validation, result, d, settings, request.output.quiet);
+  std::optional<SelectionValidation> validation;
+  if (folds) {
+    ProgressBar validationBar(!request.output.quiet, "validation");
+    validation = validateByHits(d, settings, priors, result, *folds, [&](double done) { validationBar.update(done); });
+  }
   const HitRateWording wording{&loaded, priors.said, priors.byDefault, validation ? &*validation : nullptr};
 
   std::vector<OutputTarget> targets = {{request.output.report, hitRateText(result, wording)}};

@@ -6,7 +6,6 @@
 
 #include "engines/rule/posteriors.h"
 #include "predsel/command_error.h"
-#include "predsel/output/progress_bar.h"
 
 namespace predsel {
 
@@ -25,14 +24,14 @@ int SelectionValidation::foldsAgreeing(std::size_t size) const {
   return agreeing;
 }
 
-engines::validation::FoldPlan foldPlanOf(const ValidationOptions& options, const GroupedData& data) {
+engines::validation::FoldPlan foldPlanOf(const engines::validation::FoldPlan& asked, const GroupedData& data) {
   for (std::size_t g = 0; g < data.groupCount(); ++g)
-    if (data.groupSizes[g] < static_cast<std::size_t>(options.folds))
-      throw CommandError::usage("--validate " + std::to_string(options.folds) + ": group " +
+    if (data.groupSizes[g] < static_cast<std::size_t>(asked.folds))
+      throw CommandError::usage("--validate " + std::to_string(asked.folds) + ": group " +
                                 predsel::quoted(data.groupLabels[g]) + " has " + counted(data.groupSizes[g], "record") +
                                 ", fewer than the folds; each fold needs one "
                                 "of each group");
-  return {options.folds, options.repeats, options.seed};
+  return asked;
 }
 
 void checkTrainingGroups(const engines::validation::FoldPlan& plan, const GroupedData& data, std::size_t least,
@@ -50,7 +49,8 @@ void checkTrainingGroups(const engines::validation::FoldPlan& plan, const Groupe
 
 engines::validation::Validation validateSelection(const GroupedData& data, const GroupPriors& priors,
                                                   const engines::validation::FoldPlan& plan, int smallest, int largest,
-                                                  const engines::validation::Selector& select, bool quiet) {
+                                                  const engines::validation::Selector& select,
+                                                  const ValidationProgress& progress) {
   engines::validation::ValidationRequest request;
   request.records = recordsOf(data);
   request.variables = static_cast<int>(data.variableCount());
@@ -60,19 +60,15 @@ engines::validation::Validation validateSelection(const GroupedData& data, const
   request.plan = plan;
   request.smallestSize = smallest;
   request.largestSize = largest;
-  ProgressBar bar(!quiet, "validation");
   int fold = 0;
   // The selector runs for fold `fold` + 1 until the callback counts it.
-  const auto progress = [&](int done, int total) {
+  const auto report = [&](int done, int total) {
     fold = done;
-    bar.update(static_cast<double>(done) / total);
+    if (progress) progress(static_cast<double>(done) / total);
   };
   try {
-    engines::validation::Validation result = engines::validation::crossValidate(request, select, progress);
-    bar.finish();
-    return result;
+    return engines::validation::crossValidate(request, select, report);
   } catch (const std::invalid_argument& e) {
-    bar.finish();
     throw CommandError::failed("--validate: fold " + std::to_string(fold % plan.folds + 1) + " of repeat " +
                                std::to_string(fold / plan.folds + 1) + ": " + e.what());
   }

@@ -1,16 +1,17 @@
-// A command's --validate: the folds asked for checked against the data,
-// the validation run on the loaded records with a progress bar, and what
+// A selection's validation as a computation: the folds asked for checked
+// against the data, the validation run on the records in memory, and what
 // the reports show beside it (each size's subset chosen on every record
-// and its apparent rate).
+// and its apparent rate).  The commands' --validate and the bindings call
+// it alike; the progress goes to whatever the caller gives.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engines/validation/cross_validation.h"
 #include "predsel/commands/group_priors.h"
 #include "predsel/input/grouped_data.h"
-#include "predsel/requests.h"
 
 namespace predsel {
 
@@ -29,9 +30,12 @@ struct SelectionValidation {
   int foldsAgreeing(std::size_t size) const;
 };
 
-// The folds --validate asks for; a usage error when a group has fewer
-// records than folds.
-engines::validation::FoldPlan foldPlanOf(const ValidationOptions& options, const GroupedData& data);
+// The share of the validation's folds done, 0 to 1; empty: none reported.
+using ValidationProgress = std::function<void(double done)>;
+
+// The folds asked for (K, R and the seed), checked against the data: a
+// usage error when a group has fewer records than folds.
+engines::validation::FoldPlan foldPlanOf(const engines::validation::FoldPlan& asked, const GroupedData& data);
 
 // A usage error when some fold's training records would hold fewer than
 // `least` of a group (its records less those of the fold that holds most
@@ -45,7 +49,8 @@ void checkTrainingGroups(const engines::validation::FoldPlan& plan, const Groupe
 // `data`; what the selector throws is the run's failure, naming the fold.
 engines::validation::Validation validateSelection(const GroupedData& data, const GroupPriors& priors,
                                                   const engines::validation::FoldPlan& plan, int smallest, int largest,
-                                                  const engines::validation::Selector& select, bool quiet);
+                                                  const engines::validation::Selector& select,
+                                                  const ValidationProgress& progress);
 
 // The leave-one-out hit rate, in percent, of the rule of `variables` (from
 // 1) fitted to every record: each record classified by the rule fitted to

@@ -254,8 +254,86 @@ def _hit_rate_priors(priors):
     return ",".join(repr(float(v)) for v in priors)
 
 
+# The largest validation asked for, as the command takes it: a fold per
+# record of a large file, or repeats enough for any rate.
+_MOST_FOLDS = 1000000
+_MOST_REPEATS = 1000
+
+
+def _whole(text):
+    return text.isdigit() and text.isascii()
+
+
+def _folds_and_repeats(validate):
+    """validate= as (K, R): None for none, K, (K, R), or "K" or "KxR"."""
+    if validate is None:
+        return None
+    if isinstance(validate, bool):
+        raise ValueError("validate=%r is not K or KxR, K folds and R repeats, such as 10 or 10x5" % (validate,))
+    if isinstance(validate, (int, np.integer)):
+        folds, repeats = int(validate), 1
+    elif isinstance(validate, tuple) and len(validate) == 2 and all(
+            isinstance(v, (int, np.integer)) and not isinstance(v, bool) for v in validate):
+        folds, repeats = int(validate[0]), int(validate[1])
+    elif isinstance(validate, str):
+        parts = validate.split("x", 1)
+        if not all(_whole(p) for p in parts):
+            raise ValueError("validate=%r is not K or KxR, K folds and R repeats, such as 10 or 10x5" % validate)
+        folds, repeats = int(parts[0]), int(parts[1]) if len(parts) == 2 else 1
+    else:
+        raise ValueError("validate=%r is not K or KxR, K folds and R repeats, such as 10 or 10x5 or (10, 5)"
+                         % (validate,))
+    if folds < 2 or folds > _MOST_FOLDS:
+        raise ValueError("validate=%r: the folds are from 2 to %d" % (validate, _MOST_FOLDS))
+    if repeats < 1 or repeats > _MOST_REPEATS:
+        raise ValueError("validate=%r: the repeats are from 1 to %d" % (validate, _MOST_REPEATS))
+    return folds, repeats
+
+
+def _validation_arguments(validate, seed):
+    """The folds, repeats and seed the module takes: 0 folds for none."""
+    asked = _folds_and_repeats(validate)
+    if seed is not None:
+        if asked is None:
+            raise ValueError("seed= deals the folds of validate=, which is not given")
+        if isinstance(seed, bool) or not isinstance(seed, (int, np.integer)) or not 0 <= seed <= 4294967295:
+            raise ValueError("seed=%r is not a whole number from 0 to 4294967295" % (seed,))
+    if asked is None:
+        return 0, 1, 1
+    return asked[0], asked[1], 1 if seed is None else int(seed)
+
+
+def _not_none(value):
+    return math.nan if value is None else value
+
+
+def _validation(doc):
+    """The command's validation object as columns per size and what the
+    sizes share."""
+    v = doc["validation"]
+    sizes = v["sizes"]
+    total = v["folds"] * v["repeats"]
+    columns = {
+        "size": np.array([e["size"] for e in sizes], dtype=np.int64),
+        "variables": [e["variables"] for e in sizes],
+        "apparent": np.array([_not_none(e["apparent_percent"]) for e in sizes], dtype=np.float64),
+        "validated": np.array([_not_none(e["validated_percent"]) for e in sizes], dtype=np.float64),
+        "std_error": np.array([_not_none(e["standard_error"]) for e in sizes], dtype=np.float64),
+        "hits": np.array([e["hits"] for e in sizes], dtype=np.int64),
+        "classified": np.array([e["classified"] for e in sizes], dtype=np.int64),
+        "folds_without_rate": np.array([e["folds_without_rate"] for e in sizes], dtype=np.int64),
+        "same_subset": np.array([e["same_subset_folds"] for e in sizes], dtype=np.int64),
+        "folds": np.full(len(sizes), total, dtype=np.int64),
+    }
+    out = {"sizes": columns, "best_size": v["best_size"], "one_se_size": v["one_standard_error_size"]}
+    for key in ("folds", "repeats", "seed", "chosen_by", "priors"):
+        out[key] = v[key]
+    out["choices"] = _columns(v["choices"], ["repeat", "fold", "size", "variables", "held_out", "hits"])
+    return out
+
+
 def hitrate(x, group, *, names=None, groups=None, forced=None, priors=None, best=10, best_per_size=5,
-            max_size=None, threads=None):
+            max_size=None, threads=None, validate=None, seed=None):
     """The leave-one-out hit rate of every subset under the linear
     discriminant rule, as predsel hitrate ranks them: the best `best`
     subsets overall and the best `best_per_size` of each size, for any
@@ -267,14 +345,25 @@ def hitrate(x, group, *, names=None, groups=None, forced=None, priors=None, best
     the search used them), "cut" (two groups: a subject goes to the first
     group when its discriminant score exceeds it), "forced", "max_size",
     "best", "best_per_size", "subsets_evaluated", "subsets_left_out",
-    "settings" and "data"."""
+    "settings" and "data".
+
+    validate=10, "10x5" or (10, 5) validates the selection in K folds, R
+    times, each repeat with its own folds dealt from seed= (default 1), as
+    predsel hitrate --validate: each fold's best subset of each size chosen
+    again by leave-one-out hits on the other folds' records, its rule
+    fitted there and the fold classified by it.  The result then holds
+    "validation" (see allsubsets())."""
+    folds, repeats, seed = _validation_arguments(validate, seed)
     data = _Data(x, group, names, groups)
     settings = {"forced": _names(forced), "priors": priors if priors is None or isinstance(priors, str)
                 else [float(v) for v in priors], "best": _size(best, "best"),
                 "best_per_size": _size(best_per_size, "best_per_size"), "max_size": _size(max_size, "max_size"),
                 "threads": _threads(threads)}
+    if folds:
+        settings.update(validate=(folds, repeats), seed=seed)
     answer = _predsel.hitrate(*data.arguments(), settings["forced"], _hit_rate_priors(priors), settings["best"],
-                              settings["best_per_size"], settings["max_size"], settings["threads"])
+                              settings["best_per_size"], settings["max_size"], settings["threads"], folds, repeats,
+                              seed)
     _warn(answer["notices"])
     doc = json.loads(answer["json"])
     doc.pop("program", None)
@@ -282,29 +371,57 @@ def hitrate(x, group, *, names=None, groups=None, forced=None, priors=None, best
     keys = ["rank", "size", "variables", "hits", "total", "percent"]
     doc["overall"] = _columns(doc["overall"], keys)
     doc["by_size"] = _columns(doc["by_size"], keys)
+    if "validation" in doc:
+        doc["validation"] = _validation(doc)
     doc["settings"] = settings
     doc["data"] = data.summary()
     return doc
 
 
 def allsubsets(x, group, *, names=None, groups=None, best=10, min_size=1, max_size=None, forced=None,
-               method="auto", threads=None):
+               method="auto", threads=None, validate=None, seed=None, priors=None):
     """Wilks' lambda (the U ratio) of all subsets: the best `best` of each
     size, as predsel allsubsets lists them.
 
     Returns a dict: "subsets" (columns rank, size, variables, u_ratio, one
     row per listed subset), "dependent_sets", "method" and the counts of
     the search, "settings" (the options as used) and "data" (the records
-    used and left out, the groups)."""
+    used and left out, the groups).
+
+    validate=10, "10x5" or (10, 5) validates the selection in K folds, R
+    times, each repeat with its own folds dealt from seed= (default 1), as
+    predsel allsubsets --validate: each fold's subset of smallest lambda of
+    each size chosen again by the search's own method on the other folds'
+    records, the linear rule of priors= ("equal" by default,
+    "proportional", or one value per group) fitted there and the fold
+    classified by it.  The result then holds "validation": "sizes"
+    (columns size, variables (the subset chosen on every record),
+    apparent (its leave-one-out hit rate, percent), validated (the hit
+    rate on the held-out records, percent), std_error (fold to fold),
+    hits, classified, folds_without_rate, same_subset (the folds that
+    chose the subset chosen on every record), folds (of every repeat));
+    "best_size", "one_se_size" (the smallest size within a standard error
+    of the best; None where no size has a rate), "folds", "repeats",
+    "seed", "chosen_by", "priors" and "choices" (each fold's subset of
+    each size)."""
+    folds, repeats, seed = _validation_arguments(validate, seed)
+    if priors is not None and not folds:
+        raise ValueError("priors= are those of the rule validate= fits, which is not given")
     data = _Data(x, group, names, groups)
     best = _size(best, "best")
     settings = {"best": best, "min_size": _size(min_size, "min_size"), "max_size": _size(max_size, "max_size"),
                 "forced": _names(forced), "method": str(method), "threads": _threads(threads)}
+    if folds:
+        settings.update(validate=(folds, repeats), seed=seed,
+                        priors=priors if priors is None or isinstance(priors, str) else [float(v) for v in priors])
     answer = _predsel.allsubsets(*data.arguments(), settings["best"], settings["min_size"], settings["max_size"],
-                                 settings["forced"], settings["method"], settings["threads"])
+                                 settings["forced"], settings["method"], settings["threads"], folds, repeats, seed,
+                                 "" if priors is None else _priors(priors, len(data.labels)))
     _warn(answer["notices"])
     doc = json.loads(answer["json"])
     doc["subsets"] = _columns(doc["subsets"], ["table", "rank", "size", "variables", "u_ratio"])
+    if "validation" in doc:
+        doc["validation"] = _validation(doc)
     doc["settings"] = settings
     doc["data"] = data.summary()
     return doc

@@ -6,6 +6,8 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,15 +15,18 @@
 #include "predsel/command_error.h"
 #include "predsel/commands/allsubsets_json.h"
 #include "predsel/commands/allsubsets_search.h"
+#include "predsel/commands/allsubsets_validation.h"
 #include "predsel/commands/classify_search.h"
 #include "predsel/commands/exchange_json.h"
 #include "predsel/commands/exchange_search.h"
 #include "predsel/commands/hitrate_plan.h"
 #include "predsel/commands/hitrate_report.h"
 #include "predsel/commands/hitrate_search.h"
+#include "predsel/commands/hitrate_validation.h"
 #include "predsel/commands/rule_analysis.h"
 #include "predsel/commands/rule_model.h"
 #include "predsel/commands/rule_report.h"
+#include "predsel/commands/validation_report.h"
 
 namespace py = pybind11;
 
@@ -64,6 +69,12 @@ NoticeSink collectInto(std::vector<std::string>& all) {
   return [&all](const std::vector<std::string>& notices) { all.insert(all.end(), notices.begin(), notices.end()); };
 }
 
+// The folds asked for: K, R and the seed; K = 0 for no validation.
+std::optional<engines::validation::FoldPlan> foldsAsked(int folds, int repeats, std::uint64_t seed) {
+  if (folds == 0) return std::nullopt;
+  return engines::validation::FoldPlan{folds, repeats, seed};
+}
+
 std::string dumped(const nlohmann::ordered_json& doc) {
   return doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
@@ -104,7 +115,9 @@ py::dict exchange(const py::array& values, const Codes& group, const std::vector
 py::dict allsubsets(const py::array& values, const Codes& group, const std::vector<std::string>& labels,
                     const std::vector<std::string>& variables, const Places& places, const std::string& source,
                     const std::string& groupColumn, int best, int minSize, int maxSize,
-                    const std::vector<std::string>& forced, const std::string& method, int threads) {
+                    const std::vector<std::string>& forced, const std::string& method, int threads, int folds,
+                    int repeats, std::uint64_t seed, const std::string& priors) {
+  const std::optional<engines::validation::FoldPlan> asked = foldsAsked(folds, repeats, seed);
   const ArrayData data = arrayDataOf(values, group, labels, variables, places, source, groupColumn);
   AllSubsetsOptions options;
   options.best = best;
@@ -120,7 +133,23 @@ py::dict allsubsets(const py::array& values, const Codes& group, const std::vect
     std::vector<std::size_t> sizes;
     const SearchData view = searchDataOf(data, sizes);
     const AllSubsetsPlan plan = planAllSubsets(view, options, collectInto(notices));
-    json = dumped(allSubsetsResultJson(searchAllSubsets(view, plan)));
+    // The folds and the rule's priors are checked before the search, as
+    // the command checks them; the validation runs on the records as the
+    // command loads them.
+    std::optional<LoadedData> loaded;
+    std::optional<engines::validation::FoldPlan> validated;
+    std::optional<GroupPriors> rulePriors;
+    if (asked) {
+      loaded = loadedDataOf(data);
+      validated = foldPlanOf(*asked, loaded->data);
+      rulePriors = groupPriorsOf(priors.empty() ? "equal" : priors, loaded->data.groupCount());
+    }
+    const AllSubsetsResult found = searchAllSubsets(view, plan);
+    nlohmann::ordered_json doc = allSubsetsResultJson(found);
+    if (validated)
+      doc["validation"] =
+          validationJson(validateByLambda(loaded->data, found, *rulePriors, *validated), loaded->data.variables);
+    json = dumped(doc);
   }
   return answer(std::move(json), notices);
 }
@@ -128,7 +157,8 @@ py::dict allsubsets(const py::array& values, const Codes& group, const std::vect
 py::dict hitrate(const py::array& values, const Codes& group, const std::vector<std::string>& labels,
                  const std::vector<std::string>& variables, const Places& places, const std::string& source,
                  const std::string& groupColumn, const std::vector<std::string>& forced, const std::string& priors,
-                 int best, int bestPerSize, int maxSize, int threads) {
+                 int best, int bestPerSize, int maxSize, int threads, int folds, int repeats, std::uint64_t seed) {
+  const std::optional<engines::validation::FoldPlan> asked = foldsAsked(folds, repeats, seed);
   const ArrayData data = arrayDataOf(values, group, labels, variables, places, source, groupColumn);
   HitRateOptions options;
   options.forced = forced;
@@ -145,9 +175,13 @@ py::dict hitrate(const py::array& values, const Codes& group, const std::vector<
     // makes of the records (hitRateDataOf).
     const LoadedData loaded = loadedDataOf(data);
     const HitRatePlan plan = planHitRates(loaded.data, options, collectInto(notices));
+    std::optional<engines::validation::FoldPlan> validated;
+    if (asked) validated = hitRateFoldPlan(*asked, loaded.data);
     const std::optional<HitRateResult> found = searchHitRates(loaded.data, plan.settings);
     if (!found) throw CommandError::failed("the search gave no result");
-    const HitRateWording wording{&loaded, plan.priors.said, plan.priors.byDefault};
+    std::optional<SelectionValidation> validation;
+    if (validated) validation = validateByHits(loaded.data, plan.settings, plan.priors, *found, *validated);
+    const HitRateWording wording{&loaded, plan.priors.said, plan.priors.byDefault, validation ? &*validation : nullptr};
     json = hitRateJson(*found, wording);
   }
   return answer(std::move(json), notices);

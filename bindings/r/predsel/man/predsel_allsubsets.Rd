@@ -11,7 +11,8 @@ the same numbers on the same data.
 \usage{
 predsel_allsubsets(x, group, best = 10, min_size = 1, max_size = NULL,
                    forced = NULL, method = c("auto", "exhaustive", "bound"),
-                   threads = NULL, groups = NULL)
+                   threads = NULL, groups = NULL, validate = NULL,
+                   seed = NULL, priors = NULL)
 }
 \arguments{
   \item{x}{a data frame of numeric columns, or a numeric matrix (its column
@@ -28,6 +29,18 @@ predsel_allsubsets(x, group, best = 10, min_size = 1, max_size = NULL,
     the same on any number.}
   \item{groups}{the groups to use, in this order; records of the others
     are left out and counted.}
+  \item{validate}{\code{NULL}, or the folds K as \code{10}, \code{c(10, 5)}
+    or \code{"10x5"} (K folds, R repeats, each with its own folds): the
+    subset of smallest lambda of each size chosen again, by the search's
+    own method, on the other folds' records, its linear rule fitted there and the fold
+    classified by it, as the command's \code{--validate}.  Every group
+    needs at least K records.}
+  \item{seed}{the seed of the folds, a whole number from 0 to 4294967295
+    (default 1), only with \code{validate}; the same seed deals the same
+    folds on any machine and any number of threads.}
+  \item{priors}{with \code{validate} only: the priors of the rule that
+    classifies the held-out records, \code{"equal"} (\code{NULL}),
+    \code{"proportional"} or one value per group.}
 }
 \details{
 Records with a missing value (\code{NA}) of a predictor or of the group
@@ -40,9 +53,24 @@ of \code{rank}, \code{size}, \code{variables} (names joined by \code{;})
 and \code{u_ratio}, one row per listed subset; \code{$dependent_sets};
 \code{$method} and the counts of the search; \code{$settings}, the options
 as used; \code{$data}, the records used and left out and the groups.
+With \code{validate}, also \code{$validation}, a data frame of each size:
+\code{size}, \code{variables} (the subset chosen on every record),
+\code{apparent} (its leave-one-out hit rate, percent), \code{validated}
+(the hit rate on the held-out records, percent), \code{std_error} (fold to
+fold), \code{hits}, \code{classified}, \code{folds_without_rate},
+\code{same_subset} (the folds that chose the subset chosen on every
+record) and \code{folds} (of every repeat), \code{NA} where a size has no
+rate; \code{$validation_choices}, each fold's subset of each size; and
+\code{$validation_summary}: \code{best_size}, \code{one_se_size} (the
+smallest size within a standard error of the best), \code{folds},
+\code{repeats}, \code{seed}, \code{chosen_by} and \code{priors}.  The
+numbers are those of the command's \code{validation} object.
 }
 \examples{
 found <- predsel_allsubsets(iris[1:4], iris$Species, best = 2, threads = 1)
 found
 found$subsets[found$subsets$rank == 1, ]
+checked <- predsel_allsubsets(iris[1:4], iris$Species, validate = "5x2", seed = 1, threads = 1)
+checked$validation[, c("size", "variables", "validated", "std_error", "same_subset", "folds")]
+checked$validation_summary$one_se_size
 }

@@ -6,14 +6,18 @@
 #include <Rcpp.h>
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "predsel/command_error.h"
 #include "predsel/commands/allsubsets_search.h"
+#include "predsel/commands/allsubsets_validation.h"
 #include "predsel/commands/exchange_search.h"
 #include "predsel/commands/hitrate_plan.h"
 #include "predsel/commands/hitrate_search.h"
+#include "predsel/commands/hitrate_validation.h"
 #include "predsel/commands/rule_analysis.h"
 #include "predsel/input/variable_numbers.h"
 
@@ -77,13 +81,95 @@ Rcpp::List guarded(F f) {
   Rcpp::stop(message);
 }
 
+// The records copied once into the form the hit-rate and rule searches
+// read, record by record.
+predsel::LoadedData loadedOf(const RData& d, const std::string& groupColumn) {
+  predsel::LoadedData loaded;
+  predsel::GroupedData& g = loaded.data;
+  g.source = d.view.source;
+  g.groupColumn = groupColumn;
+  g.variables = d.variables;
+  g.groupLabels = d.labels;
+  g.group = d.group;
+  g.lines = d.rows;
+  g.groupSizes = d.sizes;
+  g.recordsRead = d.view.records;
+  const std::size_t n = d.view.records, p = d.variables.size();
+  g.values.resize(n * p);
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = 0; j < p; ++j) g.values[i * p + j] = d.view.value(i, j);
+  return loaded;
+}
+
+// The folds asked for: K, R and the seed (a whole number R holds as a
+// double); K = 0 for no validation.
+std::optional<engines::validation::FoldPlan> foldsAsked(int folds, int repeats, double seed) {
+  if (folds == 0) return std::nullopt;
+  return engines::validation::FoldPlan{folds, repeats, static_cast<std::uint64_t>(seed)};
+}
+
+int sizeOrNa(int size) { return size == 0 ? NA_INTEGER : size; }
+
+double percentOrNa(bool defined, double value) { return defined && !std::isnan(value) ? value : NA_REAL; }
+
+// The validation as columns per size, each fold's choice as columns, and
+// what the sizes share.
+Rcpp::List validationOf(const predsel::SelectionValidation& v, const std::vector<std::string>& names) {
+  std::vector<int> size, hits, classified, missing, same, folds;
+  std::vector<std::string> variables;
+  std::vector<double> apparent, validated, error;
+  const int total = v.plan.folds * v.plan.repeats;
+  for (std::size_t k = 0; k < v.result.rates.size(); ++k) {
+    const engines::validation::SizeRate& r = v.result.rates[k];
+    size.push_back(r.size);
+    variables.push_back(joined(names, v.chosen[k]));
+    apparent.push_back(percentOrNa(true, v.apparent[k]));
+    validated.push_back(percentOrNa(r.defined, r.percent));
+    error.push_back(percentOrNa(r.defined, r.standardError));
+    hits.push_back(static_cast<int>(r.hits));
+    classified.push_back(static_cast<int>(r.classified));
+    missing.push_back(static_cast<int>(r.missing));
+    same.push_back(v.foldsAgreeing(k));
+    folds.push_back(total);
+  }
+  Rcpp::List sizes = Rcpp::List::create(
+      Rcpp::Named("size") = size, Rcpp::Named("variables") = variables, Rcpp::Named("apparent") = apparent,
+      Rcpp::Named("validated") = validated, Rcpp::Named("std_error") = error, Rcpp::Named("hits") = hits,
+      Rcpp::Named("classified") = classified, Rcpp::Named("folds_without_rate") = missing);
+  sizes["same_subset"] = same;
+  sizes["folds"] = folds;
+  std::vector<int> repeat, fold, choiceSize, heldOut;
+  std::vector<std::string> choiceVariables;
+  Rcpp::IntegerVector choiceHits;
+  for (const engines::validation::FoldOutcome& o : v.result.outcomes) {
+    repeat.push_back(o.repeat + 1);
+    fold.push_back(o.fold + 1);
+    choiceSize.push_back(o.size);
+    choiceVariables.push_back(joined(names, o.variables));
+    heldOut.push_back(static_cast<int>(o.heldOut));
+    choiceHits.push_back(o.classified ? static_cast<int>(o.hits) : NA_INTEGER);
+  }
+  Rcpp::List choices = Rcpp::List::create(Rcpp::Named("repeat") = repeat, Rcpp::Named("fold") = fold,
+                                          Rcpp::Named("size") = choiceSize, Rcpp::Named("variables") = choiceVariables,
+                                          Rcpp::Named("held_out") = heldOut, Rcpp::Named("hits") = choiceHits);
+  Rcpp::List summary = Rcpp::List::create(
+      Rcpp::Named("best_size") = sizeOrNa(v.result.bestSize),
+      Rcpp::Named("one_se_size") = sizeOrNa(v.result.oneErrorSize), Rcpp::Named("folds") = v.plan.folds,
+      Rcpp::Named("repeats") = v.plan.repeats, Rcpp::Named("seed") = static_cast<double>(v.plan.seed),
+      Rcpp::Named("chosen_by") = v.criterion, Rcpp::Named("priors") = v.priors.said);
+  return Rcpp::List::create(Rcpp::Named("sizes") = sizes, Rcpp::Named("choices") = choices,
+                            Rcpp::Named("summary") = summary);
+}
+
 }  // namespace
 
 // [[Rcpp::export(name = ".predsel_allsubsets")]]
 Rcpp::List predselAllSubsets(Rcpp::NumericMatrix x, Rcpp::IntegerVector group, Rcpp::CharacterVector labels,
                              Rcpp::IntegerVector rows, std::string groupColumn, int best, int minSize, int maxSize,
-                             std::vector<std::string> forced, std::string method, int threads) {
+                             std::vector<std::string> forced, std::string method, int threads, int folds, int repeats,
+                             double seed, std::string rulePriors) {
   return guarded([&] {
+    const std::optional<engines::validation::FoldPlan> asked = foldsAsked(folds, repeats, seed);
     RData d;
     readInto(d, x, group, labels, rows, groupColumn);
     predsel::AllSubsetsOptions options;
@@ -95,6 +181,16 @@ Rcpp::List predselAllSubsets(Rcpp::NumericMatrix x, Rcpp::IntegerVector group, R
     options.threads = threads;
     std::vector<std::string> notices;
     const predsel::AllSubsetsPlan plan = predsel::planAllSubsets(d.view, options, collectInto(notices));
+    // The folds and the rule's priors are checked before the search, as
+    // the command checks them.
+    std::optional<predsel::LoadedData> loaded;
+    std::optional<engines::validation::FoldPlan> validated;
+    std::optional<predsel::GroupPriors> priors;
+    if (asked) {
+      loaded = loadedOf(d, groupColumn);
+      validated = predsel::foldPlanOf(*asked, loaded->data);
+      priors = predsel::groupPriorsOf(rulePriors.empty() ? "equal" : rulePriors, loaded->data.groupCount());
+    }
     const predsel::AllSubsetsResult r = predsel::searchAllSubsets(d.view, plan);
     std::vector<int> rank, size;
     std::vector<std::string> variables;
@@ -125,31 +221,13 @@ Rcpp::List predselAllSubsets(Rcpp::NumericMatrix x, Rcpp::IntegerVector group, R
         Rcpp::Named("method") = plan.bound ? "branch and bound" : "exhaustive",
         Rcpp::Named("subsets_evaluated") = plan.bound ? NA_REAL : static_cast<double>(r.evaluated),
         Rcpp::Named("subsets_without_ratio") = plan.bound ? NA_REAL : static_cast<double>(r.ranking.withoutRatio));
+    if (validated)
+      out["validation"] = validationOf(predsel::validateByLambda(loaded->data, r, *priors, *validated), d.variables);
     return withNotices(out, notices);
   });
 }
 
 namespace {
-
-// The records copied once into the form the hit-rate and rule searches
-// read, record by record.
-predsel::LoadedData loadedOf(const RData& d, const std::string& groupColumn) {
-  predsel::LoadedData loaded;
-  predsel::GroupedData& g = loaded.data;
-  g.source = d.view.source;
-  g.groupColumn = groupColumn;
-  g.variables = d.variables;
-  g.groupLabels = d.labels;
-  g.group = d.group;
-  g.lines = d.rows;
-  g.groupSizes = d.sizes;
-  g.recordsRead = d.view.records;
-  const std::size_t n = d.view.records, p = d.variables.size();
-  g.values.resize(n * p);
-  for (std::size_t i = 0; i < n; ++i)
-    for (std::size_t j = 0; j < p; ++j) g.values[i * p + j] = d.view.value(i, j);
-  return loaded;
-}
 
 // A table of the search as columns: rank, size, variables, the hits of
 // each group, total, percent.
@@ -186,8 +264,10 @@ Rcpp::List hitRateTable(const std::vector<engines::hitrate_groups::SubsetHits>& 
 // [[Rcpp::export(name = ".predsel_hitrate")]]
 Rcpp::List predselHitRate(Rcpp::NumericMatrix x, Rcpp::IntegerVector group, Rcpp::CharacterVector labels,
                           Rcpp::IntegerVector rows, std::string groupColumn, std::vector<std::string> forced,
-                          std::string priors, int best, int bestPerSize, int maxSize, int threads) {
+                          std::string priors, int best, int bestPerSize, int maxSize, int threads, int folds,
+                          int repeats, double seed) {
   return guarded([&] {
+    const std::optional<engines::validation::FoldPlan> asked = foldsAsked(folds, repeats, seed);
     RData d;
     readInto(d, x, group, labels, rows, groupColumn);
     const predsel::LoadedData loaded = loadedOf(d, groupColumn);
@@ -200,6 +280,8 @@ Rcpp::List predselHitRate(Rcpp::NumericMatrix x, Rcpp::IntegerVector group, Rcpp
     options.threads = threads;
     std::vector<std::string> notices;
     const predsel::HitRatePlan plan = predsel::planHitRates(loaded.data, options, collectInto(notices));
+    std::optional<engines::validation::FoldPlan> validated;
+    if (asked) validated = predsel::hitRateFoldPlan(*asked, loaded.data);
     const std::optional<predsel::HitRateResult> found = predsel::searchHitRates(loaded.data, plan.settings);
     if (!found) throw predsel::CommandError::failed("the search gave no result");
     const predsel::HitRateResult& r = *found;
@@ -217,6 +299,9 @@ Rcpp::List predselHitRate(Rcpp::NumericMatrix x, Rcpp::IntegerVector group, Rcpp
                            Rcpp::Named("best") = r.best, Rcpp::Named("best_per_size") = r.bestPerSize,
                            Rcpp::Named("subsets_evaluated") = static_cast<double>(r.evaluated),
                            Rcpp::Named("subsets_left_out") = static_cast<double>(r.leftOut.count));
+    if (validated)
+      out["validation"] =
+          validationOf(predsel::validateByHits(loaded.data, plan.settings, plan.priors, r, *validated), d.variables);
     return withNotices(out, notices);
   });
 }
