@@ -10,8 +10,11 @@ rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
 status=0
-_R_CHECK_CRAN_INCOMING_=false _R_CHECK_FORCE_SUGGESTS_=false MAKEFLAGS="-j${PREDSEL_R_JOBS:-8}" \
-  R CMD check --no-manual --no-build-vignettes "$tarball" >check.log 2>&1 || status=$?
+# In a locale that is not UTF-8 the check of a UTF-8 package switches to
+# en_US.UTF-8, and warns where that locale is not generated (a fresh
+# Debian has none but C.UTF-8, which every glibc has built in).
+LANG=C.UTF-8 LC_ALL=C.UTF-8 _R_CHECK_CRAN_INCOMING_=false _R_CHECK_FORCE_SUGGESTS_=false \
+  MAKEFLAGS="-j${PREDSEL_R_JOBS:-8}" R CMD check --no-manual --no-build-vignettes "$tarball" >check.log 2>&1 || status=$?
 log=predsel.Rcheck/00check.log
 [ -f "$log" ] || { cat check.log; exit 1; }
 grep -E '\.\.\. (WARNING|NOTE|ERROR)' -A4 "$log" || true
