@@ -34,6 +34,12 @@ namespace predsel::python {
 
 namespace {
 
+using bindings::ArrayData;
+using bindings::collectInto;
+using bindings::foldsAsked;
+using bindings::loadedDataOf;
+using bindings::searchDataOf;
+
 using Values = py::array_t<double, 0>;  // float64 in any layout; the package converts other types
 using Codes = py::array_t<int, py::array::c_style | py::array::forcecast>;
 using Places = py::array_t<std::size_t, py::array::c_style | py::array::forcecast>;
@@ -63,16 +69,6 @@ ArrayData arrayDataOf(const py::array& values, const Codes& group, const std::ve
   for (int g : data.group)
     if (g < 0 || static_cast<std::size_t>(g) >= labels.size()) throw CommandError::usage("a group code out of range");
   return data;
-}
-
-NoticeSink collectInto(std::vector<std::string>& all) {
-  return [&all](const std::vector<std::string>& notices) { all.insert(all.end(), notices.begin(), notices.end()); };
-}
-
-// The folds asked for: K, R and the seed; K = 0 for no validation.
-std::optional<engines::validation::FoldPlan> foldsAsked(int folds, int repeats, std::uint64_t seed) {
-  if (folds == 0) return std::nullopt;
-  return engines::validation::FoldPlan{folds, repeats, seed};
 }
 
 std::string dumped(const nlohmann::ordered_json& doc) {

@@ -1,16 +1,20 @@
-// The data of a call from Python as the searches take them: the values
-// read where the caller's array holds them (any strides), the groups as
-// numbers from 0 with their labels.
+// The data of a call from Python or R as the searches take them: the
+// values read where the caller's array holds them (any strides), the
+// groups as numbers from 0 with their labels.  Both bindings compile this
+// file, so that their searches see the data alike.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engines/validation/stratified_folds.h"
 #include "predsel/commands/search_data.h"
 #include "predsel/input/data_loading.h"
 
-namespace predsel::python {
+namespace predsel::bindings {
 
 struct ArrayData {
   std::string source;       // as messages name the data
@@ -32,4 +36,10 @@ SearchData searchDataOf(const ArrayData& data, std::vector<std::size_t>& groupSi
 // the searches that read them so (the rule, the hit rates).
 LoadedData loadedDataOf(const ArrayData& data);
 
-}  // namespace predsel::python
+// A sink that gathers the notices of a call, to hand back with its result.
+NoticeSink collectInto(std::vector<std::string>& all);
+
+// The folds asked for: K, R and the seed; K = 0 for no validation.
+std::optional<engines::validation::FoldPlan> foldsAsked(int folds, int repeats, std::uint64_t seed);
+
+}  // namespace predsel::bindings

@@ -1,6 +1,6 @@
 #include "array_data.h"
 
-namespace predsel::python {
+namespace predsel::bindings {
 
 namespace {
 
@@ -50,4 +50,13 @@ LoadedData loadedDataOf(const ArrayData& data) {
   return loaded;
 }
 
-}  // namespace predsel::python
+NoticeSink collectInto(std::vector<std::string>& all) {
+  return [&all](const std::vector<std::string>& notices) { all.insert(all.end(), notices.begin(), notices.end()); };
+}
+
+std::optional<engines::validation::FoldPlan> foldsAsked(int folds, int repeats, std::uint64_t seed) {
+  if (folds == 0) return std::nullopt;
+  return engines::validation::FoldPlan{folds, repeats, seed};
+}
+
+}  // namespace predsel::bindings
