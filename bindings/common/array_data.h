@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "engines/validation/stratified_folds.h"
+#include "predsel/commands/allsubsets_search.h"
+#include "predsel/commands/group_priors.h"
 #include "predsel/commands/search_data.h"
+#include "predsel/commands/selection_validation.h"
 #include "predsel/input/data_loading.h"
 
 namespace predsel::bindings {
@@ -41,5 +44,21 @@ NoticeSink collectInto(std::vector<std::string>& all);
 
 // The folds asked for: K, R and the seed; K = 0 for no validation.
 std::optional<engines::validation::FoldPlan> foldsAsked(int folds, int repeats, std::uint64_t seed);
+
+// What the all-subsets search's validation needs, checked before the
+// search as the command checks it: the records as the command loads them,
+// the folds, and the priors of the rule that classifies the held-out
+// records ("equal" unless given).
+struct LambdaValidation {
+  LoadedData loaded;
+  engines::validation::FoldPlan folds;
+  GroupPriors priors;
+
+  SelectionValidation of(const AllSubsetsResult& found) const;
+};
+
+// Nothing when no folds are asked for.
+std::optional<LambdaValidation> lambdaValidationOf(const std::optional<engines::validation::FoldPlan>& asked,
+                                                   const ArrayData& data, const std::string& priors);
 
 }  // namespace predsel::bindings

@@ -15,7 +15,6 @@
 #include "predsel/command_error.h"
 #include "predsel/commands/allsubsets_json.h"
 #include "predsel/commands/allsubsets_search.h"
-#include "predsel/commands/allsubsets_validation.h"
 #include "predsel/commands/classify_search.h"
 #include "predsel/commands/exchange_json.h"
 #include "predsel/commands/exchange_search.h"
@@ -129,22 +128,10 @@ py::dict allsubsets(const py::array& values, const Codes& group, const std::vect
     std::vector<std::size_t> sizes;
     const SearchData view = searchDataOf(data, sizes);
     const AllSubsetsPlan plan = planAllSubsets(view, options, collectInto(notices));
-    // The folds and the rule's priors are checked before the search, as
-    // the command checks them; the validation runs on the records as the
-    // command loads them.
-    std::optional<LoadedData> loaded;
-    std::optional<engines::validation::FoldPlan> validated;
-    std::optional<GroupPriors> rulePriors;
-    if (asked) {
-      loaded = loadedDataOf(data);
-      validated = foldPlanOf(*asked, loaded->data);
-      rulePriors = groupPriorsOf(priors.empty() ? "equal" : priors, loaded->data.groupCount());
-    }
+    const std::optional<bindings::LambdaValidation> validation = bindings::lambdaValidationOf(asked, data, priors);
     const AllSubsetsResult found = searchAllSubsets(view, plan);
     nlohmann::ordered_json doc = allSubsetsResultJson(found);
-    if (validated)
-      doc["validation"] =
-          validationJson(validateByLambda(loaded->data, found, *rulePriors, *validated), loaded->data.variables);
+    if (validation) doc["validation"] = validationJson(validation->of(found), data.variables);
     json = dumped(doc);
   }
   return answer(std::move(json), notices);

@@ -14,7 +14,6 @@
 #include "array_data.h"
 #include "predsel/command_error.h"
 #include "predsel/commands/allsubsets_search.h"
-#include "predsel/commands/allsubsets_validation.h"
 #include "predsel/commands/exchange_search.h"
 #include "predsel/commands/hitrate_plan.h"
 #include "predsel/commands/hitrate_search.h"
@@ -146,16 +145,8 @@ Rcpp::List predselAllSubsets(Rcpp::NumericMatrix x, Rcpp::IntegerVector group, R
     std::vector<std::size_t> sizes;
     const predsel::SearchData view = searchDataOf(d, sizes);
     const predsel::AllSubsetsPlan plan = predsel::planAllSubsets(view, options, collectInto(notices));
-    // The folds and the rule's priors are checked before the search, as
-    // the command checks them.
-    std::optional<predsel::LoadedData> loaded;
-    std::optional<engines::validation::FoldPlan> validated;
-    std::optional<predsel::GroupPriors> priors;
-    if (asked) {
-      loaded = loadedDataOf(d);
-      validated = predsel::foldPlanOf(*asked, loaded->data);
-      priors = predsel::groupPriorsOf(rulePriors.empty() ? "equal" : rulePriors, loaded->data.groupCount());
-    }
+    const std::optional<predsel::bindings::LambdaValidation> validation =
+        predsel::bindings::lambdaValidationOf(asked, d, rulePriors);
     const predsel::AllSubsetsResult r = predsel::searchAllSubsets(view, plan);
     std::vector<int> rank, size;
     std::vector<std::string> variables;
@@ -186,8 +177,7 @@ Rcpp::List predselAllSubsets(Rcpp::NumericMatrix x, Rcpp::IntegerVector group, R
         Rcpp::Named("method") = plan.bound ? "branch and bound" : "exhaustive",
         Rcpp::Named("subsets_evaluated") = plan.bound ? NA_REAL : static_cast<double>(r.evaluated),
         Rcpp::Named("subsets_without_ratio") = plan.bound ? NA_REAL : static_cast<double>(r.ranking.withoutRatio));
-    if (validated)
-      out["validation"] = validationOf(predsel::validateByLambda(loaded->data, r, *priors, *validated), d.variables);
+    if (validation) out["validation"] = validationOf(validation->of(r), d.variables);
     return withNotices(out, notices);
   });
 }
