@@ -15,7 +15,6 @@
 #include "predsel/command_error.h"
 #include "predsel/commands/allsubsets_json.h"
 #include "predsel/commands/allsubsets_search.h"
-#include "predsel/commands/allsubsets_validation.h"
 #include "predsel/commands/classify_search.h"
 #include "predsel/commands/exchange_json.h"
 #include "predsel/commands/exchange_search.h"
@@ -33,6 +32,12 @@ namespace py = pybind11;
 namespace predsel::python {
 
 namespace {
+
+using bindings::ArrayData;
+using bindings::collectInto;
+using bindings::foldsAsked;
+using bindings::loadedDataOf;
+using bindings::searchDataOf;
 
 using Values = py::array_t<double, 0>;  // float64 in any layout; the package converts other types
 using Codes = py::array_t<int, py::array::c_style | py::array::forcecast>;
@@ -63,16 +68,6 @@ ArrayData arrayDataOf(const py::array& values, const Codes& group, const std::ve
   for (int g : data.group)
     if (g < 0 || static_cast<std::size_t>(g) >= labels.size()) throw CommandError::usage("a group code out of range");
   return data;
-}
-
-NoticeSink collectInto(std::vector<std::string>& all) {
-  return [&all](const std::vector<std::string>& notices) { all.insert(all.end(), notices.begin(), notices.end()); };
-}
-
-// The folds asked for: K, R and the seed; K = 0 for no validation.
-std::optional<engines::validation::FoldPlan> foldsAsked(int folds, int repeats, std::uint64_t seed) {
-  if (folds == 0) return std::nullopt;
-  return engines::validation::FoldPlan{folds, repeats, seed};
 }
 
 std::string dumped(const nlohmann::ordered_json& doc) {
@@ -133,22 +128,10 @@ py::dict allsubsets(const py::array& values, const Codes& group, const std::vect
     std::vector<std::size_t> sizes;
     const SearchData view = searchDataOf(data, sizes);
     const AllSubsetsPlan plan = planAllSubsets(view, options, collectInto(notices));
-    // The folds and the rule's priors are checked before the search, as
-    // the command checks them; the validation runs on the records as the
-    // command loads them.
-    std::optional<LoadedData> loaded;
-    std::optional<engines::validation::FoldPlan> validated;
-    std::optional<GroupPriors> rulePriors;
-    if (asked) {
-      loaded = loadedDataOf(data);
-      validated = foldPlanOf(*asked, loaded->data);
-      rulePriors = groupPriorsOf(priors.empty() ? "equal" : priors, loaded->data.groupCount());
-    }
+    const std::optional<bindings::LambdaValidation> validation = bindings::lambdaValidationOf(asked, data, priors);
     const AllSubsetsResult found = searchAllSubsets(view, plan);
     nlohmann::ordered_json doc = allSubsetsResultJson(found);
-    if (validated)
-      doc["validation"] =
-          validationJson(validateByLambda(loaded->data, found, *rulePriors, *validated), loaded->data.variables);
+    if (validation) doc["validation"] = validationJson(validation->of(found), data.variables);
     json = dumped(doc);
   }
   return answer(std::move(json), notices);

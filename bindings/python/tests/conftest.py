@@ -8,6 +8,8 @@ import subprocess
 import pandas as pd
 import pytest
 
+import predsel
+
 EXAMPLES = os.environ.get("PREDSEL_EXAMPLES") or os.path.join(
     os.path.dirname(__file__), "..", "..", "..", "examples", "data"
 )
@@ -44,6 +46,14 @@ def command_json(tmp_path, *args):
     subprocess.run([PREDSEL, *args, "--json", str(out), "-o", os.devnull, "--force"], check=True,
                    stdin=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     return json.loads(out.read_text())
+
+
+def command_and_module(tmp_path, search, name, arguments, options):
+    """The command's JSON for a search of a bundled data set, and the
+    module's result of the same search on the frame: (command's, module's)."""
+    expected = command_json(tmp_path, search, path_of(name), "--group", DATA_SETS[name], "--quiet", *arguments)
+    x, group = split(name)
+    return expected, getattr(predsel, search)(x, group, **options)
 
 
 def rows_of(columns):

@@ -8,7 +8,7 @@ import pandas as pd
 import pytest
 
 import predsel
-from conftest import DATA_SETS, command_json, path_of, read, rows_of, split
+from conftest import DATA_SETS, command_and_module, command_json, path_of, read, rows_of, split
 
 
 def assert_same_rows(command_rows, columns):
@@ -41,9 +41,7 @@ HITRATE = [
 
 @pytest.mark.parametrize("name,arguments,options", HITRATE)
 def test_hitrate_as_the_command(tmp, name, arguments, options):
-    expected = command_json(tmp, "hitrate", path_of(name), "--group", DATA_SETS[name], "--quiet", *arguments)
-    x, group = split(name)
-    found = predsel.hitrate(x, group, **options)
+    expected, found = command_and_module(tmp, "hitrate", name, arguments, options)
     assert_same_rows(expected["overall"], found["overall"])
     assert_same_rows(expected["by_size"], found["by_size"])
     for key in expected:
@@ -64,9 +62,7 @@ ALLSUBSETS = [
 
 @pytest.mark.parametrize("name,arguments,options", ALLSUBSETS)
 def test_allsubsets_as_the_command(tmp, name, arguments, options):
-    expected = command_json(tmp, "allsubsets", path_of(name), "--group", DATA_SETS[name], "--quiet", *arguments)
-    x, group = split(name)
-    found = predsel.allsubsets(x, group, **options)
+    expected, found = command_and_module(tmp, "allsubsets", name, arguments, options)
     assert_same_rows(expected["subsets"], found["subsets"])
     for key in expected:
         if key not in ("program", "command", "data", "subsets"):
@@ -86,9 +82,7 @@ EXCHANGE = [
 
 @pytest.mark.parametrize("name,arguments,options", EXCHANGE)
 def test_exchange_as_the_command(tmp, name, arguments, options):
-    expected = command_json(tmp, "exchange", path_of(name), "--group", DATA_SETS[name], "--quiet", *arguments)
-    x, group = split(name)
-    found = predsel.exchange(x, group, **options)
+    expected, found = command_and_module(tmp, "exchange", name, arguments, options)
     assert_same_rows(expected["subsets"], found["subsets"])
     if "exact" in expected:
         assert_same_rows(expected["exact"], found["exact"])

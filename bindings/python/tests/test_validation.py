@@ -8,7 +8,7 @@ import numpy as np
 import pytest
 
 import predsel
-from conftest import DATA_SETS, command_json, path_of, split
+from conftest import command_and_module, split
 
 
 def same_number(ours, theirs):
@@ -53,9 +53,7 @@ HITRATE = [
 
 @pytest.mark.parametrize("name,arguments,options", HITRATE)
 def test_hitrate_validation_as_the_command(tmp, name, arguments, options):
-    expected = command_json(tmp, "hitrate", path_of(name), "--group", DATA_SETS[name], "--quiet", *arguments)
-    x, group = split(name)
-    found = predsel.hitrate(x, group, **options)
+    expected, found = command_and_module(tmp, "hitrate", name, arguments, options)
     assert_same_validation(expected["validation"], found["validation"])
 
 
@@ -71,9 +69,7 @@ ALLSUBSETS = [
 
 @pytest.mark.parametrize("name,arguments,options", ALLSUBSETS)
 def test_allsubsets_validation_as_the_command(tmp, name, arguments, options):
-    expected = command_json(tmp, "allsubsets", path_of(name), "--group", DATA_SETS[name], "--quiet", *arguments)
-    x, group = split(name)
-    found = predsel.allsubsets(x, group, **options)
+    expected, found = command_and_module(tmp, "allsubsets", name, arguments, options)
     assert_same_validation(expected["validation"], found["validation"])
 
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "array_data.h"
 #include "predsel/command_error.h"
 #include "predsel/commands/allsubsets_search.h"
-#include "predsel/commands/allsubsets_validation.h"
 #include "predsel/commands/exchange_search.h"
 #include "predsel/commands/hitrate_plan.h"
 #include "predsel/commands/hitrate_search.h"
@@ -23,40 +23,28 @@
 
 namespace {
 
-struct RData {
-  std::vector<std::string> variables, labels;
-  std::vector<int> group;
-  std::vector<std::size_t> rows, sizes;
-  predsel::SearchData view;
-};
+using predsel::bindings::ArrayData;
+using predsel::bindings::collectInto;
+using predsel::bindings::foldsAsked;
+using predsel::bindings::loadedDataOf;
+using predsel::bindings::searchDataOf;
 
 // The matrix read in place: record i, variable j at x[i + j N].
-void readInto(RData& d, const Rcpp::NumericMatrix& x, const Rcpp::IntegerVector& group,
-              const Rcpp::CharacterVector& labels, const Rcpp::IntegerVector& rows, const std::string& groupColumn) {
-  const std::size_t n = static_cast<std::size_t>(x.nrow());
+ArrayData arrayDataOf(const Rcpp::NumericMatrix& x, const Rcpp::IntegerVector& group,
+                      const Rcpp::CharacterVector& labels, const Rcpp::IntegerVector& rows,
+                      const std::string& groupColumn) {
+  ArrayData d;
+  d.source = "the data";
+  d.groupColumn = groupColumn;
   d.variables = Rcpp::as<std::vector<std::string>>(Rcpp::colnames(x));
-  d.labels = Rcpp::as<std::vector<std::string>>(labels);
+  d.groupLabels = Rcpp::as<std::vector<std::string>>(labels);
+  d.records = static_cast<std::size_t>(x.nrow());
+  d.values = x.begin();
+  d.recordStride = 1;
+  d.variableStride = static_cast<std::ptrdiff_t>(d.records);
   d.group.assign(group.begin(), group.end());
-  d.rows.assign(rows.begin(), rows.end());
-  d.sizes.assign(d.labels.size(), 0);
-  for (int g : d.group) ++d.sizes[static_cast<std::size_t>(g)];
-  predsel::SearchData& v = d.view;
-  v.source = "the data";
-  v.groupColumn = groupColumn;
-  v.variables = d.variables;
-  v.groupLabels = d.labels;
-  v.groupSizes = d.sizes;
-  v.records = n;
-  v.values = x.begin();
-  v.recordStride = 1;
-  v.variableStride = static_cast<std::ptrdiff_t>(n);
-  v.group = d.group.data();
-  v.places = d.rows.data();
-  v.placeName = "row";
-}
-
-predsel::NoticeSink collectInto(std::vector<std::string>& all) {
-  return [&all](const std::vector<std::string>& notices) { all.insert(all.end(), notices.begin(), notices.end()); };
+  d.places.assign(rows.begin(), rows.end());
+  return d;
 }
 
 std::string joined(const std::vector<std::string>& names, const std::vector<int>& members) {
@@ -79,33 +67,6 @@ Rcpp::List guarded(F f) {
     message = "out of memory";
   }
   Rcpp::stop(message);
-}
-
-// The records copied once into the form the hit-rate and rule searches
-// read, record by record.
-predsel::LoadedData loadedOf(const RData& d, const std::string& groupColumn) {
-  predsel::LoadedData loaded;
-  predsel::GroupedData& g = loaded.data;
-  g.source = d.view.source;
-  g.groupColumn = groupColumn;
-  g.variables = d.variables;
-  g.groupLabels = d.labels;
-  g.group = d.group;
-  g.lines = d.rows;
-  g.groupSizes = d.sizes;
-  g.recordsRead = d.view.records;
-  const std::size_t n = d.view.records, p = d.variables.size();
-  g.values.resize(n * p);
-  for (std::size_t i = 0; i < n; ++i)
-    for (std::size_t j = 0; j < p; ++j) g.values[i * p + j] = d.view.value(i, j);
-  return loaded;
-}
-
-// The folds asked for: K, R and the seed (a whole number R holds as a
-// double); K = 0 for no validation.
-std::optional<engines::validation::FoldPlan> foldsAsked(int folds, int repeats, double seed) {
-  if (folds == 0) return std::nullopt;
-  return engines::validation::FoldPlan{folds, repeats, static_cast<std::uint64_t>(seed)};
 }
 
 int sizeOrNa(int size) { return size == 0 ? NA_INTEGER : size; }
@@ -169,9 +130,10 @@ Rcpp::List predselAllSubsets(Rcpp::NumericMatrix x, Rcpp::IntegerVector group, R
                              std::vector<std::string> forced, std::string method, int threads, int folds, int repeats,
                              double seed, std::string rulePriors) {
   return guarded([&] {
-    const std::optional<engines::validation::FoldPlan> asked = foldsAsked(folds, repeats, seed);
-    RData d;
-    readInto(d, x, group, labels, rows, groupColumn);
+    // The seed: a whole number R holds as a double.
+    const std::optional<engines::validation::FoldPlan> asked =
+        foldsAsked(folds, repeats, static_cast<std::uint64_t>(seed));
+    const ArrayData d = arrayDataOf(x, group, labels, rows, groupColumn);
     predsel::AllSubsetsOptions options;
     options.best = best;
     options.minSize = minSize;
@@ -180,18 +142,12 @@ Rcpp::List predselAllSubsets(Rcpp::NumericMatrix x, Rcpp::IntegerVector group, R
     options.method = method;
     options.threads = threads;
     std::vector<std::string> notices;
-    const predsel::AllSubsetsPlan plan = predsel::planAllSubsets(d.view, options, collectInto(notices));
-    // The folds and the rule's priors are checked before the search, as
-    // the command checks them.
-    std::optional<predsel::LoadedData> loaded;
-    std::optional<engines::validation::FoldPlan> validated;
-    std::optional<predsel::GroupPriors> priors;
-    if (asked) {
-      loaded = loadedOf(d, groupColumn);
-      validated = predsel::foldPlanOf(*asked, loaded->data);
-      priors = predsel::groupPriorsOf(rulePriors.empty() ? "equal" : rulePriors, loaded->data.groupCount());
-    }
-    const predsel::AllSubsetsResult r = predsel::searchAllSubsets(d.view, plan);
+    std::vector<std::size_t> sizes;
+    const predsel::SearchData view = searchDataOf(d, sizes);
+    const predsel::AllSubsetsPlan plan = predsel::planAllSubsets(view, options, collectInto(notices));
+    const std::optional<predsel::bindings::LambdaValidation> validation =
+        predsel::bindings::lambdaValidationOf(asked, d, rulePriors);
+    const predsel::AllSubsetsResult r = predsel::searchAllSubsets(view, plan);
     std::vector<int> rank, size;
     std::vector<std::string> variables;
     std::vector<double> u;
@@ -221,8 +177,7 @@ Rcpp::List predselAllSubsets(Rcpp::NumericMatrix x, Rcpp::IntegerVector group, R
         Rcpp::Named("method") = plan.bound ? "branch and bound" : "exhaustive",
         Rcpp::Named("subsets_evaluated") = plan.bound ? NA_REAL : static_cast<double>(r.evaluated),
         Rcpp::Named("subsets_without_ratio") = plan.bound ? NA_REAL : static_cast<double>(r.ranking.withoutRatio));
-    if (validated)
-      out["validation"] = validationOf(predsel::validateByLambda(loaded->data, r, *priors, *validated), d.variables);
+    if (validation) out["validation"] = validationOf(validation->of(r), d.variables);
     return withNotices(out, notices);
   });
 }
@@ -267,10 +222,11 @@ Rcpp::List predselHitRate(Rcpp::NumericMatrix x, Rcpp::IntegerVector group, Rcpp
                           std::string priors, int best, int bestPerSize, int maxSize, int threads, int folds,
                           int repeats, double seed) {
   return guarded([&] {
-    const std::optional<engines::validation::FoldPlan> asked = foldsAsked(folds, repeats, seed);
-    RData d;
-    readInto(d, x, group, labels, rows, groupColumn);
-    const predsel::LoadedData loaded = loadedOf(d, groupColumn);
+    // The seed: a whole number R holds as a double.
+    const std::optional<engines::validation::FoldPlan> asked =
+        foldsAsked(folds, repeats, static_cast<std::uint64_t>(seed));
+    const ArrayData d = arrayDataOf(x, group, labels, rows, groupColumn);
+    const predsel::LoadedData loaded = loadedDataOf(d);
     predsel::HitRateOptions options;
     options.forced = forced;
     options.priors = priors;
@@ -289,16 +245,16 @@ Rcpp::List predselHitRate(Rcpp::NumericMatrix x, Rcpp::IntegerVector group, Rcpp
     for (const auto& rowsOfSize : r.bySize) bySize.insert(bySize.end(), rowsOfSize.begin(), rowsOfSize.end());
     std::vector<std::string> forcedNames;
     for (int v : r.forced) forcedNames.push_back(d.variables[static_cast<std::size_t>(v - 1)]);
-    Rcpp::List out =
-        Rcpp::List::create(Rcpp::Named("overall") = hitRateTable(r.overall, true, r.groups, r, d.variables, d.labels),
-                           Rcpp::Named("by_size") = hitRateTable(bySize, false, r.groups, r, d.variables, d.labels),
-                           Rcpp::Named("priors") = r.priors,
-                           Rcpp::Named("cut") = r.groups == 2 ? std::log(r.priors[1] / r.priors[0]) : NA_REAL,
-                           Rcpp::Named("priors_said") = plan.priors.said, Rcpp::Named("forced") = forcedNames,
-                           Rcpp::Named("max_size") = r.maxSize == 0 ? r.variables : r.maxSize,
-                           Rcpp::Named("best") = r.best, Rcpp::Named("best_per_size") = r.bestPerSize,
-                           Rcpp::Named("subsets_evaluated") = static_cast<double>(r.evaluated),
-                           Rcpp::Named("subsets_left_out") = static_cast<double>(r.leftOut.count));
+    Rcpp::List out = Rcpp::List::create(
+        Rcpp::Named("overall") = hitRateTable(r.overall, true, r.groups, r, d.variables, d.groupLabels),
+        Rcpp::Named("by_size") = hitRateTable(bySize, false, r.groups, r, d.variables, d.groupLabels),
+        Rcpp::Named("priors") = r.priors,
+        Rcpp::Named("cut") = r.groups == 2 ? std::log(r.priors[1] / r.priors[0]) : NA_REAL,
+        Rcpp::Named("priors_said") = plan.priors.said, Rcpp::Named("forced") = forcedNames,
+        Rcpp::Named("max_size") = r.maxSize == 0 ? r.variables : r.maxSize, Rcpp::Named("best") = r.best,
+        Rcpp::Named("best_per_size") = r.bestPerSize,
+        Rcpp::Named("subsets_evaluated") = static_cast<double>(r.evaluated),
+        Rcpp::Named("subsets_left_out") = static_cast<double>(r.leftOut.count));
     if (validated)
       out["validation"] =
           validationOf(predsel::validateByHits(loaded.data, plan.settings, plan.priors, r, *validated), d.variables);
@@ -311,8 +267,7 @@ Rcpp::List predselExchange(Rcpp::NumericMatrix x, Rcpp::IntegerVector group, Rcp
                            Rcpp::IntegerVector rows, std::string groupColumn, int minSize, int maxSize,
                            std::vector<std::string> order, bool exact, int threads) {
   return guarded([&] {
-    RData d;
-    readInto(d, x, group, labels, rows, groupColumn);
+    const ArrayData d = arrayDataOf(x, group, labels, rows, groupColumn);
     predsel::ExchangeOptions options;
     options.minSize = minSize;
     options.maxSize = maxSize;
@@ -320,8 +275,10 @@ Rcpp::List predselExchange(Rcpp::NumericMatrix x, Rcpp::IntegerVector group, Rcp
     options.exact = exact;
     options.threads = threads;
     std::vector<std::string> notices;
-    const predsel::ExchangeResult r = predsel::searchExchange(predsel::exchangeMatricesOf(d.view, collectInto(notices)),
-                                                              options, collectInto(notices));
+    std::vector<std::size_t> sizes;
+    const predsel::SearchData view = searchDataOf(d, sizes);
+    const predsel::ExchangeResult r =
+        predsel::searchExchange(predsel::exchangeMatricesOf(view, collectInto(notices)), options, collectInto(notices));
     if (r.stopped()) throw predsel::CommandError::failed(predsel::exchangeEndNote(r.end));
     const auto& names = r.problem.names;
     const auto nameOr = [&](int v) { return v > 0 ? Rcpp::String(names[static_cast<std::size_t>(v - 1)]) : NA_STRING; };
@@ -415,12 +372,11 @@ Rcpp::List tableOf(const engines::rule::Confusion& t) {
 Rcpp::List predselRule(Rcpp::NumericMatrix x, Rcpp::IntegerVector group, Rcpp::CharacterVector labels,
                        Rcpp::IntegerVector rows, std::string groupColumn, std::string priors) {
   return guarded([&] {
-    RData d;
-    readInto(d, x, group, labels, rows, groupColumn);
+    const ArrayData d = arrayDataOf(x, group, labels, rows, groupColumn);
     // The rule reads records one after the other: copied once.
-    const predsel::LoadedData loaded = loadedOf(d, groupColumn);
+    const predsel::LoadedData loaded = loadedDataOf(d);
     const predsel::RuleAnalysis a = predsel::analyseRule(loaded, priors);
-    const std::size_t n = d.view.records;
+    const std::size_t n = d.records;
     const int groups = a.rule.groups, variables = a.rule.variables, functions = a.canonical.count;
     std::vector<double> means, grand;
     for (int h = 0; h < groups; ++h)

@@ -15,12 +15,13 @@ read_example <- function(name) {
   read.csv(file.path(examples, paste0(name, ".csv")), stringsAsFactors = FALSE)
 }
 
-# The command's JSON document on the data R holds, written with every digit
-# of each double, so that both read the same numbers.
-command_json <- function(frame, group, ...) {
+# The command's JSON file for these arguments, on the data R holds, written
+# with every digit of each double, so that both read the same numbers; the
+# caller removes the file.
+command_file <- function(frame, group, ...) {
   file <- tempfile(fileext = ".csv")
   out <- tempfile(fileext = ".json")
-  on.exit(unlink(c(file, out)))
+  on.exit(unlink(file))
   text <- frame
   for (column in names(text)) {
     if (is.numeric(text[[column]])) {
@@ -31,6 +32,13 @@ command_json <- function(frame, group, ...) {
   status <- system2(command, c(..., file, "--group", group, "--json", out, "-o", "/dev/null", "--force"),
                     stdout = FALSE, stderr = FALSE)
   stopifnot(status == 0)
+  out
+}
+
+# The same document, read simplified.
+command_json <- function(frame, group, ...) {
+  out <- command_file(frame, group, ...)
+  on.exit(unlink(out))
   jsonlite::fromJSON(out, simplifyVector = TRUE)
 }
 

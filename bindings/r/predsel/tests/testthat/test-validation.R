@@ -31,25 +31,6 @@ expect_same_validation <- function(found, expected) {
     as.integer(c$hits), integer(1)))
 }
 
-# The command's JSON file for these arguments (command_json reads it
-# simplified; the validation's nulls are kept here).
-command_file <- function(frame, group, ...) {
-  file <- tempfile(fileext = ".csv")
-  out <- tempfile(fileext = ".json")
-  text <- frame
-  for (column in names(text)) {
-    if (is.numeric(text[[column]])) {
-      text[[column]] <- ifelse(is.na(text[[column]]), "", sprintf("%.17g", text[[column]]))
-    }
-  }
-  write.csv(text, file, row.names = FALSE, quote = FALSE, na = "")
-  status <- system2(command, c(..., file, "--group", group, "--json", out, "-o", "/dev/null", "--force"),
-                    stdout = FALSE, stderr = FALSE)
-  unlink(file)
-  stopifnot(status == 0)
-  out
-}
-
 cases <- list(
   list(name = "iris", search = "hitrate", args = c("--validate", "5x2"), options = list(validate = "5x2")),
   list(name = "wine", search = "hitrate", args = c("--validate", "4", "--seed", "7", "--max-size", "3"),

@@ -1,6 +1,8 @@
 #include "array_data.h"
 
-namespace predsel::python {
+#include "predsel/commands/allsubsets_validation.h"
+
+namespace predsel::bindings {
 
 namespace {
 
@@ -50,4 +52,27 @@ LoadedData loadedDataOf(const ArrayData& data) {
   return loaded;
 }
 
-}  // namespace predsel::python
+NoticeSink collectInto(std::vector<std::string>& all) {
+  return [&all](const std::vector<std::string>& notices) { all.insert(all.end(), notices.begin(), notices.end()); };
+}
+
+std::optional<engines::validation::FoldPlan> foldsAsked(int folds, int repeats, std::uint64_t seed) {
+  if (folds == 0) return std::nullopt;
+  return engines::validation::FoldPlan{folds, repeats, seed};
+}
+
+SelectionValidation LambdaValidation::of(const AllSubsetsResult& found) const {
+  return validateByLambda(loaded.data, found, priors, folds);
+}
+
+std::optional<LambdaValidation> lambdaValidationOf(const std::optional<engines::validation::FoldPlan>& asked,
+                                                   const ArrayData& data, const std::string& priors) {
+  if (!asked) return std::nullopt;
+  LambdaValidation v;
+  v.loaded = loadedDataOf(data);
+  v.folds = foldPlanOf(*asked, v.loaded.data);
+  v.priors = groupPriorsOf(priors.empty() ? "equal" : priors, v.loaded.data.groupCount());
+  return v;
+}
+
+}  // namespace predsel::bindings
