@@ -69,8 +69,7 @@ Problem fromMatrices(const ExchangeRequest& r) {
     throw CommandError::usage("with the matrices, give their degrees of freedom: --error-df and --hypothesis-df");
   if (!r.data.file.empty() || !r.data.groupColumn.empty() || !r.data.variables.empty())
     throw CommandError::usage("give either a data file with --group, or the two matrices, not both");
-  std::optional<Delimiter> delimiter;
-  if (!r.data.delimiter.empty()) delimiter = delimiterFromName(r.data.delimiter);
+  const std::optional<Delimiter> delimiter = delimiterAsked(r.data.delimiter);
   const SquareMatrix e = readMatrixFile(r.errorMatrix, delimiter);
   const SquareMatrix h = readMatrixFile(r.hypothesisMatrix, delimiter);
   checkSameVariables(e, h);
