@@ -34,14 +34,7 @@ namespace {
 // The result with the data it was found on, as the outputs name it.
 struct Rendered {
   const LoadedData* loaded = nullptr;
-  std::vector<int> forced;
-  int minSize = 1;
-  int maxSize = 0;
-  bool bound = false;
-  std::uint64_t evaluated = 0;
-  const engines::allsubsets::Ranking<double>& ranking;
-  const std::vector<double>& within;
-  const std::vector<double>& total;
+  const AllSubsetsResult& found;
   const SelectionValidation* validation = nullptr;  // with --validate
 };
 
@@ -49,22 +42,24 @@ struct Rendered {
 std::string heldRatio(const Rendered& r, double u, std::uint64_t code) {
   const std::vector<int> members = membersOf(code);
   const int p = static_cast<int>(r.loaded->data.variableCount());
-  return heldDigits(u, lambdaError(static_cast<int>(members.size()), unitInverseTrace(r.within.data(), p, members),
-                                   unitInverseTrace(r.total.data(), p, members)));
+  return heldDigits(u,
+                    lambdaError(static_cast<int>(members.size()), unitInverseTrace(r.found.within.data(), p, members),
+                                unitInverseTrace(r.found.total.data(), p, members)));
 }
 
 std::string textReport(const Rendered& r) {
   const GroupedData& d = r.loaded->data;
+  const AllSubsetsPlan& plan = r.found.plan;
   std::string text = about::versionLine("predsel") +
                      ": Wilks' lambda (the U ratio) of all subsets, the best of each size\n\n" + dataSummary(*r.loaded);
-  if (!r.forced.empty()) text += "Forced: " + namedVariables(d.variables, r.forced) + "\n";
-  text += "Sizes: " + std::to_string(r.minSize) + " to " + std::to_string(r.maxSize) + "\n";
+  if (!plan.forced.empty()) text += "Forced: " + namedVariables(d.variables, plan.forced) + "\n";
+  text += "Sizes: " + std::to_string(plan.minSize) + " to " + std::to_string(plan.maxSize) + "\n";
   // How many subsets the bound evaluates depends on how its threads shared
   // the work; only its lists are the same on any number of threads.
-  text += r.bound ? "Method: branch and bound (the lists of a visit of every subset, without the visit)\n"
-                  : "Method: exhaustive, " + std::to_string(r.evaluated) + " subsets evaluated\n";
-  for (int s = r.minSize; s <= r.maxSize; ++s) {
-    const auto& list = r.ranking.bySize[static_cast<std::size_t>(s - 1)];
+  text += plan.bound ? "Method: branch and bound (the lists of a visit of every subset, without the visit)\n"
+                     : "Method: exhaustive, " + std::to_string(r.found.evaluated) + " subsets evaluated\n";
+  for (int s = plan.minSize; s <= plan.maxSize; ++s) {
+    const auto& list = r.found.ranking.bySize[static_cast<std::size_t>(s - 1)];
     if (list.empty()) {
       text += "\nSize " + std::to_string(s) + ": no subset of this size has a lambda below 1\n";
       continue;
@@ -78,19 +73,19 @@ std::string textReport(const Rendered& r) {
   }
   const auto listSets = [&] {
     std::string lines;
-    for (const engines::allsubsets::DependentSet& set : r.ranking.dependentSets)
+    for (const engines::allsubsets::DependentSet& set : r.found.ranking.dependentSets)
       lines += "  " + std::string(set.inTotalToo ? "in total too: " : "within groups: ") +
                namedVariables(d.variables, membersOf(set.code)) + "\n";
-    if (r.ranking.moreDependentSets) lines += "  and further sets not listed\n";
+    if (r.found.ranking.moreDependentSets) lines += "  and further sets not listed\n";
     return lines;
   };
-  if (!r.bound && r.ranking.withoutRatio > 0) {
-    text += "\nNo lambda for " + counted(r.ranking.withoutRatio, "subset") +
+  if (!plan.bound && r.found.ranking.withoutRatio > 0) {
+    text += "\nNo lambda for " + counted(r.found.ranking.withoutRatio, "subset") +
             ": each holds one of these sets, whose variables are linearly dependent within groups (lambda would be "
             "0) or in total too (lambda undefined):\n" +
             listSets();
   }
-  if (r.bound && !r.ranking.dependentSets.empty())
+  if (plan.bound && !r.found.ranking.dependentSets.empty())
     text +=
         "\nLinearly dependent variables: these sets were left out of the search, with every subset holding them "
         "(within groups, lambda would be 0; in total too, undefined):\n" +
@@ -101,11 +96,12 @@ std::string textReport(const Rendered& r) {
 
 std::string csvTable(const Rendered& r) {
   const GroupedData& d = r.loaded->data;
+  const AllSubsetsPlan& plan = r.found.plan;
   const std::string extra = r.validation ? emptyValidationFields() : "";
   std::string text = "table,rank,size,variables,u_ratio" + (r.validation ? validationCsvColumns() : "") + "\n";
-  for (int s = r.minSize; s <= r.maxSize; ++s) {
+  for (int s = plan.minSize; s <= plan.maxSize; ++s) {
     int rank = 0;
-    for (const auto& e : r.ranking.bySize[static_cast<std::size_t>(s - 1)])
+    for (const auto& e : r.found.ranking.bySize[static_cast<std::size_t>(s - 1)])
       text += "size," + std::to_string(++rank) + "," + std::to_string(s) + "," +
               csvField(joinedNames(d.variables, membersOf(e.code))) + "," + shortest(e.u) + extra + "\n";
   }
@@ -113,9 +109,9 @@ std::string csvTable(const Rendered& r) {
   return text;
 }
 
-std::string jsonDocument(const Rendered& r, const AllSubsetsResult& found) {
+std::string jsonDocument(const Rendered& r) {
   nlohmann::ordered_json doc = jsonDocumentHead("allsubsets", dataJson(*r.loaded));
-  const nlohmann::ordered_json results = allSubsetsResultJson(found);
+  const nlohmann::ordered_json results = allSubsetsResultJson(r.found);
   for (auto it = results.begin(); it != results.end(); ++it) doc[it.key()] = *it;
   if (r.validation) doc["validation"] = validationJson(*r.validation, r.loaded->data.variables);
   return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
@@ -123,11 +119,12 @@ std::string jsonDocument(const Rendered& r, const AllSubsetsResult& found) {
 
 SearchPicture searchPicture(const Rendered& r, const AllSubsetsRequest& request) {
   const GroupedData& d = r.loaded->data;
+  const AllSubsetsPlan& plan = r.found.plan;
   SearchPicture picture;
   std::string settings = std::string("Wilks' lambda of all subsets, ") +
-                         (r.bound ? "by branch and bound" : "exhaustive") + "; sizes " + std::to_string(r.minSize) +
-                         " to " + std::to_string(r.maxSize);
-  if (!r.forced.empty()) settings += ", forced " + joinedNames(d.variables, r.forced);
+                         (plan.bound ? "by branch and bound" : "exhaustive") + "; sizes " +
+                         std::to_string(plan.minSize) + " to " + std::to_string(plan.maxSize);
+  if (!plan.forced.empty()) settings += ", forced " + joinedNames(d.variables, plan.forced);
   settings += "; best " + std::to_string(request.best) + " of each size";
   picture.title = {pictureDataLine(*r.loaded), settings};
   picture.criterion = "U ratio (Wilks' lambda)";
@@ -135,8 +132,8 @@ SearchPicture searchPicture(const Rendered& r, const AllSubsetsRequest& request)
   picture.bestName = "best subset of each size";
   picture.othersName = "other listed subsets";
   std::vector<std::pair<double, std::uint64_t>> best;
-  for (int s = r.minSize; s <= r.maxSize; ++s) {
-    const auto& list = r.ranking.bySize[static_cast<std::size_t>(s - 1)];
+  for (int s = plan.minSize; s <= plan.maxSize; ++s) {
+    const auto& list = r.found.ranking.bySize[static_cast<std::size_t>(s - 1)];
     for (std::size_t k = 0; k < list.size(); ++k) (k == 0 ? picture.best : picture.others).push_back({s, list[k].u});
     if (!list.empty()) best.push_back({list.front().u, list.front().code});
   }
@@ -190,13 +187,11 @@ int runAllSubsets(const AllSubsetsRequest& request) {
     validation =
         validateByLambda(loaded.data, found, *priors, *folds, [&](double done) { validationBar.update(done); });
   }
-  const Rendered result{
-      &loaded,         plan.forced,   plan.minSize, plan.maxSize, plan.bound,
-      found.evaluated, found.ranking, found.within, found.total,  validation ? &*validation : nullptr};
+  const Rendered result{&loaded, found, validation ? &*validation : nullptr};
 
   std::vector<OutputTarget> targets = {{request.output.report, textReport(result)}};
   if (!request.output.csv.empty()) targets.push_back({request.output.csv, csvTable(result)});
-  if (!request.output.json.empty()) targets.push_back({request.output.json, jsonDocument(result, found)});
+  if (!request.output.json.empty()) targets.push_back({request.output.json, jsonDocument(result)});
   if (!request.output.plot.empty())
     targets.push_back({request.output.plot,
                        renderSearchPicture(searchPicture(result, request),

@@ -90,17 +90,11 @@ engines::allsubsets::RankingOptions rankingOptionsOf(const AllSubsetsPlan& plan)
 
 AllSubsetsResult searchAllSubsets(const SearchData& d, const AllSubsetsPlan& plan,
                                   const engines::allsubsets::Progress& progress) {
-  const int p = static_cast<int>(d.variableCount());
   AllSubsetsResult result;
   result.plan = plan;
   const engines::sscp::SscpMatrices matrices = sscpOf(d);
-  result.within.resize(static_cast<std::size_t>(p) * p);
-  result.total.resize(static_cast<std::size_t>(p) * p);
-  for (int j = 1; j <= p; ++j)
-    for (int i = 1; i <= p; ++i) {
-      result.within[static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * p] = matrices.within(i, j);
-      result.total[static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * p] = matrices.total(i, j);
-    }
+  result.within = columnMajor(matrices.within);
+  result.total = columnMajor(matrices.total);
   const engines::allsubsets::RankingOptions options = rankingOptionsOf(plan);
   if (plan.bound) {
     result.ranking = engines::bound::rankByBound(matrices, options, progress);

@@ -69,8 +69,7 @@ Problem fromMatrices(const ExchangeRequest& r) {
     throw CommandError::usage("with the matrices, give their degrees of freedom: --error-df and --hypothesis-df");
   if (!r.data.file.empty() || !r.data.groupColumn.empty() || !r.data.variables.empty())
     throw CommandError::usage("give either a data file with --group, or the two matrices, not both");
-  std::optional<Delimiter> delimiter;
-  if (!r.data.delimiter.empty()) delimiter = delimiterFromName(r.data.delimiter);
+  const std::optional<Delimiter> delimiter = delimiterAsked(r.data.delimiter);
   const SquareMatrix e = readMatrixFile(r.errorMatrix, delimiter);
   const SquareMatrix h = readMatrixFile(r.hypothesisMatrix, delimiter);
   checkSameVariables(e, h);
@@ -124,11 +123,6 @@ Problem fromData(const ExchangeRequest& r, LoadedData& loaded) {
 
 // A report's subset and its exact best.
 using Block = ExchangeSubset;
-
-std::vector<int> sorted(std::vector<int> v) {
-  std::sort(v.begin(), v.end());
-  return v;
-}
 
 // The F ratio and its probabilities as the text report and the CSV give
 // them: F is infinite when the next variable leaves no error variance at
@@ -245,7 +239,7 @@ std::string textReport(const ExchangeReport& r) {
   TextTable table(
       {"size", "lambda", "F", "df1", "df2", "p", "p approx.", "next", "F-to-enter", "df", "p-to-enter", "variables"});
   for (const Block& b : r.blocks) {
-    std::string variables = namedVariables(names, sorted(b.members));
+    std::string variables = namedVariables(names, b.sortedMembers());
     if (b.without > 0) variables += "  [without " + printable(names[static_cast<std::size_t>(b.without - 1)]) + "]";
     const FColumns f = heldFColumns(r.problem, b);
     std::vector<std::string> row = {
@@ -303,7 +297,7 @@ std::string csvTable(const ExchangeReport& r) {
     lastSize = b.size;
     const FColumns f = fColumns(b, "inf", "");
     text += "size," + std::to_string(rank) + "," + std::to_string(b.size) + "," +
-            csvField(joinedNames(r.problem.names, sorted(b.members))) + "," + shortest(b.lambda) + "," + f.f + "," +
+            csvField(joinedNames(r.problem.names, b.sortedMembers())) + "," + shortest(b.lambda) + "," + f.f + "," +
             shortest(b.df1) + "," + shortest(b.df2) + "," + f.p + "," + f.pApproximation + "," +
             (b.without > 0 ? csvField(r.problem.names[static_cast<std::size_t>(b.without - 1)]) : "");
     const EnterColumns enter = enterColumns(b, r.problem.names, "inf", "");
@@ -329,7 +323,7 @@ std::string jsonDocument(const ExchangeReport& r) {
 const ExactBest* missedBest(const ExchangeReport& r, const Block& b) {
   for (const ExactBest& exact : r.exact)
     if (exact.size == b.size && !exact.members.empty() && !exact.foundByExchange &&
-        sorted(b.members) != exact.members && b.lambda - exact.lambda > 1e-10 * exact.lambda)
+        b.sortedMembers() != exact.members && b.lambda - exact.lambda > 1e-10 * exact.lambda)
       return &exact;
   return nullptr;
 }
@@ -370,7 +364,7 @@ SearchPicture searchPicture(const ExchangeReport& r) {
   };
   std::stable_sort(best.begin(), best.end(), [](const Block* a, const Block* b) { return a->lambda < b->lambda; });
   for (const Block* b : best) {
-    picture.rows.push_back(rowOf(b->size, b->lambda, sorted(b->members), RowMark::best));
+    picture.rows.push_back(rowOf(b->size, b->lambda, b->sortedMembers(), RowMark::best));
     // Below a subset that is not the exact best of its size, the exact best.
     if (const ExactBest* exact = missedBest(r, *b)) {
       picture.missed.push_back({b->size, b->lambda});
@@ -381,7 +375,7 @@ SearchPicture searchPicture(const ExchangeReport& r) {
   std::stable_sort(alternatives.begin(), alternatives.end(),
                    [](const Block* a, const Block* b) { return a->lambda < b->lambda; });
   for (const Block* b : alternatives) {
-    picture.rows.push_back(rowOf(b->size, b->lambda, sorted(b->members), RowMark::other));
+    picture.rows.push_back(rowOf(b->size, b->lambda, b->sortedMembers(), RowMark::other));
     picture.rows.back().without = b->without;
   }
   picture.rowsTitle = alternatives.empty() ? "The subset of each size"

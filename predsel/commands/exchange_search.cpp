@@ -136,15 +136,8 @@ ExchangeMatrices exchangeMatricesOf(const SearchData& d, const NoticeSink& notic
   problem.names = d.variables;
   problem.constantWithinGroups = m.constantWithinGroups;
   problem.constantOverall = m.constantOverall;
-  const int n = problem.n();
-  problem.error.resize(static_cast<std::size_t>(n) * n);
-  problem.total.resize(static_cast<std::size_t>(n) * n);
-  for (int j = 1; j <= n; ++j)
-    for (int i = 1; i <= n; ++i) {
-      const std::size_t at = static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * n;
-      problem.error[at] = m.within(i, j);
-      problem.total[at] = m.total(i, j);
-    }
+  problem.error = columnMajor(m.within);
+  problem.total = columnMajor(m.total);
   problem.errorDf = static_cast<int>(d.recordCount() - d.groupCount());
   problem.hypothesisDf = static_cast<int>(d.groupCount()) - 1;
   return problem;

@@ -60,8 +60,7 @@ int runHitRate(const HitRateRequest& request, HitRateSearchRunner& runner) {
       request.output.plot.empty() ? PictureFormat::svg : pictureFormatOf(request.output.plot, "--plot");
   std::optional<PictureFormat> scoresFormat;
   if (!request.plotScores.empty()) scoresFormat = checkPicture(request.plotScores, "--plot-scores");
-  DataOptions dataOptions = request.data;
-  const LoadedData loaded = loadData(dataOptions);
+  const LoadedData loaded = loadData(request.data);
   const GroupedData& d = loaded.data;
   writeNotices(dataNotices(d));
   if (scoresFormat && d.groupCount() > 2)
@@ -69,20 +68,22 @@ int runHitRate(const HitRateRequest& request, HitRateSearchRunner& runner) {
                               predsel::quoted(d.groupColumn) + " has " + std::to_string(d.groupCount()) +
                               " groups; --subjects writes each subject's distances and posteriors for any number, or "
                               "choose two with --groups");
-  const HitRateOptions options = hitRateOptions(request);
-  const GroupPriors priors = groupPriorsOf(options.priors, d.groupCount());
-  const HitRateSettings settings = hitRateSettingsOf(options, d, priors);
-  const int p = static_cast<int>(d.variableCount());
-  // The subset to score is checked before the search, not after it.
+  // The plan's notices wait for the folds and the subset to score, which
+  // are checked before the search, not after it.
+  std::vector<std::string> notices;
+  const HitRatePlan plan = planHitRates(d, hitRateOptions(request), [&](const std::vector<std::string>& found) {
+    notices.insert(notices.end(), found.begin(), found.end());
+  });
+  const GroupPriors& priors = plan.priors;
+  const HitRateSettings& settings = plan.settings;
   std::vector<int> scored = variableNumbers(d.variables, request.subjectsSubset, "--subjects-subset");
   std::sort(scored.begin(), scored.end());
-  checkListedHitRates(options, p, settings.forced);
-  checkHitRateSearch(d, settings);
   std::optional<engines::validation::FoldPlan> folds;
   if (request.validation.folds > 0)
     folds = hitRateFoldPlan({request.validation.folds, request.validation.repeats, request.validation.seed}, d);
-  writeNotices(hitRateDependenceNotices(d));
-  const std::uint64_t count = hitRateSubsetCount(p, settings.forced, settings.maxSize);
+  writeNotices(notices);
+  const std::uint64_t count =
+      hitRateSubsetCount(static_cast<int>(d.variableCount()), settings.forced, settings.maxSize);
   if (!request.output.quiet)
     announceLongSearch(count, "subsets", estimatedSeconds(count, d, settings.threads, runner.processes()));
   runner.describeSearch({searchChecksum(request), dataChecksum(d), d.recordCount(), d.variableCount()});

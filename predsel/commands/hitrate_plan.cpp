@@ -20,14 +20,9 @@ namespace {
 // the pooled within-groups matrix by the search's own criterion and
 // tolerance, so that a notice that subsets are left out is true.
 std::vector<DependentVariable> dependentVariables(const GroupedData& d) {
-  const int p = static_cast<int>(d.variableCount());
-  const engines::sscp::SscpMatrices matrices = sscpOf(d);
-  std::vector<double> within(static_cast<std::size_t>(p) * p);
-  for (int j = 1; j <= p; ++j)
-    for (int i = 1; i <= p; ++i)
-      within[static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * p] = matrices.within(i, j);
+  const std::vector<double> within = columnMajor(sscpOf(d).within);
   DependenceInput input;
-  input.n = p;
+  input.n = static_cast<int>(d.variableCount());
   input.within = within.data();
   input.constantWithinGroups = constantWithinGroups(d);
   input.constantOverall = constantThroughout(d);

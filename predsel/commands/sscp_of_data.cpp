@@ -35,4 +35,13 @@ engines::sscp::SscpMatrices sscpOf(const SearchData& data) {
 
 engines::sscp::SscpMatrices sscpOf(const GroupedData& data) { return sscpOf(searchDataOf(data)); }
 
+std::vector<double> columnMajor(const engines::sscp::PackedSymmetric& matrix) {
+  const int n = matrix.order;
+  std::vector<double> full(static_cast<std::size_t>(n) * n);
+  for (int j = 1; j <= n; ++j)
+    for (int i = 1; i <= n; ++i)
+      full[static_cast<std::size_t>(i - 1) + static_cast<std::size_t>(j - 1) * n] = matrix(i, j);
+  return full;
+}
+
 }  // namespace predsel

@@ -1,6 +1,8 @@
 // The within-groups and total SSCP matrices of a grouped data set.
 #pragma once
 
+#include <vector>
+
 #include "engines/sscp/sscp.h"
 #include "predsel/commands/search_data.h"
 #include "predsel/input/grouped_data.h"
@@ -11,6 +13,10 @@ namespace predsel {
 // sum of squares leaves the range of 64-bit numbers is a data error.
 engines::sscp::SscpMatrices sscpOf(const SearchData& data);
 engines::sscp::SscpMatrices sscpOf(const GroupedData& data);
+
+// The whole matrix, n by n, column by column: the layout the searches and
+// the reports take W and T in.
+std::vector<double> columnMajor(const engines::sscp::PackedSymmetric& matrix);
 
 // A subset is linearly dependent when some member's residual sum of squares
 // given the other members, within groups or in total, is at or below this

@@ -15,14 +15,11 @@ using engines::validation::SizeRate;
 
 std::string percentOrDash(double percent) { return std::isnan(percent) ? "-" : fixedPoint(percent, 2); }
 
-std::string plural(int count, const std::string& one, const std::string& many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 // "10 folds", "10 folds, 5 repeats each with folds of its own".
 std::string foldsSaid(const engines::validation::FoldPlan& plan) {
-  std::string text = plural(plan.folds, "fold", "folds");
-  if (plan.repeats > 1) text += ", " + plural(plan.repeats, "repeat", "repeats") + " each with folds of its own";
+  std::string text = counted(static_cast<std::size_t>(plan.folds), "fold");
+  if (plan.repeats > 1)
+    text += ", " + counted(static_cast<std::size_t>(plan.repeats), "repeat") + " each with folds of its own";
   return text;
 }
 

@@ -8,9 +8,7 @@
 namespace predsel {
 
 LoadedData loadData(const DataOptions& options) {
-  std::optional<Delimiter> delimiter;
-  if (!options.delimiter.empty()) delimiter = delimiterFromName(options.delimiter);
-  const DelimitedTable table = readDelimitedFile(options.file, delimiter);
+  const DelimitedTable table = readDelimitedFile(options.file, delimiterAsked(options.delimiter));
   DataRequest request;
   request.groupColumn = options.groupColumn;
   request.groups = options.groups;

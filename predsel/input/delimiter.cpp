@@ -32,4 +32,9 @@ Delimiter delimiterFromName(std::string_view name) {
   throw CommandError::usage("unknown delimiter " + quoted(name) + " (use ',', ';', 'tab' or 'blanks')");
 }
 
+std::optional<Delimiter> delimiterAsked(std::string_view name) {
+  if (name.empty()) return std::nullopt;
+  return delimiterFromName(name);
+}
+
 }  // namespace predsel

@@ -2,6 +2,7 @@
 // runs of blanks.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 namespace predsel {
@@ -25,5 +26,8 @@ std::string_view delimiterName(Delimiter delimiter);
 // The delimiter a user names: `,` or `comma`, `;` or `semicolon`, `tab` (or a
 // tab character), `blanks`.  Anything else is a usage error.
 Delimiter delimiterFromName(std::string_view name);
+
+// --delimiter as given: none when empty, for the reader to detect.
+std::optional<Delimiter> delimiterAsked(std::string_view name);
 
 }  // namespace predsel

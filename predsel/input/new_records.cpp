@@ -45,9 +45,7 @@ std::vector<std::size_t> predictorColumns(const DelimitedTable& table, const std
 
 NewRecords readNewRecords(const DataOptions& options, const std::vector<std::string>& variables,
                           const std::string& groupColumn, const std::string& ruleSource, const NameForm& form) {
-  std::optional<Delimiter> delimiter;
-  if (!options.delimiter.empty()) delimiter = delimiterFromName(options.delimiter);
-  const DelimitedTable table = readDelimitedFile(options.file, delimiter);
+  const DelimitedTable table = readDelimitedFile(options.file, delimiterAsked(options.delimiter));
   checkColumnNames(table, rowNameColumns(table));
   NewRecords r;
   r.source = table.source;
