@@ -29,7 +29,7 @@ PooledDeviations poolDeviations(const GroupedValues& data, const std::vector<int
     d.counted[static_cast<std::size_t>(slot)] = -1;
   }
 
-  d.deviation = AlignedDoubles(static_cast<std::size_t>(p) * static_cast<std::size_t>(slots));
+  d.deviation = numeric::AlignedDoubles(static_cast<std::size_t>(p) * static_cast<std::size_t>(slots));
   d.scale.assign(static_cast<std::size_t>(p), 1.0);
   std::vector<long double> mean(static_cast<std::size_t>(groups) * static_cast<std::size_t>(p));
   std::vector<long double> deviation(static_cast<std::size_t>(slots));
