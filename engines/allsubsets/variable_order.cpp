@@ -1,7 +1,8 @@
 #include "engines/allsubsets/variable_order.h"
 
-#include <cmath>
 #include <limits>
+
+#include "engines/numeric/power_of_two.h"
 
 namespace engines::allsubsets {
 
@@ -35,10 +36,7 @@ sscp::SscpMatrices equilibrated(const sscp::SscpMatrices& matrices) {
   std::vector<double> factor(static_cast<std::size_t>(p), 1.0);
   for (int a = 1; a <= p; ++a) {
     const double own = matrices.total(a, a) > 0.0 ? matrices.total(a, a) : matrices.within(a, a);
-    if (!(own > 0.0) || !std::isfinite(own)) continue;
-    int exponent = 0;
-    std::frexp(own, &exponent);
-    factor[static_cast<std::size_t>(a - 1)] = std::ldexp(1.0, -((exponent - (exponent < 0 ? 1 : 0)) / 2));
+    factor[static_cast<std::size_t>(a - 1)] = numeric::powerOfTwoScale(own);
   }
   for (int a = 1; a <= p; ++a)
     for (int b = 1; b <= a; ++b) {

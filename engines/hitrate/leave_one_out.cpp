@@ -1,8 +1,6 @@
 #include "engines/hitrate/leave_one_out.h"
 
-#include <cstdlib>
 #include <limits>
-#include <new>
 
 namespace engines::hitrate {
 
@@ -69,18 +67,6 @@ double leaveOneOutScore(const double* deviation, const double* fromMidpoint, con
   if (trace) trace->product = r;
   return scaledScore(r, subjectCount, precision);
 }
-
-AlignedValues::AlignedValues(std::size_t count) {
-  if (count == 0) return;
-  // 64 bytes, one cache line: a block of laneCount doubles.
-  const std::size_t bytes = (count * sizeof(double) + 63) / 64 * 64;
-  void* p = std::aligned_alloc(64, bytes);
-  if (!p) throw std::bad_alloc();
-  values_.reset(static_cast<double*>(p));
-  for (std::size_t k = 0; k < count; ++k) values_[k] = 0.0;
-}
-
-void AlignedValues::Free::operator()(double* p) const { std::free(p); }
 
 void LeftOutCovariances::reset(int subjects, int predictors) {
   predictors_ = predictors;
@@ -157,9 +143,9 @@ void prepareHitRate(HitRateData& data, const TwoGroupStatistics& statistics, con
   const int padded1 = (members[1] + laneCount - 1) / laneCount * laneCount;
   data.slots = padded0 + padded1;
   const std::size_t values = static_cast<std::size_t>(p) * static_cast<std::size_t>(data.slots);
-  data.deviation = AlignedValues(values);
-  data.fromMidpoint = AlignedValues(values);
-  data.difference = AlignedValues(values);
+  data.deviation = numeric::AlignedDoubles(values);
+  data.fromMidpoint = numeric::AlignedDoubles(values);
+  data.difference = numeric::AlignedDoubles(values);
   data.storageRow.assign(static_cast<std::size_t>(data.slots), 0);
   data.slotOfRow.assign(static_cast<std::size_t>(n), 0);
   data.firstSlot[0] = 0;

@@ -12,6 +12,7 @@
 
 #include "engines/hitrate/group_statistics.h"
 #include "engines/hitrate/matrix.h"
+#include "engines/numeric/aligned_doubles.h"
 
 namespace engines::hitrate {
 
@@ -58,20 +59,6 @@ double leaveOneOutScore(const double* deviation, const double* fromMidpoint, con
 // Subjects evaluated side by side, each in a lane of its own.
 inline constexpr int laneCount = 8;
 
-// Doubles aligned for the vector loads of the side-by-side evaluation.
-class AlignedValues {
- public:
-  explicit AlignedValues(std::size_t count = 0);
-  double* data() { return values_.get(); }
-  const double* data() const { return values_.get(); }
-
- private:
-  struct Free {
-    void operator()(double* p) const;
-  };
-  std::unique_ptr<double[], Free> values_;
-};
-
 // The pooled within-group covariance without one subject, formed from the
 // other subjects themselves when a score first needs it, and kept.
 class LeftOutCovariances {
@@ -107,9 +94,9 @@ struct HitRateData {
   // Subjects per vector instruction: 0 for the widest the processor offers,
   // 2 for 128-bit vectors everywhere.  The results are the same either way.
   int vectorLanes = 0;
-  AlignedValues deviation;  // variable i's slot s at (i-1) slots + s
-  AlignedValues fromMidpoint;
-  AlignedValues difference;
+  numeric::AlignedDoubles deviation;  // variable i's slot s at (i-1) slots + s
+  numeric::AlignedDoubles fromMidpoint;
+  numeric::AlignedDoubles difference;
   std::vector<int> storageRow;  // per slot: the subject, 1-based, in the order kept
   std::vector<int> slotOfRow;   // [row-1]: its slot
   LeftOutCovariances leftOut;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <utility>
 
+#include "engines/numeric/power_of_two.h"
+
 namespace engines::hitrate {
 
 namespace {
@@ -143,16 +145,6 @@ InversionStatus orthogonaliseColumns(double* a, double* sv, int n, int ld, std::
 
 namespace {
 
-// The power of two nearest to 1/sqrt(v) for a positive finite diagonal v:
-// scaling row and column i by it brings v into [0.5, 2).  Any other diagonal
-// is left as it is (its subset is singular anyway).
-double equilibrationFactor(double v) {
-  if (!(v > 0.0) || !std::isfinite(v)) return 1.0;
-  int exponent = 0;
-  std::frexp(v, &exponent);
-  return std::ldexp(1.0, -((exponent - (exponent < 0 ? 1 : 0)) / 2));
-}
-
 // a(i, j) times f(i) f(j), powers of two: exact, and for a symmetric
 // positive definite matrix never outside the range of a double.
 void scaleSymmetric(double* a, int n, int ld, const double* f) {
@@ -205,7 +197,7 @@ InversionStatus invertSymmetric(double* a, double* ainv, double* sv, double* wor
   // D^-1, all products exact, so the answer does not depend on the units of
   // the variables.
   double f[maximumOrder] = {};
-  for (int i = 1; i <= n; ++i) f[i - 1] = equilibrationFactor(element(a, i, i, ld));
+  for (int i = 1; i <= n; ++i) f[i - 1] = numeric::powerOfTwoScale(element(a, i, i, ld));
   double original[maximumOrder * maximumOrder];
   for (int j = 1; j <= n; ++j)
     for (int i = 1; i <= n; ++i) original[(i - 1) + maximumOrder * (j - 1)] = element(a, i, j, ld);

@@ -1,22 +1,8 @@
 #include "engines/hitrate_groups/pooled_deviations.h"
 
-#include <cmath>
+#include "engines/numeric/power_of_two.h"
 
 namespace engines::hitrate_groups {
-
-namespace {
-
-// The power of two nearest to 1/sqrt(s) for a positive finite sum of
-// squares s, which scaling by it brings into [0.5, 2); 1 for a zero sum (the
-// variable is constant within every group, and singular in any subset).
-double scaleFor(long double s) {
-  if (!(s > 0.0L) || !std::isfinite(s)) return 1.0;
-  int exponent = 0;
-  std::frexp(s, &exponent);
-  return std::ldexp(1.0, -((exponent - (exponent < 0 ? 1 : 0)) / 2));
-}
-
-}  // namespace
 
 PooledDeviations poolDeviations(const GroupedValues& data, const std::vector<int>& variable) {
   PooledDeviations d;
@@ -43,7 +29,7 @@ PooledDeviations poolDeviations(const GroupedValues& data, const std::vector<int
     d.counted[static_cast<std::size_t>(slot)] = -1;
   }
 
-  d.deviation = AlignedDoubles(static_cast<std::size_t>(p) * static_cast<std::size_t>(slots));
+  d.deviation = numeric::AlignedDoubles(static_cast<std::size_t>(p) * static_cast<std::size_t>(slots));
   d.scale.assign(static_cast<std::size_t>(p), 1.0);
   std::vector<long double> mean(static_cast<std::size_t>(groups) * static_cast<std::size_t>(p));
   std::vector<long double> deviation(static_cast<std::size_t>(slots));
@@ -69,7 +55,9 @@ PooledDeviations poolDeviations(const GroupedValues& data, const std::vector<int
         squares += deviation[static_cast<std::size_t>(s)] * deviation[static_cast<std::size_t>(s)];
       }
     }
-    const double f = scaleFor(squares);
+    // 1 for a zero sum: the variable is constant within every group, and
+    // singular in any subset.
+    const double f = numeric::powerOfTwoScale(squares);
     d.scale[static_cast<std::size_t>(w)] = f;
     double* column = d.deviation.data() + static_cast<std::size_t>(w) * static_cast<std::size_t>(slots);
     for (int s = 0; s < slots; ++s)

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engines/hitrate_groups/aligned_doubles.h"
 #include "engines/hitrate_groups/grouped_values.h"
+#include "engines/numeric/aligned_doubles.h"
 
 namespace engines::hitrate_groups {
 
@@ -26,11 +26,11 @@ struct PooledDeviations {
   int subjects = 0;
   int positions = 0;
   int groups = 0;
-  std::vector<int> groupSize;      // n_h
-  std::vector<int> firstSlot;      // group h's first slot
-  std::vector<int> subjectOfSlot;  // the subject (from 0) in each slot, -1 for padding
-  int slots = 0;                   // per column
-  AlignedDoubles deviation;        // position w's slot s at w * slots + s
+  std::vector<int> groupSize;         // n_h
+  std::vector<int> firstSlot;         // group h's first slot
+  std::vector<int> subjectOfSlot;     // the subject (from 0) in each slot, -1 for padding
+  int slots = 0;                      // per column
+  numeric::AlignedDoubles deviation;  // position w's slot s at w * slots + s
   // -1 in each slot that holds a subject, 0 in padding: which lanes count.
   std::vector<std::int64_t> counted;
   std::vector<double> scale;  // the power of two of each position

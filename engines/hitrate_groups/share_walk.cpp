@@ -17,17 +17,17 @@ ShareWalker::ShareWalker(const SearchPlan& plan, int largestSize)
       refits_(plan.refit) {
   const std::size_t others = static_cast<std::size_t>(groups_ - 1);
   const std::size_t levels = static_cast<std::size_t>(std::max(depthLimit_, 1));
-  zeros_ = AlignedDoubles(lanes_ * (others + 1));
-  q_ = AlignedDoubles(lanes_ * levels);
-  u_ = AlignedDoubles(lanes_ * others * levels);
+  zeros_ = numeric::AlignedDoubles(lanes_ * (others + 1));
+  q_ = numeric::AlignedDoubles(lanes_ * levels);
+  u_ = numeric::AlignedDoubles(lanes_ * others * levels);
   columnStart_.assign(levels + 1, 0);
   std::size_t columns = 0;
   for (std::size_t l = 1; l < levels; ++l) {
     columnStart_[l] = columns;
     columns += static_cast<std::size_t>(positions_) - l;
   }
-  columns_ = AlignedDoubles(columns * lanes_);
-  z_ = AlignedDoubles(lanes_);
+  columns_ = numeric::AlignedDoubles(columns * lanes_);
+  z_ = numeric::AlignedDoubles(lanes_);
   std::uint64_t largest = 0;
   for (const Share& share : plan.tree.shares) largest = std::max(largest, share.subsets);
   hits_.assign(static_cast<std::size_t>(largest) * static_cast<std::size_t>(groups_), 0);
@@ -228,7 +228,7 @@ PathClassification ShareWalker::classifyPath(const std::vector<int>& path) {
   result.q.assign(slots, 0.0);
   result.u.assign(slots * others, 0.0);
   result.squaredLength.assign(static_cast<std::size_t>(groups_), std::vector<double>(others, 0.0));
-  AlignedDoubles q(lanes_), u(lanes_ * others);
+  numeric::AlignedDoubles q(lanes_), u(lanes_ * others);
   const int depth = static_cast<int>(path.size());
   for (const SubjectBlock& block : plan_.blocks) {
     factor_.startGroup(block.group);

@@ -14,12 +14,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "engines/hitrate_groups/aligned_doubles.h"
 #include "engines/hitrate_groups/factor_levels.h"
 #include "engines/hitrate_groups/search_plan.h"
 #include "engines/hitrate_groups/search_tables.h"
 #include "engines/hitrate_groups/subject_pass.h"
 #include "engines/hitrate_groups/subject_refit.h"
+#include "engines/numeric/aligned_doubles.h"
 
 namespace engines::hitrate_groups {
 
@@ -69,13 +69,13 @@ class ShareWalker {
   int positions_;
   int depthLimit_;
   int groups_;
-  std::size_t lanes_;     // slots of a level's column
-  AlignedDoubles zeros_;  // q and u at the root
-  AlignedDoubles q_;      // levels 1 .. depthLimit-1
-  AlignedDoubles u_;
-  AlignedDoubles columns_;  // level l's residuals of positions l .. positions-1
+  std::size_t lanes_;              // slots of a level's column
+  numeric::AlignedDoubles zeros_;  // q and u at the root
+  numeric::AlignedDoubles q_;      // levels 1 .. depthLimit-1
+  numeric::AlignedDoubles u_;
+  numeric::AlignedDoubles columns_;  // level l's residuals of positions l .. positions-1
   std::vector<std::size_t> columnStart_;
-  AlignedDoubles z_;
+  numeric::AlignedDoubles z_;
   std::vector<int> hits_;  // per node of the share, per group
   std::vector<unsigned char> marked_;
   std::vector<Marked> marks_;

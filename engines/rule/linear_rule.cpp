@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "engines/numeric/power_of_two.h"
 #include "engines/rule/symmetric.h"
 
 namespace engines::rule {
@@ -180,13 +181,9 @@ bool factorCovariance(Fit& fit) {
   const int p = rule.variables;
   std::vector<double> scale(static_cast<std::size_t>(p)), scaled(static_cast<std::size_t>(p * p)),
       lower(static_cast<std::size_t>(p * p));
-  for (int j = 0; j < p; ++j) {
-    int exponent = 0;
-    std::frexp(rule.covariance[at(j, j, p)], &exponent);
-    // Halved towards minus infinity, so that a variable measured in units
-    // 2^k times larger gets a scale 2^-k times the other's, exactly.
-    scale[static_cast<std::size_t>(j)] = std::ldexp(1.0, -(exponent >> 1));
-  }
+  // Every diagonal is positive and finite here (squaresUsable, completeRule).
+  for (int j = 0; j < p; ++j)
+    scale[static_cast<std::size_t>(j)] = numeric::powerOfTwoScale(rule.covariance[at(j, j, p)]);
   for (int i = 0; i < p; ++i)
     for (int j = 0; j < p; ++j)
       scaled[at(i, j, p)] =

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "engines/hitrate_groups/singularity.h"
+
 namespace engines::rule {
 
 // Records as the caller holds them: record r's value of column c at
@@ -49,7 +51,7 @@ struct RuleRequest {
 // and tolerance, so that a subset the search counts has a rule; it does not
 // depend on the order of the variables or their units, and lies between
 // the smallest eigenvalue and the subset's size times it.
-inline constexpr double singularRatio = 1e-13;
+inline constexpr double singularRatio = hitrate_groups::singularShare;
 
 struct LinearRule {
   int variables = 0;  // p

@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+#include "engines/numeric/power_of_two.h"
+
 namespace engines::hitrate {
 namespace {
 
@@ -68,6 +70,47 @@ void expectOrthogonalisation(std::initializer_list<double> values, std::int32_t 
   ASSERT_EQ(o.status, InversionStatus::ok);
   EXPECT_EQ(o.pairs, pairs);
   EXPECT_EQ(o.singularValues, singularValues);
+}
+
+TEST(PowerOfTwoScale, BringsAPositiveValueIntoHalfToTwoAndFollowsTheUnits) {
+  struct Case {
+    double v;
+    double scale;
+  };
+  const double tiny = std::numeric_limits<double>::denorm_min();
+  const Case cases[] = {
+      {1.0, 1.0},
+      {0.5, 1.0},
+      {1.999, 1.0},
+      {2.0, std::ldexp(1.0, -1)},
+      {0.25, 2.0},
+      {0.4999, 2.0},
+      {3.0, 0.5},
+      {1.0e300, std::ldexp(1.0, -498)},
+      {1.0e-300, std::ldexp(1.0, 498)},
+      {tiny, std::ldexp(1.0, 537)},
+      {0.0, 1.0},
+      {-4.0, 1.0},
+      {std::numeric_limits<double>::infinity(), 1.0},
+      {std::numeric_limits<double>::quiet_NaN(), 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.v);
+    const double f = numeric::powerOfTwoScale(c.v);
+    EXPECT_EQ(f, c.scale);
+    EXPECT_EQ(numeric::powerOfTwoScale(static_cast<long double>(c.v)), c.scale);
+    if (c.v > 0.0 && std::isfinite(c.v)) {
+      const long double scaled = static_cast<long double>(c.v) * f * f;
+      EXPECT_GE(scaled, 0.5L);
+      EXPECT_LT(scaled, 2.0L);
+      // A variable 2^k times larger: its variance 4^k times, its scale 2^-k times.
+      if (c.v > 1.0e-200 && c.v < 1.0e200) {
+        for (int k : {-3, -1, 1, 5}) EXPECT_EQ(numeric::powerOfTwoScale(std::ldexp(c.v, 2 * k)), std::ldexp(f, -k));
+      }
+    }
+  }
+  // A long double sum of squares beyond the range of doubles is still scaled.
+  EXPECT_EQ(numeric::powerOfTwoScale(std::ldexp(1.0L, 2000)), std::ldexp(1.0, -1000));
 }
 
 TEST(MatrixProducts, SumInIncreasingIndexOrderWithTheirOwnOrientation) {
