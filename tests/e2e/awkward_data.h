@@ -157,10 +157,10 @@ inline HitTable hitrankrHits(const harness::RunResult& r) {
   return table;
 }
 
-// The exact hits of every subset of p variables that has them.
-inline HitTable exactHits(const Records& records) {
-  const int p = static_cast<int>(records.front().x.size());
-  HitTable table;
+// Calls visit(subset, numbers) for every non-empty subset of p variables:
+// their indices from 0, and their numbers from 1 as predsel lists them.
+template <typename Visit>
+void forEverySubset(int p, Visit visit) {
   for (int code = 1; code < (1 << p); ++code) {
     std::vector<int> subset, numbers;
     for (int j = 0; j < p; ++j)
@@ -168,9 +168,18 @@ inline HitTable exactHits(const Records& records) {
         subset.push_back(j);
         numbers.push_back(j + 1);
       }
-    if (const std::optional<exact::Hits> hits = exact::leaveOneOutHits(records, subset))
-      table[numbers] = {hits->group[0], hits->group[1]};
+    visit(subset, numbers);
   }
+}
+
+// The exact hits of every subset of p variables that has them.
+inline HitTable exactHits(const Records& records) {
+  HitTable table;
+  forEverySubset(static_cast<int>(records.front().x.size()),
+                 [&](const std::vector<int>& subset, const std::vector<int>& numbers) {
+                   if (const std::optional<exact::Hits> hits = exact::leaveOneOutHits(records, subset))
+                     table[numbers] = {hits->group[0], hits->group[1]};
+                 });
   return table;
 }
 
