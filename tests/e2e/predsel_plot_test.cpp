@@ -28,6 +28,12 @@ using nlohmann::json;
 
 std::string data(const std::string& name) { return harness::example("data/" + name); }
 
+// A run's arguments with more after them.
+std::vector<std::string> plus(std::vector<std::string> arguments, const std::vector<std::string>& more) {
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  return arguments;
+}
+
 // xmllint's answer to an XPath expression on an SVG; the test fails when
 // the file does not parse.
 std::string xpath(const std::string& svg, const std::string& expression) {
@@ -194,11 +200,9 @@ class SearchPicture : public testing::TestWithParam<SearchCase> {};
 
 TEST_P(SearchPicture, HoldsAMarkerPerListedSubsetACellPerMemberARowPerBestAndEachNameOnce) {
   const SearchCase& c = GetParam();
-  std::vector<std::string> arguments = {c.name, c.file};
-  arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-  std::vector<std::string> svgRun = arguments, pngRun = arguments;
-  for (const char* a : {"--quiet", "--json", "out.json", "--plot", "search.svg"}) svgRun.push_back(a);
-  for (const char* a : {"--quiet", "--plot", "search.png"}) pngRun.push_back(a);
+  const std::vector<std::string> arguments = plus({c.name, c.file}, c.arguments);
+  const std::vector<std::string> svgRun = plus(arguments, {"--quiet", "--json", "out.json", "--plot", "search.svg"});
+  const std::vector<std::string> pngRun = plus(arguments, {"--quiet", "--plot", "search.png"});
   const harness::RunResult svg = harness::runWithFiles("predsel", svgRun, {{c.file, data(c.file)}});
   ASSERT_EQ(svg.exitStatus, 0) << svg.error;
   EXPECT_EQ(svg.error, "");
@@ -294,9 +298,8 @@ TEST(PredselPlot, TheScoresPictureShowsTheScoresOfTheSubjectsFileForTheSubsetNam
                                               "subjects.csv",
                                               "--subjects-subset",
                                               "worst_texture,worst_radius"};
-  std::vector<std::string> svgRun = arguments, pngRun = arguments;
-  for (const char* a : {"--plot-scores", "scores.svg"}) svgRun.push_back(a);
-  for (const char* a : {"--plot-scores", "scores.png"}) pngRun.push_back(a);
+  const std::vector<std::string> svgRun = plus(arguments, {"--plot-scores", "scores.svg"});
+  const std::vector<std::string> pngRun = plus(arguments, {"--plot-scores", "scores.png"});
   const harness::RunResult r = harness::runWithFiles("predsel", svgRun, {{"wdbc.csv", data("wdbc.csv")}});
   ASSERT_EQ(r.exitStatus, 0) << r.error;
   const std::string picture = harness::fileLeft(r, "scores.svg");
@@ -694,9 +697,8 @@ int pixelsOf(const std::vector<unsigned char>& pixels, int r, int g, int b) {
 
 TEST(PredselPlot, TheRulePictureShowsEveryRecordByGroupAndTheGroupMeans) {
   const std::vector<std::string> arguments = {"rule", "iris.csv", "--group", "species", "-o", "r.txt"};
-  std::vector<std::string> svgRun = arguments, pngRun = arguments;
-  for (const char* a : {"--plot", "rule.svg"}) svgRun.push_back(a);
-  for (const char* a : {"--plot", "rule.png"}) pngRun.push_back(a);
+  const std::vector<std::string> svgRun = plus(arguments, {"--plot", "rule.svg"});
+  const std::vector<std::string> pngRun = plus(arguments, {"--plot", "rule.png"});
   const harness::RunResult r = harness::runWithFiles("predsel", svgRun, {{"iris.csv", data("iris.csv")}});
   ASSERT_EQ(r.exitStatus, 0) << r.error;
   const std::string picture = harness::fileLeft(r, "rule.svg");
@@ -868,9 +870,7 @@ TEST(PredselPlot, TheWordsOfALeftAxisAreClearOfItsNumbersWhateverTheirWidth) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<std::string> arguments = c.arguments;
-    for (const char* a : {"-o", "report.txt"}) arguments.push_back(a);
-    const harness::RunResult r = harness::runWithFiles("predsel", arguments,
+    const harness::RunResult r = harness::runWithFiles("predsel", plus(c.arguments, {"-o", "report.txt"}),
                                                        {{"wdbc.csv", data("wdbc.csv")},
                                                         {"iris.csv", data("iris.csv")},
                                                         {"pima.csv", data("pima_train.csv")},
@@ -1062,10 +1062,8 @@ std::map<std::string, std::string> exampleFiles() {
 TEST(PredselPlot, APdfIsOfTheSizeAskedInPointsAndNotBlank) {
   for (const PageCase& c : pageCases()) {
     SCOPED_TRACE(c.what);
-    std::vector<std::string> arguments = c.arguments;
-    for (const std::string& a : {std::string("-o"), std::string("report.txt"), c.picture, std::string("p.pdf")})
-      arguments.push_back(a);
-    const harness::RunResult r = harness::runWithFiles("predsel", arguments, exampleFiles());
+    const harness::RunResult r =
+        harness::runWithFiles("predsel", plus(c.arguments, {"-o", "report.txt", c.picture, "p.pdf"}), exampleFiles());
     ASSERT_EQ(r.exitStatus, 0) << r.error;
     EXPECT_EQ(r.error, "");
     const std::string pdf = harness::fileLeft(r, "p.pdf");
@@ -1082,10 +1080,8 @@ TEST(PredselPlot, APngIsOfTheSizeAskedAtTheResolutionAskedAndNotBlank) {
   for (const PageCase& c : pageCases())
     for (const int dpi : {0, 50, 250}) {
       SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(dpi));
-      std::vector<std::string> arguments = c.arguments;
-      for (const std::string& a : {std::string("-o"), std::string("report.txt"), c.picture, std::string("p.png")})
-        arguments.push_back(a);
-      if (dpi > 0) arguments.insert(arguments.end(), {"--dpi", std::to_string(dpi)});
+      std::vector<std::string> arguments = plus(c.arguments, {"-o", "report.txt", c.picture, "p.png"});
+      if (dpi > 0) arguments = plus(arguments, {"--dpi", std::to_string(dpi)});
       const harness::RunResult r = harness::runWithFiles("predsel", arguments, exampleFiles());
       ASSERT_EQ(r.exitStatus, 0) << r.error;
       const std::string png = harness::fileLeft(r, "p.png");
@@ -1172,9 +1168,8 @@ TEST(PredselPlot, TheNamesBelowTheGridStayOnThePage) {
   files["long.csv"] = longNames();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<std::string> arguments = c.arguments;
-    for (const char* a : {"-o", "report.txt", "--plot", "p.svg"}) arguments.push_back(a);
-    const harness::RunResult r = harness::runWithFiles("predsel", arguments, files);
+    const harness::RunResult r =
+        harness::runWithFiles("predsel", plus(c.arguments, {"-o", "report.txt", "--plot", "p.svg"}), files);
     ASSERT_EQ(r.exitStatus, 0) << r.error;
     const std::string svg = harness::fileLeft(r, "p.svg");
     std::istringstream box(xpath(svg, "string(/*/@viewBox)"));
