@@ -325,6 +325,9 @@ TEST(PredselPlot, TheScoresPictureShowsTheScoresOfTheSubjectsFileForTheSubsetNam
   EXPECT_TRUE(size.signature);
   EXPECT_EQ(size.width, 800u);
   EXPECT_EQ(size.height, 600u);
+  // The picture's kind changes nothing else the run writes.
+  EXPECT_EQ(png.output, r.output);
+  EXPECT_EQ(harness::fileLeft(png, "subjects.csv"), subjects);
 }
 
 struct UsageCase {
