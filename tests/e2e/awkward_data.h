@@ -79,16 +79,7 @@ inline std::vector<std::string> fields(const std::string& line, char separator) 
   return out;
 }
 
-inline std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    out.push_back(line);
-  }
-  return out;
-}
+using harness::lines;
 
 // Variable numbers (1-based, increasing) of names joined by ';'.
 inline std::vector<int> numbersOf(const std::string& joined, const std::vector<std::string>& names) {

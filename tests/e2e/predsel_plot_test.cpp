@@ -55,16 +55,9 @@ bool parses(const std::string& svg) {
   return r.exitStatus == 0 && r.error.empty();
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 // Every text of the picture, without the blanks that space it from a line.
 std::vector<std::string> texts(const std::string& svg) {
-  std::vector<std::string> all = linesOf(xpath(svg, "//*[local-name()='text']/*/text()"));
+  std::vector<std::string> all = harness::lines(xpath(svg, "//*[local-name()='text']/*/text()"));
   for (std::string& text : all) {
     text.erase(0, text.find_first_not_of(' '));
     text.erase(text.find_last_not_of(' ') + 1);
@@ -80,7 +73,7 @@ int occurrences(const std::vector<std::string>& all, const std::string& text) {
 // their first point.
 std::pair<int, int> filledShapes(const std::string& svg, double middle) {
   int left = 0, right = 0;
-  for (const std::string& line : linesOf(xpath(svg, "//*[local-name()='polyline'][@fill!='none']/@points"))) {
+  for (const std::string& line : harness::lines(xpath(svg, "//*[local-name()='polyline'][@fill!='none']/@points"))) {
     const std::size_t quote = line.find('"');
     if (quote == std::string::npos) continue;
     (std::stod(line.substr(quote + 1)) < middle ? left : right) += 1;
@@ -275,7 +268,7 @@ struct GroupCount {
 
 GroupCount countOf(const std::string& subjectsCsv, const std::string& label) {
   GroupCount count;
-  for (const std::string& line : linesOf(subjectsCsv)) {
+  for (const std::string& line : harness::lines(subjectsCsv)) {
     std::vector<std::string> fields;
     std::istringstream in(line);
     for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
@@ -444,7 +437,7 @@ TEST(PredselPlot, ForMoreThanTwoGroupsEachGroupHasItsLineAndTheScoresPictureIsRe
 // horizontal axes, and error bars.
 int verticalSegments(const std::string& svg) {
   int count = 0;
-  for (const std::string& line : linesOf(xpath(svg, "//*[local-name()='polyline'][@fill='none']/@points"))) {
+  for (const std::string& line : harness::lines(xpath(svg, "//*[local-name()='polyline'][@fill='none']/@points"))) {
     std::istringstream points(line.substr(line.find('"') + 1));
     std::vector<std::pair<double, double>> xy;
     for (std::string point; points >> point && xy.size() < 3;) {
@@ -600,7 +593,7 @@ TEST(PredselPlot, TheCutOffIsWrittenToFourDigitsAndItsWordsStayInsideThePanel) {
     for (const std::string& text : {c.cut, c.below, c.above}) {
       SCOPED_TRACE(text);
       const std::string where = "//*[local-name()='text'][*/text()='" + text + "']";
-      const std::vector<std::string> transform = linesOf(xpath(picture, "string(" + where + "/@transform)"));
+      const std::vector<std::string> transform = harness::lines(xpath(picture, "string(" + where + "/@transform)"));
       ASSERT_EQ(transform.size(), 1u);
       // matrix(a b c d x y): the anchor's x, the text running right of it
       // (start) or left of it (end); the panel is 80 to 768 pixels across.
@@ -938,7 +931,7 @@ TEST(PredselPlot, TheExchangeSearchsMissIsRingedWithTheExactBestBelowItAndTheAlt
   };
   const auto orange = [](const std::string& svg) {
     int left = 0, right = 0;
-    for (const std::string& line : linesOf(xpath(svg, "//*[local-name()='polyline'][@fill='#E69F00']/@points")))
+    for (const std::string& line : harness::lines(xpath(svg, "//*[local-name()='polyline'][@fill='#E69F00']/@points")))
       (std::stod(line.substr(line.find('"') + 1)) < 600 ? left : right) += 1;
     return std::pair{left, right};
   };
@@ -963,7 +956,7 @@ TEST(PredselPlot, TheExchangeSearchsMissIsRingedWithTheExactBestBelowItAndTheAlt
   // under b and in the fourth under a.
   std::vector<std::pair<double, double>> outlines;  // their middles
   for (const std::string& line :
-       linesOf(xpath(one, "//*[local-name()='polyline'][@fill='none'][@stroke='#005AA0']/@points"))) {
+       harness::lines(xpath(one, "//*[local-name()='polyline'][@fill='none'][@stroke='#005AA0']/@points"))) {
     const std::size_t from = line.find('"') + 1;
     std::istringstream points(line.substr(from, line.rfind('"') - from));
     std::vector<double> x, y;
@@ -1007,7 +1000,7 @@ PdfPage pdfPage(const std::string& pdf) {
   info.files = {{"p.pdf", pdf}};
   const harness::RunResult r = harness::runProgram(info);
   EXPECT_EQ(r.exitStatus, 0) << r.error;
-  for (const std::string& line : linesOf(r.output))
+  for (const std::string& line : harness::lines(r.output))
     if (line.starts_with("Page size:")) page.size = line.substr(line.find_first_not_of(' ', 10));
   harness::RunSpec draw = info;
   draw.program = "/usr/bin/pdftoppm";
