@@ -451,10 +451,10 @@ int verticalSegments(const std::string& svg) {
 }
 
 TEST(PredselPlot, TheValidatedRatesAreALineWithAnErrorBarAtEachSize) {
-  const auto picture = [](std::vector<std::string> more) {
-    std::vector<std::string> arguments = {"hitrate", "iris.csv", "--group", "species", "--quiet", "--plot", "p.svg"};
-    arguments.insert(arguments.end(), more.begin(), more.end());
-    const harness::RunResult r = harness::runWithFiles("predsel", arguments, {{"iris.csv", data("iris.csv")}});
+  const auto picture = [](const std::vector<std::string>& more) {
+    const harness::RunResult r = harness::runWithFiles(
+        "predsel", plus({"hitrate", "iris.csv", "--group", "species", "--quiet", "--plot", "p.svg"}, more),
+        {{"iris.csv", data("iris.csv")}});
     EXPECT_EQ(r.exitStatus, 0) << r.error;
     return harness::fileLeft(r, "p.svg");
   };
@@ -914,10 +914,8 @@ TEST(PredselPlot, TheExchangeSearchsMissIsRingedWithTheExactBestBelowItAndTheAlt
   const std::vector<std::string> problem = {
       "exchange", "--error-matrix", "E.csv", "--hypothesis-matrix", "H.csv",  "--error-df", "100", "--hypothesis-df",
       "1",        "--exact",        "-o",    "report.txt",          "--plot", "p.svg"};
-  const auto run = [&](std::vector<std::string> more) {
-    std::vector<std::string> arguments = problem;
-    arguments.insert(arguments.end(), more.begin(), more.end());
-    const harness::RunResult r = harness::runWithFiles("predsel", arguments, {{"E.csv", e}, {"H.csv", h}});
+  const auto run = [&](const std::vector<std::string>& more) {
+    const harness::RunResult r = harness::runWithFiles("predsel", plus(problem, more), {{"E.csv", e}, {"H.csv", h}});
     EXPECT_EQ(r.exitStatus, 0) << r.error;
     const std::string svg = harness::fileLeft(r, "p.svg");
     EXPECT_TRUE(parses(svg));
@@ -1094,10 +1092,8 @@ TEST(PredselPlot, APngIsOfTheSizeAskedAtTheResolutionAskedAndNotBlank) {
 
 TEST(PredselPlot, AnSvgGivesTheSizeAskedInInchesAndATitleGoesAboveTheDataLine) {
   const std::vector<std::string> arguments = {"allsubsets", "iris.csv", "--group", "species", "-o", "report.txt"};
-  const auto svgOf = [&](std::vector<std::string> more) {
-    std::vector<std::string> all = arguments;
-    all.insert(all.end(), more.begin(), more.end());
-    const harness::RunResult r = harness::runWithFiles("predsel", all, exampleFiles());
+  const auto svgOf = [&](const std::vector<std::string>& more) {
+    const harness::RunResult r = harness::runWithFiles("predsel", plus(arguments, more), exampleFiles());
     EXPECT_EQ(r.exitStatus, 0) << r.error;
     return harness::fileLeft(r, "p.svg");
   };
