@@ -17,32 +17,6 @@ all=$(nproc)
 examples="$(cd "$(dirname "$0")/.." && pwd)/examples/data"
 driver="$BIN/hitrate_groups_driver"
 
-# Sets MEDIAN_US and PEAK_KB for one command, and OTHER_US and OTHER_KB for
-# a second one run in turn with it (when given).
-measure_pair() {
-  local first=$1 second=${2:-}
-  local a=() b=() r start end rss
-  PEAK_KB=0 OTHER_KB=0
-  for ((r = 0; r < runs; r++)); do
-    start=$(date +%s%N)
-    /usr/bin/time -f %M -o "$work/.rss" bash -c "$first" >/dev/null
-    end=$(date +%s%N)
-    a+=($(((end - start) / 1000)))
-    rss=$(tail -n 1 "$work/.rss")
-    ((rss > PEAK_KB)) && PEAK_KB=$rss
-    [ -n "$second" ] || continue
-    start=$(date +%s%N)
-    /usr/bin/time -f %M -o "$work/.rss" bash -c "$second" >/dev/null
-    end=$(date +%s%N)
-    b+=($(((end - start) / 1000)))
-    rss=$(tail -n 1 "$work/.rss")
-    ((rss > OTHER_KB)) && OTHER_KB=$rss
-  done
-  MEDIAN_US=$(printf '%s\n' "${a[@]}" | sort -n | sed -n "$((runs / 2 + 1))p")
-  [ -n "$second" ] && OTHER_US=$(printf '%s\n' "${b[@]}" | sort -n | sed -n "$((runs / 2 + 1))p")
-  return 0
-}
-
 printf '%-9s %-34s %12s %12s %14s %16s\n' engine case "median ms" "peak RSS KB" "ns per subset" "ns per subject" 
 row() {  # engine case microseconds kilobytes subsets subjects
   awk -v e="$1" -v c="$2" -v us="$3" -v kb="$4" -v n="$5" -v s="$6" \
@@ -52,22 +26,22 @@ row() {  # engine case microseconds kilobytes subsets subjects
 for p in 14 20; do
   "$BIN/gen_predsel" "$p" 2 1000 "$work/two$p.csv"
   for threads in 1 "$all"; do
-    measure_pair "'$driver' '$work/two$p.csv' group tree $threads" "'$driver' '$work/two$p.csv' group inverse $threads"
+    measureTurns "$runs" "'$driver' '$work/two$p.csv' group tree $threads" "'$driver' '$work/two$p.csv' group inverse $threads"
     row tree "p=$p N=1000 G=2 t=$threads" "$MEDIAN_US" "$PEAK_KB" $(((1 << p) - 1)) 1000
-    row inverse "p=$p N=1000 G=2 t=$threads" "$OTHER_US" "$OTHER_KB" $(((1 << p) - 1)) 1000
+    row inverse "p=$p N=1000 G=2 t=$threads" "$OTHER_MEDIAN_US" "$OTHER_PEAK_KB" $(((1 << p) - 1)) 1000
   done
 done
 "$BIN/gen_predsel" 24 2 10000 "$work/two24.csv"
 for threads in "$all" 1; do
-  measure_pair "'$driver' '$work/two24.csv' group tree $threads"
+  measure "$work" "$runs" true "'$driver' '$work/two24.csv' group tree $threads"
   row tree "p=24 N=10000 G=2 t=$threads" "$MEDIAN_US" "$PEAK_KB" $(((1 << 24) - 1)) 10000
 done
 for threads in 1 "$all"; do
-  measure_pair "'$driver' '$examples/wine.csv' cultivar tree $threads"
+  measure "$work" "$runs" true "'$driver' '$examples/wine.csv' cultivar tree $threads"
   row tree "wine p=13 N=178 G=3 t=$threads" "$MEDIAN_US" "$PEAK_KB" $(((1 << 13) - 1)) 178
 done
 "$BIN/gen_predsel" 20 10 1797 "$work/ten20.csv"
 for threads in 1 "$all"; do
-  measure_pair "'$driver' '$work/ten20.csv' group tree $threads"
+  measure "$work" "$runs" true "'$driver' '$work/ten20.csv' group tree $threads"
   row tree "digits-like p=20 N=1797 G=10 t=$threads" "$MEDIAN_US" "$PEAK_KB" $(((1 << 20) - 1)) 1797
 done

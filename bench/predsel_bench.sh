@@ -21,31 +21,13 @@ row() {  # program case subsets
   awk -v p="$1" -v c="$2" -v us="$MEDIAN_US" -v kb="$PEAK_KB" -v n="$3" \
     'BEGIN { printf "%-9s %-36s %12.2f %12d %16.1f\n", p, c, us / 1000, kb, us * 1000 / n }'
 }
-# measureTurns RUNS COMMAND-NEW COMMAND-OLD: both, one run each in turn;
-# sets MEDIAN_US/PEAK_KB for the new and OLD_MEDIAN_US/OLD_PEAK_KB for the old.
-measureTurns() {
-  local n=$1 new=$2 old=$3 r
-  local newTimes=() oldTimes=() newPeak=0 oldPeak=0
-  for ((r = 0; r < n; r++)); do
-    measure "$work" 1 true "$new"
-    newTimes+=("$MEDIAN_US")
-    ((PEAK_KB > newPeak)) && newPeak=$PEAK_KB
-    measure "$work" 1 true "$old"
-    oldTimes+=("$MEDIAN_US")
-    ((PEAK_KB > oldPeak)) && oldPeak=$PEAK_KB
-  done
-  OLD_MEDIAN_US=$(printf '%s\n' "${oldTimes[@]}" | sort -n | sed -n "$((n / 2 + 1))p")
-  OLD_PEAK_KB=$oldPeak
-  MEDIAN_US=$(printf '%s\n' "${newTimes[@]}" | sort -n | sed -n "$((n / 2 + 1))p")
-  PEAK_KB=$newPeak
-}
 hitRate() {  # label file subsets runs threads [old]
   local label=$1 file=$2 subsets=$3 n=$4 threads=$5 old=${6:-}
   local command="'$BIN/predsel' hitrate $file --group group --threads $threads --quiet"
   if [ -n "$old" ] && [ -n "${OLD:-}" ]; then
     measureTurns "$n" "$command" "'$OLD/predsel' hitrate $file --group group --threads $threads --quiet"
     row predsel "$label t=$threads" "$subsets"
-    MEDIAN_US=$OLD_MEDIAN_US PEAK_KB=$OLD_PEAK_KB row old "$label t=$threads" "$subsets"
+    MEDIAN_US=$OTHER_MEDIAN_US PEAK_KB=$OTHER_PEAK_KB row old "$label t=$threads" "$subsets"
   else
     measure "$work" "$n" true "$command"
     row predsel "$label t=$threads" "$subsets"

@@ -14,27 +14,14 @@ all=$(nproc)
 examples="$(cd "$(dirname "$0")/.." && pwd)/examples/data"
 driver="$BIN/validation_driver"
 
-median() { printf '%s\n' "$@" | sort -n | sed -n "$(($# / 2 + 1))p"; }
-elapsed() {  # command: microseconds, and the peak RSS into .rss
-  local start end
-  start=$(date +%s%N)
-  /usr/bin/time -f %M -o "$work/.rss" bash -c "$1" >/dev/null
-  end=$(date +%s%N)
-  echo $(((end - start) / 1000))
-}
-
 printf '%-10s %-32s %14s %14s %12s %8s\n' validation case "single ms" "10 folds ms" "peak RSS KB" ratio
 "$BIN/gen_predsel" 14 2 1000 "$work/two14.csv"
 while read -r file group size name; do
   for criterion in hitrate lambda; do
     for threads in 1 "$all"; do
-      single=() folded=()
-      for ((r = 0; r < runs; r++)); do
-        single+=($(elapsed "'$driver' '$file' $group $criterion $threads $size 0"))
-        folded+=($(elapsed "'$driver' '$file' $group $criterion $threads $size 10"))
-      done
-      s=$(median "${single[@]}") f=$(median "${folded[@]}")
-      awk -v c="$criterion" -v n="$name t=$threads" -v s="$s" -v f="$f" -v kb="$(tail -n 1 "$work/.rss")" \
+      measureTurns "$runs" "'$driver' '$file' $group $criterion $threads $size 0" \
+        "'$driver' '$file' $group $criterion $threads $size 10"
+      awk -v c="$criterion" -v n="$name t=$threads" -v s="$MEDIAN_US" -v f="$OTHER_MEDIAN_US" -v kb="$OTHER_PEAK_KB" \
         'BEGIN { printf "%-10s %-32s %14.1f %14.1f %12d %8.2f\n", c, n, s / 1000, f / 1000, kb, f / s }'
     done
   done

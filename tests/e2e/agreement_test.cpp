@@ -19,16 +19,7 @@ namespace {
 
 using harness::example;
 
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> result;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    result.push_back(line);
-  }
-  return result;
-}
+using harness::lines;
 
 // A row of a hit-rate table, as both programs give it: the hits of each
 // group and the variable numbers.

@@ -79,16 +79,7 @@ inline std::vector<std::string> fields(const std::string& line, char separator) 
   return out;
 }
 
-inline std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    out.push_back(line);
-  }
-  return out;
-}
+using harness::lines;
 
 // Variable numbers (1-based, increasing) of names joined by ';'.
 inline std::vector<int> numbersOf(const std::string& joined, const std::vector<std::string>& names) {
@@ -157,10 +148,10 @@ inline HitTable hitrankrHits(const harness::RunResult& r) {
   return table;
 }
 
-// The exact hits of every subset of p variables that has them.
-inline HitTable exactHits(const Records& records) {
-  const int p = static_cast<int>(records.front().x.size());
-  HitTable table;
+// Calls visit(subset, numbers) for every non-empty subset of p variables:
+// their indices from 0, and their numbers from 1 as predsel lists them.
+template <typename Visit>
+void forEverySubset(int p, Visit visit) {
   for (int code = 1; code < (1 << p); ++code) {
     std::vector<int> subset, numbers;
     for (int j = 0; j < p; ++j)
@@ -168,9 +159,18 @@ inline HitTable exactHits(const Records& records) {
         subset.push_back(j);
         numbers.push_back(j + 1);
       }
-    if (const std::optional<exact::Hits> hits = exact::leaveOneOutHits(records, subset))
-      table[numbers] = {hits->group[0], hits->group[1]};
+    visit(subset, numbers);
   }
+}
+
+// The exact hits of every subset of p variables that has them.
+inline HitTable exactHits(const Records& records) {
+  HitTable table;
+  forEverySubset(static_cast<int>(records.front().x.size()),
+                 [&](const std::vector<int>& subset, const std::vector<int>& numbers) {
+                   if (const std::optional<exact::Hits> hits = exact::leaveOneOutHits(records, subset))
+                     table[numbers] = {hits->group[0], hits->group[1]};
+                 });
   return table;
 }
 

@@ -41,15 +41,8 @@ std::optional<std::vector<int>> exactGroupHits(const Records& records, const std
   const std::vector<exact::GroupSums> all = exact::groupSums(records, subset, groups);
   std::vector<int> hits(static_cast<std::size_t>(groups), 0);
   for (const awkward::Record& r : records) {
-    std::vector<exact::GroupSums> without = all;
-    exact::GroupSums& own = without[static_cast<std::size_t>(r.group)];
-    std::vector<Rational> x(k);
-    for (std::size_t a = 0; a < k; ++a) x[a] = Rational(r.x[static_cast<std::size_t>(subset[a])]);
-    --own.n;
-    for (std::size_t a = 0; a < k; ++a) {
-      own.sum[a] -= x[a];
-      for (std::size_t b = 0; b < k; ++b) own.products[a][b] -= x[a] * x[b];
-    }
+    std::vector<Rational> x;
+    const std::vector<exact::GroupSums> without = exact::withoutRecord(all, r, subset, x);
     const exact::Matrix within = exact::sscp(without).first;
     // The distances share the factor N - 1 - G of the covariance: W's
     // quadratic forms rank the groups alike.
@@ -74,17 +67,12 @@ std::optional<std::vector<int>> exactGroupHits(const Records& records, const std
 }
 
 GroupHits exactTable(const Records& records, int groups) {
-  const int p = static_cast<int>(records.front().x.size());
   GroupHits table;
-  for (int code = 1; code < (1 << p); ++code) {
-    std::vector<int> subset, numbers;
-    for (int j = 0; j < p; ++j)
-      if (code >> j & 1) {
-        subset.push_back(j);
-        numbers.push_back(j + 1);
-      }
-    if (const std::optional<std::vector<int>> hits = exactGroupHits(records, subset, groups)) table[numbers] = *hits;
-  }
+  awkward::forEverySubset(static_cast<int>(records.front().x.size()),
+                          [&](const std::vector<int>& subset, const std::vector<int>& numbers) {
+                            if (const std::optional<std::vector<int>> hits = exactGroupHits(records, subset, groups))
+                              table[numbers] = *hits;
+                          });
   return table;
 }
 

@@ -28,6 +28,12 @@ using nlohmann::json;
 
 std::string data(const std::string& name) { return harness::example("data/" + name); }
 
+// A run's arguments with more after them.
+std::vector<std::string> plus(std::vector<std::string> arguments, const std::vector<std::string>& more) {
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  return arguments;
+}
+
 // xmllint's answer to an XPath expression on an SVG; the test fails when
 // the file does not parse.
 std::string xpath(const std::string& svg, const std::string& expression) {
@@ -49,16 +55,9 @@ bool parses(const std::string& svg) {
   return r.exitStatus == 0 && r.error.empty();
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 // Every text of the picture, without the blanks that space it from a line.
 std::vector<std::string> texts(const std::string& svg) {
-  std::vector<std::string> all = linesOf(xpath(svg, "//*[local-name()='text']/*/text()"));
+  std::vector<std::string> all = harness::lines(xpath(svg, "//*[local-name()='text']/*/text()"));
   for (std::string& text : all) {
     text.erase(0, text.find_first_not_of(' '));
     text.erase(text.find_last_not_of(' ') + 1);
@@ -74,7 +73,7 @@ int occurrences(const std::vector<std::string>& all, const std::string& text) {
 // their first point.
 std::pair<int, int> filledShapes(const std::string& svg, double middle) {
   int left = 0, right = 0;
-  for (const std::string& line : linesOf(xpath(svg, "//*[local-name()='polyline'][@fill!='none']/@points"))) {
+  for (const std::string& line : harness::lines(xpath(svg, "//*[local-name()='polyline'][@fill!='none']/@points"))) {
     const std::size_t quote = line.find('"');
     if (quote == std::string::npos) continue;
     (std::stod(line.substr(quote + 1)) < middle ? left : right) += 1;
@@ -194,11 +193,9 @@ class SearchPicture : public testing::TestWithParam<SearchCase> {};
 
 TEST_P(SearchPicture, HoldsAMarkerPerListedSubsetACellPerMemberARowPerBestAndEachNameOnce) {
   const SearchCase& c = GetParam();
-  std::vector<std::string> arguments = {c.name, c.file};
-  arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-  std::vector<std::string> svgRun = arguments, pngRun = arguments;
-  for (const char* a : {"--quiet", "--json", "out.json", "--plot", "search.svg"}) svgRun.push_back(a);
-  for (const char* a : {"--quiet", "--plot", "search.png"}) pngRun.push_back(a);
+  const std::vector<std::string> arguments = plus({c.name, c.file}, c.arguments);
+  const std::vector<std::string> svgRun = plus(arguments, {"--quiet", "--json", "out.json", "--plot", "search.svg"});
+  const std::vector<std::string> pngRun = plus(arguments, {"--quiet", "--plot", "search.png"});
   const harness::RunResult svg = harness::runWithFiles("predsel", svgRun, {{c.file, data(c.file)}});
   ASSERT_EQ(svg.exitStatus, 0) << svg.error;
   EXPECT_EQ(svg.error, "");
@@ -271,7 +268,7 @@ struct GroupCount {
 
 GroupCount countOf(const std::string& subjectsCsv, const std::string& label) {
   GroupCount count;
-  for (const std::string& line : linesOf(subjectsCsv)) {
+  for (const std::string& line : harness::lines(subjectsCsv)) {
     std::vector<std::string> fields;
     std::istringstream in(line);
     for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
@@ -294,9 +291,8 @@ TEST(PredselPlot, TheScoresPictureShowsTheScoresOfTheSubjectsFileForTheSubsetNam
                                               "subjects.csv",
                                               "--subjects-subset",
                                               "worst_texture,worst_radius"};
-  std::vector<std::string> svgRun = arguments, pngRun = arguments;
-  for (const char* a : {"--plot-scores", "scores.svg"}) svgRun.push_back(a);
-  for (const char* a : {"--plot-scores", "scores.png"}) pngRun.push_back(a);
+  const std::vector<std::string> svgRun = plus(arguments, {"--plot-scores", "scores.svg"});
+  const std::vector<std::string> pngRun = plus(arguments, {"--plot-scores", "scores.png"});
   const harness::RunResult r = harness::runWithFiles("predsel", svgRun, {{"wdbc.csv", data("wdbc.csv")}});
   ASSERT_EQ(r.exitStatus, 0) << r.error;
   const std::string picture = harness::fileLeft(r, "scores.svg");
@@ -322,6 +318,9 @@ TEST(PredselPlot, TheScoresPictureShowsTheScoresOfTheSubjectsFileForTheSubsetNam
   EXPECT_TRUE(size.signature);
   EXPECT_EQ(size.width, 800u);
   EXPECT_EQ(size.height, 600u);
+  // The picture's kind changes nothing else the run writes.
+  EXPECT_EQ(png.output, r.output);
+  EXPECT_EQ(harness::fileLeft(png, "subjects.csv"), subjects);
 }
 
 struct UsageCase {
@@ -438,7 +437,7 @@ TEST(PredselPlot, ForMoreThanTwoGroupsEachGroupHasItsLineAndTheScoresPictureIsRe
 // horizontal axes, and error bars.
 int verticalSegments(const std::string& svg) {
   int count = 0;
-  for (const std::string& line : linesOf(xpath(svg, "//*[local-name()='polyline'][@fill='none']/@points"))) {
+  for (const std::string& line : harness::lines(xpath(svg, "//*[local-name()='polyline'][@fill='none']/@points"))) {
     std::istringstream points(line.substr(line.find('"') + 1));
     std::vector<std::pair<double, double>> xy;
     for (std::string point; points >> point && xy.size() < 3;) {
@@ -452,10 +451,10 @@ int verticalSegments(const std::string& svg) {
 }
 
 TEST(PredselPlot, TheValidatedRatesAreALineWithAnErrorBarAtEachSize) {
-  const auto picture = [](std::vector<std::string> more) {
-    std::vector<std::string> arguments = {"hitrate", "iris.csv", "--group", "species", "--quiet", "--plot", "p.svg"};
-    arguments.insert(arguments.end(), more.begin(), more.end());
-    const harness::RunResult r = harness::runWithFiles("predsel", arguments, {{"iris.csv", data("iris.csv")}});
+  const auto picture = [](const std::vector<std::string>& more) {
+    const harness::RunResult r = harness::runWithFiles(
+        "predsel", plus({"hitrate", "iris.csv", "--group", "species", "--quiet", "--plot", "p.svg"}, more),
+        {{"iris.csv", data("iris.csv")}});
     EXPECT_EQ(r.exitStatus, 0) << r.error;
     return harness::fileLeft(r, "p.svg");
   };
@@ -594,7 +593,7 @@ TEST(PredselPlot, TheCutOffIsWrittenToFourDigitsAndItsWordsStayInsideThePanel) {
     for (const std::string& text : {c.cut, c.below, c.above}) {
       SCOPED_TRACE(text);
       const std::string where = "//*[local-name()='text'][*/text()='" + text + "']";
-      const std::vector<std::string> transform = linesOf(xpath(picture, "string(" + where + "/@transform)"));
+      const std::vector<std::string> transform = harness::lines(xpath(picture, "string(" + where + "/@transform)"));
       ASSERT_EQ(transform.size(), 1u);
       // matrix(a b c d x y): the anchor's x, the text running right of it
       // (start) or left of it (end); the panel is 80 to 768 pixels across.
@@ -694,9 +693,8 @@ int pixelsOf(const std::vector<unsigned char>& pixels, int r, int g, int b) {
 
 TEST(PredselPlot, TheRulePictureShowsEveryRecordByGroupAndTheGroupMeans) {
   const std::vector<std::string> arguments = {"rule", "iris.csv", "--group", "species", "-o", "r.txt"};
-  std::vector<std::string> svgRun = arguments, pngRun = arguments;
-  for (const char* a : {"--plot", "rule.svg"}) svgRun.push_back(a);
-  for (const char* a : {"--plot", "rule.png"}) pngRun.push_back(a);
+  const std::vector<std::string> svgRun = plus(arguments, {"--plot", "rule.svg"});
+  const std::vector<std::string> pngRun = plus(arguments, {"--plot", "rule.png"});
   const harness::RunResult r = harness::runWithFiles("predsel", svgRun, {{"iris.csv", data("iris.csv")}});
   ASSERT_EQ(r.exitStatus, 0) << r.error;
   const std::string picture = harness::fileLeft(r, "rule.svg");
@@ -868,9 +866,7 @@ TEST(PredselPlot, TheWordsOfALeftAxisAreClearOfItsNumbersWhateverTheirWidth) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<std::string> arguments = c.arguments;
-    for (const char* a : {"-o", "report.txt"}) arguments.push_back(a);
-    const harness::RunResult r = harness::runWithFiles("predsel", arguments,
+    const harness::RunResult r = harness::runWithFiles("predsel", plus(c.arguments, {"-o", "report.txt"}),
                                                        {{"wdbc.csv", data("wdbc.csv")},
                                                         {"iris.csv", data("iris.csv")},
                                                         {"pima.csv", data("pima_train.csv")},
@@ -918,10 +914,8 @@ TEST(PredselPlot, TheExchangeSearchsMissIsRingedWithTheExactBestBelowItAndTheAlt
   const std::vector<std::string> problem = {
       "exchange", "--error-matrix", "E.csv", "--hypothesis-matrix", "H.csv",  "--error-df", "100", "--hypothesis-df",
       "1",        "--exact",        "-o",    "report.txt",          "--plot", "p.svg"};
-  const auto run = [&](std::vector<std::string> more) {
-    std::vector<std::string> arguments = problem;
-    arguments.insert(arguments.end(), more.begin(), more.end());
-    const harness::RunResult r = harness::runWithFiles("predsel", arguments, {{"E.csv", e}, {"H.csv", h}});
+  const auto run = [&](const std::vector<std::string>& more) {
+    const harness::RunResult r = harness::runWithFiles("predsel", plus(problem, more), {{"E.csv", e}, {"H.csv", h}});
     EXPECT_EQ(r.exitStatus, 0) << r.error;
     const std::string svg = harness::fileLeft(r, "p.svg");
     EXPECT_TRUE(parses(svg));
@@ -935,7 +929,7 @@ TEST(PredselPlot, TheExchangeSearchsMissIsRingedWithTheExactBestBelowItAndTheAlt
   };
   const auto orange = [](const std::string& svg) {
     int left = 0, right = 0;
-    for (const std::string& line : linesOf(xpath(svg, "//*[local-name()='polyline'][@fill='#E69F00']/@points")))
+    for (const std::string& line : harness::lines(xpath(svg, "//*[local-name()='polyline'][@fill='#E69F00']/@points")))
       (std::stod(line.substr(line.find('"') + 1)) < 600 ? left : right) += 1;
     return std::pair{left, right};
   };
@@ -960,7 +954,7 @@ TEST(PredselPlot, TheExchangeSearchsMissIsRingedWithTheExactBestBelowItAndTheAlt
   // under b and in the fourth under a.
   std::vector<std::pair<double, double>> outlines;  // their middles
   for (const std::string& line :
-       linesOf(xpath(one, "//*[local-name()='polyline'][@fill='none'][@stroke='#005AA0']/@points"))) {
+       harness::lines(xpath(one, "//*[local-name()='polyline'][@fill='none'][@stroke='#005AA0']/@points"))) {
     const std::size_t from = line.find('"') + 1;
     std::istringstream points(line.substr(from, line.rfind('"') - from));
     std::vector<double> x, y;
@@ -1004,7 +998,7 @@ PdfPage pdfPage(const std::string& pdf) {
   info.files = {{"p.pdf", pdf}};
   const harness::RunResult r = harness::runProgram(info);
   EXPECT_EQ(r.exitStatus, 0) << r.error;
-  for (const std::string& line : linesOf(r.output))
+  for (const std::string& line : harness::lines(r.output))
     if (line.starts_with("Page size:")) page.size = line.substr(line.find_first_not_of(' ', 10));
   harness::RunSpec draw = info;
   draw.program = "/usr/bin/pdftoppm";
@@ -1062,10 +1056,8 @@ std::map<std::string, std::string> exampleFiles() {
 TEST(PredselPlot, APdfIsOfTheSizeAskedInPointsAndNotBlank) {
   for (const PageCase& c : pageCases()) {
     SCOPED_TRACE(c.what);
-    std::vector<std::string> arguments = c.arguments;
-    for (const std::string& a : {std::string("-o"), std::string("report.txt"), c.picture, std::string("p.pdf")})
-      arguments.push_back(a);
-    const harness::RunResult r = harness::runWithFiles("predsel", arguments, exampleFiles());
+    const harness::RunResult r =
+        harness::runWithFiles("predsel", plus(c.arguments, {"-o", "report.txt", c.picture, "p.pdf"}), exampleFiles());
     ASSERT_EQ(r.exitStatus, 0) << r.error;
     EXPECT_EQ(r.error, "");
     const std::string pdf = harness::fileLeft(r, "p.pdf");
@@ -1082,10 +1074,8 @@ TEST(PredselPlot, APngIsOfTheSizeAskedAtTheResolutionAskedAndNotBlank) {
   for (const PageCase& c : pageCases())
     for (const int dpi : {0, 50, 250}) {
       SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(dpi));
-      std::vector<std::string> arguments = c.arguments;
-      for (const std::string& a : {std::string("-o"), std::string("report.txt"), c.picture, std::string("p.png")})
-        arguments.push_back(a);
-      if (dpi > 0) arguments.insert(arguments.end(), {"--dpi", std::to_string(dpi)});
+      std::vector<std::string> arguments = plus(c.arguments, {"-o", "report.txt", c.picture, "p.png"});
+      if (dpi > 0) arguments = plus(arguments, {"--dpi", std::to_string(dpi)});
       const harness::RunResult r = harness::runWithFiles("predsel", arguments, exampleFiles());
       ASSERT_EQ(r.exitStatus, 0) << r.error;
       const std::string png = harness::fileLeft(r, "p.png");
@@ -1102,10 +1092,8 @@ TEST(PredselPlot, APngIsOfTheSizeAskedAtTheResolutionAskedAndNotBlank) {
 
 TEST(PredselPlot, AnSvgGivesTheSizeAskedInInchesAndATitleGoesAboveTheDataLine) {
   const std::vector<std::string> arguments = {"allsubsets", "iris.csv", "--group", "species", "-o", "report.txt"};
-  const auto svgOf = [&](std::vector<std::string> more) {
-    std::vector<std::string> all = arguments;
-    all.insert(all.end(), more.begin(), more.end());
-    const harness::RunResult r = harness::runWithFiles("predsel", all, exampleFiles());
+  const auto svgOf = [&](const std::vector<std::string>& more) {
+    const harness::RunResult r = harness::runWithFiles("predsel", plus(arguments, more), exampleFiles());
     EXPECT_EQ(r.exitStatus, 0) << r.error;
     return harness::fileLeft(r, "p.svg");
   };
@@ -1172,9 +1160,8 @@ TEST(PredselPlot, TheNamesBelowTheGridStayOnThePage) {
   files["long.csv"] = longNames();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<std::string> arguments = c.arguments;
-    for (const char* a : {"-o", "report.txt", "--plot", "p.svg"}) arguments.push_back(a);
-    const harness::RunResult r = harness::runWithFiles("predsel", arguments, files);
+    const harness::RunResult r =
+        harness::runWithFiles("predsel", plus(c.arguments, {"-o", "report.txt", "--plot", "p.svg"}), files);
     ASSERT_EQ(r.exitStatus, 0) << r.error;
     const std::string svg = harness::fileLeft(r, "p.svg");
     std::istringstream box(xpath(svg, "string(/*/@viewBox)"));

@@ -21,13 +21,6 @@ using nlohmann::json;
 
 std::string data(const std::string& name) { return harness::example("data/" + name); }
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 std::vector<std::string> fieldsOf(const std::string& line) {
   std::vector<std::string> fields;
   std::istringstream in(line);
@@ -38,7 +31,7 @@ std::vector<std::string> fieldsOf(const std::string& line) {
 
 TEST(PredselRule, ClassifyOnAHeldOutPartIsTheModelAppliedByHand) {
   // Every third iris is held out.
-  const std::vector<std::string> iris = linesOf(data("iris.csv"));
+  const std::vector<std::string> iris = harness::lines(data("iris.csv"));
   std::string train = iris[0] + "\n", test = iris[0] + "\n";
   for (std::size_t k = 1; k < iris.size(); ++k) (k % 3 == 0 ? test : train) += iris[k] + "\n";
   const harness::RunResult fit = harness::runWithFiles(
@@ -59,7 +52,7 @@ TEST(PredselRule, ClassifyOnAHeldOutPartIsTheModelAppliedByHand) {
   ASSERT_EQ(out["records"].size(), 50u);
   std::vector<std::vector<int>> table(3, std::vector<int>(3, 0));
   std::size_t k = 0;
-  for (const std::string& line : linesOf(test)) {
+  for (const std::string& line : harness::lines(test)) {
     const std::vector<std::string> fields = fieldsOf(line);
     if (fields[0] == "sepal_length") continue;
     // f_h(x) = c_h' x + k_h, and the posteriors proportional to exp(f_h).
@@ -119,8 +112,8 @@ TEST(PredselRule, AModelReadsBackToThePosteriorsOfItsRunAndNamesItsDataByAChecks
                                                      {{"model.json", model}, {"pima.csv", data("pima_train.csv")}});
   ASSERT_EQ(r.exitStatus, 0) << r.error;
   // The same records by the same rule: the same digits, to the last.
-  const std::vector<std::string> subjects = linesOf(harness::fileLeft(fit, "subjects.csv")),
-                                 classified = linesOf(r.output);
+  const std::vector<std::string> subjects = harness::lines(harness::fileLeft(fit, "subjects.csv")),
+                                 classified = harness::lines(r.output);
   ASSERT_EQ(subjects.size(), 201u);
   ASSERT_EQ(classified.size(), 201u);
   for (std::size_t k = 0; k < subjects.size(); ++k) {
@@ -131,7 +124,7 @@ TEST(PredselRule, AModelReadsBackToThePosteriorsOfItsRunAndNamesItsDataByAChecks
   // first: here each record of the file with its last field moved to the
   // front.
   std::string text;
-  for (const std::string& line : linesOf(data("pima_train.csv"))) {
+  for (const std::string& line : harness::lines(data("pima_train.csv"))) {
     const std::size_t comma = line.rfind(',');
     text += line.substr(comma + 1) + "," + line.substr(0, comma) + "\n";
   }

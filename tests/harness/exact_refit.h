@@ -93,6 +93,23 @@ inline std::vector<GroupSums> groupSums(const Records& records, const std::vecto
   return sums;
 }
 
+// The group sums of a leave-one-out refit: `all` less record `r`, whose
+// values of `subset` are left in `x`.
+inline std::vector<GroupSums> withoutRecord(const std::vector<GroupSums>& all, const Record& r,
+                                            const std::vector<int>& subset, std::vector<Rational>& x) {
+  const std::size_t k = subset.size();
+  std::vector<GroupSums> without = all;
+  GroupSums& own = without[static_cast<std::size_t>(r.group)];
+  x.assign(k, 0);
+  for (std::size_t a = 0; a < k; ++a) x[a] = Rational(r.x[static_cast<std::size_t>(subset[a])]);
+  --own.n;
+  for (std::size_t a = 0; a < k; ++a) {
+    own.sum[a] -= x[a];
+    for (std::size_t b = 0; b < k; ++b) own.products[a][b] -= x[a] * x[b];
+  }
+  return without;
+}
+
 // The within-groups and total SSCP matrices of the subset.
 inline std::pair<Matrix, Matrix> sscp(const std::vector<GroupSums>& sums) {
   const std::size_t k = sums.front().sum.size();
@@ -155,15 +172,8 @@ inline std::optional<Hits> leaveOneOutHits(const Records& records, const std::ve
   const std::vector<GroupSums> all = groupSums(records, subset, 2);
   Hits hits;
   for (const Record& r : records) {
-    std::vector<GroupSums> without = all;
-    GroupSums& own = without[static_cast<std::size_t>(r.group)];
-    std::vector<Rational> x(k);
-    for (std::size_t a = 0; a < k; ++a) x[a] = Rational(r.x[static_cast<std::size_t>(subset[a])]);
-    --own.n;
-    for (std::size_t a = 0; a < k; ++a) {
-      own.sum[a] -= x[a];
-      for (std::size_t b = 0; b < k; ++b) own.products[a][b] -= x[a] * x[b];
-    }
+    std::vector<Rational> x;
+    const std::vector<GroupSums> without = withoutRecord(all, r, subset, x);
     const Matrix within = sscp(without).first;
     std::vector<Rational> fromMidpoint(k), difference(k);
     for (std::size_t a = 0; a < k; ++a) {

@@ -54,6 +54,8 @@ std::string shellWord(std::string_view text);       // `text` quoted for sh, wha
 std::string sourcePath(std::string_view relative);  // a path below the source tree
 std::string example(const std::string& name);       // a file of the bundled examples/
 std::string readFile(const std::string& path);
+// The lines of a text, without their ends (LF or CR LF).
+std::vector<std::string> lines(std::string_view text);
 bool fileExists(const std::string& path);
 
 // Visible form of bytes for failure messages: CR, LF, FF, BS and other
